@@ -1,0 +1,69 @@
+#pragma once
+// The "usbtmc" backend: instruments on the Linux kernel USB-TMC driver.
+//
+// Devices are <devRoot>/usbtmcN. Each one is found in sysfs as
+// <sysfsRoot>/class/usbmisc/usbtmcN (older kernels: class/usb/usbtmcN), whose
+// "device" link leads to the USB interface (bInterfaceNumber) inside the USB
+// device (idVendor, idProduct, serial). The resource name is
+// "USB0::0xVVVV::0xPPPP::SERIAL::INSTR" (upper-case hex; "::n" before "::INSTR"
+// for an interface other than 0).
+//
+// One viWrite is one message; one viRead returns at most one transfer: it
+// ends at the end of the message (VI_SUCCESS) or at the count
+// (VI_SUCCESS_MAX_CNT, the rest of the message stays for the next read).
+// A time-out gives VI_ERROR_TMO.
+//
+// The opening of the device is injectable: a test hands out one end of a
+// socketpair(AF_UNIX, SOCK_SEQPACKET), where one packet stands for one
+// transfer, and waits are then measured on appClock(). On the kernel device
+// the driver's own time-out is set to the session's and the driver waits.
+
+#include "platform/visa/visabackend.h"
+
+#include <QList>
+#include <functional>
+
+struct UsbtmcDevice {
+    QString node;       // "usbtmc0"
+    QString devicePath; // "<devRoot>/usbtmc0"
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    QString serial;     // empty when the device has none
+    int interfaceNumber = 0;
+    QString resource;   // "USB0::0x1AB1::0x04CE::DS1ZA1234::INSTR"
+};
+
+// The parts of a USB resource name "USB[board]::vid::pid::serial[::iface][::INSTR]".
+struct UsbResourceName {
+    int board = 0;
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    QString serial;
+    int interfaceNumber = -1; // -1: not given
+};
+// Parses a USB INSTR resource name (case-insensitive; ids in hex with 0x or in
+// decimal). False for anything else (RAW resources included).
+bool parseUsbResourceName(const QString &text, UsbResourceName *out);
+QString usbResourceName(quint16 vendorId, quint16 productId, const QString &serial, int interfaceNumber = 0);
+
+class UsbtmcBackend final : public VisaBackend {
+public:
+    // Opens a device path for reading and writing; returns a descriptor or -1
+    // with errno set. The default opens the path itself.
+    using Opener = std::function<int(const QString &devicePath)>;
+
+    explicit UsbtmcBackend(QString sysfsRoot = QStringLiteral("/sys"), QString devRoot = QStringLiteral("/dev"),
+                           Opener opener = {});
+
+    QString name() const override { return QStringLiteral("usbtmc"); }
+    QStringList resources() override;
+    ViStatus open(const QString &resource, std::unique_ptr<VisaInstrument> *out) override;
+
+    // The devices present, ordered by their number N.
+    QList<UsbtmcDevice> devices() const;
+
+private:
+    QString sysfsRoot_;
+    QString devRoot_;
+    Opener opener_;
+};
