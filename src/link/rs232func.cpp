@@ -4,6 +4,7 @@
 #include "link/cmdfunc.h"
 #include "link/commport.h"
 #include "link/linkindicator.h"
+#include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "values/numbertext.h"
@@ -193,6 +194,10 @@ void OpenComPort()
     CommPort *c = commControl();
     bool ok = c != nullptr;
     gLossReported = false;
+    // A VISA session left from an earlier connect is closed: on a serial
+    // resource it would keep this port busy, or take the replies meant for it.
+    if (l.VisaSession != VI_NULL)
+        CloseVisaDevice();
     if (c) {
         if (c->portOpen() && !c->setPortOpen(false))
             ok = false;

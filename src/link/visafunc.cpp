@@ -2,7 +2,9 @@
 
 #include "app/appstate.h"
 #include "link/cmdfunc.h"
+#include "link/commport.h"
 #include "link/linkindicator.h"
+#include "link/rs232func.h"
 #include "link/resourcechooser.h"
 #include "platform/pump.h"
 #include "platform/visa/visa.h"
@@ -120,8 +122,12 @@ void OpenVisaDevice()
     }
 
     // Open. A session left from an earlier connect is closed first, so that
-    // its handle is not lost.
+    // its handle is not lost. So is the serial port of an earlier connect over
+    // the serial-port control: left open, it would keep a serial resource on
+    // the same port busy, or take the replies meant for this session.
     SetVisaInterfaceKind(l.ResourceName);
+    if (CommPort *c = commControl(); c && c->portOpen())
+        c->setPortOpen(false);
     if (l.VisaSession != VI_NULL) {
         viClose(l.VisaSession);
         l.VisaSession = VI_NULL;

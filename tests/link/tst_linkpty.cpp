@@ -249,6 +249,47 @@ private slots:
         setCommControl(nullptr);
     }
 
+    // Connecting over the other road to the same port releases what the
+    // earlier road left open (a disconnect or a failed identification keeps
+    // the serial port or the VISA session): held, it would keep the port busy
+    // for the new road, or take the replies meant for it.
+    void switchingRoadsReleasesThePort()
+    {
+        QVERIFY(startSim({}));
+        LinkFixture f;
+        SerialCommPort port;
+        setCommControl(&port);
+        setPump([&] {
+            if (!port.control().waitForInput(25))
+                f.clock.advance(100);
+        });
+        resetVisa();
+        unregisterVisaBackend(QStringLiteral("usbtmc"));
+        OpenVisaRM();
+        const QString mine = QStringLiteral("ASRL%1::INSTR").arg(portNumber_);
+        setResourceChooser([&](const QStringList &) { chooserAccepted(mine); });
+        app().link.ComPortNumber = portNumber_;
+
+        for (int round = 0; round < 2; ++round) {
+            app().link.IoType = IoTypeSerial;
+            ConnectInstrument();
+            QCOMPARE(app().link.LinkConnected, qint16(-1));
+            QCOMPARE(app().link.VisaSession, ViSession(VI_NULL));
+            DisconnectInstrument();
+            QVERIFY(port.portOpen()); // a disconnect leaves the port open
+
+            app().link.IoType = 0;
+            ConnectInstrument();
+            QCOMPARE(app().link.LinkConnected, qint16(-1));
+            QVERIFY(!port.portOpen());
+            QVERIFY(app().link.VisaSession != VI_NULL);
+            DisconnectInstrument(); // the session stays open, as after a failed identification
+        }
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        CloseVisaDevice();
+        setCommControl(nullptr);
+    }
+
     // The program connected over RS232 to the simulator's own device, with a
     // reply on its way that the program has not taken yet: SIGTERM ends the
     // simulator at once, and its device goes with it.

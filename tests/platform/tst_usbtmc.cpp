@@ -9,7 +9,9 @@
 #include "platform/visa/usbtmcsession.h"
 #include "platform/visa/visa.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -187,6 +189,37 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open .*usbtmc0"));
         QCOMPARE(viOpen(rm_, "USB0::0x1AB1::0x04CE::DS1ZA1234::INSTR", VI_NULL, 0, &vi), VI_ERROR_SYSTEM_ERROR);
         QCOMPARE(vi, VI_NULL);
+    }
+
+    // The driver lets a second program open the device, and their replies
+    // would cross: a second session on the same device, of this program or of
+    // a second copy of it, finds the device busy, keeps no descriptor open,
+    // and opens once the first has closed. Another device stays free.
+    void aSessionHoldsItsDeviceAlone()
+    {
+        for (const char *node : {"usbtmc0", "usbtmc2"}) {
+            QFile f(dev_ + QLatin1Char('/') + QLatin1String(node));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        registerVisaBackend(std::make_shared<UsbtmcBackend>(sys_, dev_)); // opens the nodes themselves
+        const auto openFds = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        };
+        const char *first = "USB0::0x1AB1::0x04CE::DS1ZA1234::INSTR";
+        ViSession a = VI_NULL;
+        QCOMPARE(viOpen(rm_, first, VI_NULL, 0, &a), VI_SUCCESS);
+        const qsizetype fds = openFds();
+        ViSession b = 9;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open .*usbtmc0: in use"));
+        QCOMPARE(viOpen(rm_, first, VI_NULL, 0, &b), VI_ERROR_RSRC_BUSY);
+        QCOMPARE(b, ViSession(VI_NULL));
+        QCOMPARE(openFds(), fds);
+        ViSession other = VI_NULL;
+        QCOMPARE(viOpen(rm_, "USB0::0x0957::0x1796::MY5::1::INSTR", VI_NULL, 0, &other), VI_SUCCESS);
+        QCOMPARE(viClose(a), VI_SUCCESS);
+        QCOMPARE(viOpen(rm_, first, VI_NULL, 0, &b), VI_SUCCESS);
+        QCOMPARE(viClose(b), VI_SUCCESS);
+        QCOMPARE(viClose(other), VI_SUCCESS);
     }
 
     void writeIsOneTransfer()

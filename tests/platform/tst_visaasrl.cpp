@@ -11,6 +11,7 @@
 #include "platform/visa/visabackend.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -457,6 +459,27 @@ private slots:
         ViByte buf[16];
         ViUInt32 n = 0;
         QCOMPARE(viRead(vi, buf, sizeof buf, &n), VI_ERROR_CONN_LOST);
+    }
+
+    // A session holds its port alone, as the serial-port control does: the
+    // system refuses the port to another program, or to a second copy of this
+    // one, until the session is closed. (Tests may run with administrator
+    // rights, which the refusal lets through: the port's exclusive mode is
+    // read instead.)
+    void aSessionHoldsItsPortAlone()
+    {
+        const int watch = ::open(qPrintable(pty_->slave), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        const auto exclusive = [watch] {
+            int on = -1;
+            return ::ioctl(watch, TIOCGEXCL, &on) == 0 ? on : -1;
+        };
+        QCOMPARE(exclusive(), 0);
+        const ViSession vi = openMine();
+        QCOMPARE(exclusive(), 1);
+        QCOMPARE(viClose(vi), VI_SUCCESS);
+        QCOMPARE(exclusive(), 0); // free again for whoever opens it next
     }
 
 private:

@@ -15,6 +15,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,6 +79,8 @@ public:
     ~AsrlInstrument() override
     {
         waiter_.reset();
+        // The port is free again for whoever opens it next.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
 
@@ -345,6 +348,11 @@ ViStatus AsrlBackend::open(const QString &resource, std::unique_ptr<VisaInstrume
     auto io = std::make_unique<AsrlInstrument>(fd, path);
     if (!io->configure(9600)) // not a terminal: not a serial port
         return VI_ERROR_RSRC_NFOUND;
+    // The port is ours while the session lasts: another program (or a second
+    // copy of this one, over either road) that opens it is refused as busy,
+    // instead of reading the replies meant for this session. The serial-port
+    // control holds its port in the same way.
+    ::ioctl(fd, TIOCEXCL);
     *out = std::move(io);
     return VI_SUCCESS;
 }

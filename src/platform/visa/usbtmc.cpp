@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -83,7 +84,10 @@ ViStatus statusFromErrno(int err)
 
 class UsbtmcInstrument final : public VisaInstrument {
 public:
-    explicit UsbtmcInstrument(int fd) : session_(fd) {}
+    explicit UsbtmcInstrument(int fd) : fd_(fd), session_(fd) {}
+    // The device is free for the next session at once, even while a read
+    // given up still holds the descriptor until the session's thread closes it.
+    ~UsbtmcInstrument() override { ::flock(fd_, LOCK_UN); }
 
     ViStatus write(ViConstBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32 timeoutMs) override
     {
@@ -151,6 +155,7 @@ private:
         return r.err ? statusFromErrno(r.err) : VI_SUCCESS;
     }
 
+    int fd_; // owned by session_
     UsbtmcSession session_;
     QByteArray pending_;     // received and not yet handed out
     bool pendingEnd_ = false; // pending_ runs to the end of its message
@@ -378,6 +383,14 @@ ViStatus UsbtmcBackend::open(const QString &resource, std::unique_ptr<VisaInstru
         if (err == EBUSY)
             return VI_ERROR_RSRC_BUSY;
         return VI_ERROR_SYSTEM_ERROR;
+    }
+    // The driver lets any number of programs open the device, and their
+    // replies would cross: a second copy of this program finds the device
+    // busy while a session of the first holds it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        qWarning("Cannot open %s: in use by another session", qPrintable(match->devicePath));
+        ::close(fd);
+        return VI_ERROR_RSRC_BUSY;
     }
     *out = std::make_unique<UsbtmcInstrument>(fd);
     return VI_SUCCESS;

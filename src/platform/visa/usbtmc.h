@@ -16,6 +16,10 @@
 // (VI_SUCCESS_MAX_CNT, the rest of the message stays for the next read).
 // A time-out gives VI_ERROR_TMO.
 //
+// A session holds its device alone (an advisory lock on the node, freed as
+// the session closes): a second open of the same device, by this program or a
+// second copy of it, gives VI_ERROR_RSRC_BUSY.
+//
 // The opening of the device is injectable: a test hands out one end of a
 // socketpair(AF_UNIX, SOCK_SEQPACKET), where one packet stands for one
 // transfer. Waits are measured on appClock(). The device is read and written
