@@ -23,13 +23,13 @@
 //     Target: 1.5.
 // Offscreen unless a platform is named: with QT_QPA_PLATFORM=xcb and a
 // display the windows are real ones, and each timing ends when the window
-// system has the painted picture. Under X, the dialog's share depends on the
-// window manager: closing a modal window, the toolkit waits for the server
-// to say where the pointer is and which window lies under it, and the server
-// answers after it has dealt with the window manager's handling of the closed
-// window (under openbox on Xvfb about 2 ms, against 0.2 ms on a display with
-// no window manager). Run it on a display without one as well to see the
-// program's own part.
+// system has the painted picture. Under X, closing a modal window, the
+// toolkit itself would wait for the server to say where the pointer is and
+// which window lies under it, and a window manager that holds the server
+// while it lets go of the closed window (openbox on Xvfb: about 2 ms) keeps
+// that answer back; the program's file dialogs close without that wait and
+// ask after the picture has gone out. Run it under a window manager, the way
+// a user sees it, and on a display without one for the program's own part.
 //   horizontalStep: one column's move of the horizontal position, its new
 //     screen data and picture. Target: under 10 ms.
 //   csvExport: the 1,000,000 rows of time, CH1 and CH2 built and saved whole,

@@ -1,4 +1,5 @@
 #include "platform/print/pictureoutput.h"
+#include "platform/ui/modalclose.h"
 #include "platform/ui/savepath.h"
 #include "platform/ui/qtui.h"
 #include "platform/ui/scriptedui.h"
@@ -6,11 +7,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDialog>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QWindow>
+
+#include <optional>
 
 #include <QtTest>
 
@@ -259,6 +265,109 @@ private slots:
         QVERIFY(!names->isVisible());
     }
 
+    // A modal dialog closed without waiting on the window system: the other
+    // windows are free once it is hidden, it is modal again at its next
+    // showing, and the window under the pointer gets the enter event that
+    // the closing owes it, after what follows the answer. A window opened
+    // over the dialog and closed leaves the dialog modal. (The first closing
+    // is the toolkit's own, for the enter events it gives by itself.)
+    void aModalDialogClosesAtOnceAndLeavesNothingBehind()
+    {
+        QWidget other;
+        other.setGeometry(40, 40, 320, 240);
+        auto *target = new QWidget(&other);
+        target->setGeometry(0, 0, 320, 240);
+        EnterCounter entered;
+        target->installEventFilter(&entered);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setGeometry(500, 400, 200, 100);
+        QCursor::setPos(other.mapToGlobal(QPoint(160, 120)));
+        std::optional<QuickModalClose> quick;
+        int toolkitsEnters = -1;
+        for (const bool quickly : {false, true, true}) {
+            if (quickly && !quick)
+                quick.emplace(&dialog, true);
+            const int quickBefore = quick ? quick->quickCloses() : 0;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(dialog.windowHandle()->isModal());
+            QCOMPARE(QGuiApplication::modalWindow(), dialog.windowHandle());
+
+            // A box over the dialog, closed: the dialog still holds the rest.
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Replace?"), QStringLiteral("Replace it?"),
+                            QMessageBox::Yes | QMessageBox::No, &dialog);
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QCOMPARE(QGuiApplication::modalWindow(), box.windowHandle());
+            box.hide();
+            QCOMPARE(QGuiApplication::modalWindow(), dialog.windowHandle());
+            QVERIFY(dialog.windowHandle()->isModal());
+            QCOMPARE(quick ? quick->quickCloses() : 0, quickBefore);
+
+            QCoreApplication::processEvents();
+            const int before = entered.count;
+            dialog.hide();
+            QCOMPARE(quick ? quick->quickCloses() : 0, quickBefore + (quickly ? 1 : 0));
+            QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+            QVERIFY(dialog.windowHandle()->isModal()); // modal again when shown again
+            if (quickly)
+                QCOMPARE(entered.count, before); // not before what follows the answer,
+            QCoreApplication::processEvents();
+            const int firstTurn = entered.count - before;
+            QCoreApplication::processEvents();
+            const int secondTurn = entered.count - before - firstTurn;
+            if (!quickly) {
+                toolkitsEnters = firstTurn;
+                QCOMPARE(secondTurn, 0);
+            } else {
+                QCOMPARE(firstTurn, toolkitsEnters); // nor in the turn that shows it
+                QCOMPARE(secondTurn, 1);
+            }
+        }
+    }
+
+    // The window under the pointer gets it, and the widget under the pointer
+    // in it; nothing goes while a modal window is open or over no window.
+    void enterGoesToTheWindowUnderThePointer()
+    {
+        QWidget window;
+        window.setGeometry(40, 40, 320, 240);
+        auto *target = new QWidget(&window);
+        target->setGeometry(160, 0, 160, 240);
+        EnterCounter entered;
+        target->installEventFilter(&entered);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.setGeometry(600, 500, 100, 80);
+
+        struct Case {
+            QPoint at;
+            bool modalOpen;
+            int enters;
+        };
+        const Case cases[] = {
+            {window.mapToGlobal(QPoint(10, 10)), false, 0},   // beside the target
+            {window.mapToGlobal(QPoint(200, 120)), false, 1}, // over it
+            {window.mapToGlobal(QPoint(200, 120)), true, 0},  // held by a modal window
+            {QPoint(1000, 900), false, 0},                    // over no window
+        };
+        for (const Case &c : cases) {
+            modal.setVisible(c.modalOpen);
+            QCursor::setPos(c.at);
+            QCoreApplication::processEvents(); // what moving the pointer sent
+            const int before = entered.count;
+            enterWindowUnderPointer();
+            QCOMPARE(entered.count - before, c.enters);
+        }
+    }
+
     void inputAnswersOrCancels()
     {
         fake_.answerInput("Wave 3");
@@ -313,6 +422,15 @@ private slots:
     }
 
 private:
+    struct EnterCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Enter)
+                ++count;
+            return false;
+        }
+    };
     ScriptedUi fake_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/qtui.h"
 
 #include "platform/pump.h"
+#include "platform/ui/modalclose.h"
 #include "platform/ui/savepath.h"
 
 #include <QAbstractItemView>
@@ -187,7 +188,13 @@ FileDialogResult QtUi::runFileDialog(const FileDialogRequest &req, bool save)
     }
     const QPointer<QFileDialog> alive(dlg);
     FileDialogResult r;
-    const bool accepted = dlg->exec() == QDialog::Accepted;
+    bool accepted = false;
+    {
+        // Answered, the dialog goes without waiting on the window system, and
+        // what the answer asked for starts at once.
+        const QuickModalClose quick(dlg);
+        accepted = dlg->exec() == QDialog::Accepted;
+    }
     if (!alive)
         return r;
     closeFileDialogPopups(*dlg);
