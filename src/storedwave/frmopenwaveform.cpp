@@ -35,7 +35,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -91,13 +93,22 @@ QLineEdit *makeBox(QWidget *parent, const char *name)
 StoredWaveSurface::StoredWaveSurface(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    // Every pixel it covers is painted here (the picture, and the viewport's
+    // colour where the picture does not reach): the viewport does not fill
+    // its background beneath it first, at every new picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StoredWaveSurface::paintEvent(QPaintEvent *)
+void StoredWaveSurface::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    if (!image.isNull())
+    QRegion rest = event->region();
+    if (!image.isNull()) {
         p.drawImage(0, 0, image);
+        rest -= QRect(QPoint(0, 0), image.size());
+    }
+    for (const QRect &r : rest)
+        p.fillRect(r, palette().color(QPalette::Window));
 }
 
 // Every button picks and drags; the picture keeps the mouse while one is held.

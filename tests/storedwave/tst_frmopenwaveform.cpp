@@ -145,6 +145,7 @@ private slots:
     void alternateTriggerPanel();
     void resetRestoresTheSnapshot();
     void gridAndColour();
+    void viewportShowsThePictureAndItsColourAround();
     void scrollBars();
     void captionsInBothLanguages();
     void movedToAnotherSlot();
@@ -829,6 +830,44 @@ void TestFrmOpenWaveform::resetRestoresTheSnapshot()
     QCOMPARE(w->txtCH1Div->text(), QStringLiteral("1.00V"));
     QCOMPARE(w->txtTimeDiv->text(), QStringLiteral("50.00us"));
     QCOMPARE(w->picture(), picture);
+}
+
+// The viewport shows the picture where it lies and its own colour where the
+// picture does not reach, in either colour mode; with no picture made, its
+// colour all over.
+void TestFrmOpenWaveform::viewportShowsThePictureAndItsColourAround()
+{
+    frmOpenWaveform *w = openWindow();
+    ui_.answerFile(goodFile());
+    w->OpenWaveformFile();
+    w->resize(w->width() + 400, w->height() + 300); // more room than the picture takes
+    QCoreApplication::processEvents();
+    auto *surface = w->findChild<StoredWaveSurface *>(QStringLiteral("MemoryWavePic"));
+    QVERIFY(surface);
+    const auto mismatches = [w, surface](const QImage &picture, const QColor &around) {
+        const QImage shown = w->BackPic->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect pic(surface->pos(), picture.size());
+        const QRect progress = w->picRefreshProgress->isVisible() ? w->picRefreshProgress->geometry() : QRect();
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint at(x, y);
+                if (progress.contains(at))
+                    continue;
+                const QRgb want = pic.contains(at) ? picture.pixel(at - pic.topLeft()) : around.rgb();
+                wrong += (shown.pixel(at) | 0xff000000) != (want | 0xff000000);
+            }
+        return wrong;
+    };
+    for (const int option : {1, 0}) {
+        w->OptionColor[size_t(option)]->click();
+        QCoreApplication::processEvents();
+        const QColor around = StoredPicture::background(option == 0);
+        QVERIFY(w->BackPic->width() > w->picture().width() || w->BackPic->height() > w->picture().height());
+        QCOMPARE(mismatches(w->picture(), around), 0);
+    }
+    surface->image = QImage();
+    QCOMPARE(mismatches(QImage(), StoredPicture::background(true)), 0);
 }
 
 void TestFrmOpenWaveform::gridAndColour()
