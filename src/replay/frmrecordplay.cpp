@@ -13,6 +13,7 @@
 #include "replay/replaypicture.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemshow.h"
+#include "workspace/picturesurface.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 
@@ -142,12 +143,9 @@ QPixmap replayButtonImage(int item)
     return pm;
 }
 
-void ReplaySurface::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (!image.isNull())
-        p.drawImage(0, 0, image);
-}
+ReplaySurface::ReplaySurface(QWidget *parent) : QWidget(parent) { makeOpaquePictureBox(*this); }
+
+void ReplaySurface::paintEvent(QPaintEvent *event) { paintPictureBox(*this, *event, image); }
 
 frmRecordPlay::frmRecordPlay(int slot, QWidget *parent)
     : QWidget(parent), slot_(slot), engine_(slot), scroll_(this), Timer1(appClock().makeTimer())

@@ -27,7 +27,7 @@ class QToolButton;
 class ReplaySurface final : public QWidget {
     Q_OBJECT
 public:
-    explicit ReplaySurface(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ReplaySurface(QWidget *parent = nullptr);
     QImage image;
 
 protected:

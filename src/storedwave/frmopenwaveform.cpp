@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemshow.h"
+#include "workspace/picturesurface.h"
 #include "storedwave/csvexport.h"
 #include "storedwave/infopanel.h"
 #include "storedwave/scalestep.h"
@@ -35,9 +36,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -93,23 +92,10 @@ QLineEdit *makeBox(QWidget *parent, const char *name)
 StoredWaveSurface::StoredWaveSurface(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    // Every pixel it covers is painted here (the picture, and the viewport's
-    // colour where the picture does not reach): the viewport does not fill
-    // its background beneath it first, at every new picture.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    makeOpaquePictureBox(*this);
 }
 
-void StoredWaveSurface::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    QRegion rest = event->region();
-    if (!image.isNull()) {
-        p.drawImage(0, 0, image);
-        rest -= QRect(QPoint(0, 0), image.size());
-    }
-    for (const QRect &r : rest)
-        p.fillRect(r, palette().color(QPalette::Window));
-}
+void StoredWaveSurface::paintEvent(QPaintEvent *event) { paintPictureBox(*this, *event, image); }
 
 // Every button picks and drags; the picture keeps the mouse while one is held.
 void StoredWaveSurface::mousePressEvent(QMouseEvent *e)

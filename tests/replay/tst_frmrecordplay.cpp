@@ -3,6 +3,7 @@
 // preview through the print seam, close and the data sheet's calls.
 
 #include "replay/recordmaker.h"
+#include "support/pictureboxcheck.h"
 
 #include "app/appstate.h"
 #include "platform/clock.h"
@@ -47,6 +48,7 @@ private slots:
     void everyToolTip_data();
     void everyToolTip();
     void colourButtons();
+    void plotShowsThePictureAndItsColourAround();
     void bitmapExport();
     void bitmapExportFailure();
     void printAndPreview();
@@ -511,6 +513,30 @@ void TestFrmRecordPlay::everyToolTip()
     for (const Tip &t : captions)
         QCOMPARE(button(w, t.control)->text(), QString::fromUtf8(lang == 1 ? t.english : t.chinese));
 }
+
+// The plot area shows the replayed picture where it lies and its own colour
+// below it, in either colour mode; with no picture made, its colour all over.
+void TestFrmRecordPlay::plotShowsThePictureAndItsColourAround()
+{
+    frmRecordPlay *w = openWindow();
+    ui_.answerFile(goodFile(4));
+    button(w, "cmdRun")->click();
+    QVERIFY(app().Sheet.Replays[0].FileLoaded);
+    auto *area = w->findChild<QWidget *>(QStringLiteral("RecordBackPic"));
+    auto *box = w->findChild<ReplaySurface *>(QStringLiteral("RecordWavePic"));
+    QVERIFY(area && box);
+    QVERIFY(area->height() > box->height()); // a strip of the area's own colour below the picture
+    for (const char *colour : {"FlatBttn5", "FlatBttn4"}) {
+        button(w, colour)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(pictureBoxMismatches(area, box, w->plotImage(),
+                                      ReplayPicture::background(app().Sheet.Replays[0].ColorMode)),
+                 0);
+    }
+    box->image = QImage();
+    QCOMPARE(pictureBoxMismatches(area, box, QImage(), ReplayPicture::background(true)), 0);
+}
+
 
 void TestFrmRecordPlay::colourButtons()
 {

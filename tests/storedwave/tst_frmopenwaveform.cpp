@@ -5,6 +5,7 @@
 // calls.
 
 #include "storedwave/wavemaker.h"
+#include "support/pictureboxcheck.h"
 #include "support/filesizelimit.h"
 #include "support/fitcheck.h"
 #include "support/nativeinput.h"
@@ -844,30 +845,15 @@ void TestFrmOpenWaveform::viewportShowsThePictureAndItsColourAround()
     QCoreApplication::processEvents();
     auto *surface = w->findChild<StoredWaveSurface *>(QStringLiteral("MemoryWavePic"));
     QVERIFY(surface);
-    const auto mismatches = [w, surface](const QImage &picture, const QColor &around) {
-        const QImage shown = w->BackPic->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect pic(surface->pos(), picture.size());
-        const QRect progress = w->picRefreshProgress->isVisible() ? w->picRefreshProgress->geometry() : QRect();
-        int wrong = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QPoint at(x, y);
-                if (progress.contains(at))
-                    continue;
-                const QRgb want = pic.contains(at) ? picture.pixel(at - pic.topLeft()) : around.rgb();
-                wrong += (shown.pixel(at) | 0xff000000) != (want | 0xff000000);
-            }
-        return wrong;
-    };
+    const auto progress = [w] { return w->picRefreshProgress->isVisible() ? w->picRefreshProgress->geometry() : QRect(); };
     for (const int option : {1, 0}) {
         w->OptionColor[size_t(option)]->click();
         QCoreApplication::processEvents();
-        const QColor around = StoredPicture::background(option == 0);
         QVERIFY(w->BackPic->width() > w->picture().width() || w->BackPic->height() > w->picture().height());
-        QCOMPARE(mismatches(w->picture(), around), 0);
+        QCOMPARE(pictureBoxMismatches(w->BackPic, surface, w->picture(), StoredPicture::background(option == 0), progress()), 0);
     }
     surface->image = QImage();
-    QCOMPARE(mismatches(QImage(), StoredPicture::background(true)), 0);
+    QCOMPARE(pictureBoxMismatches(w->BackPic, surface, QImage(), StoredPicture::background(true), progress()), 0);
 }
 
 void TestFrmOpenWaveform::gridAndColour()
