@@ -332,7 +332,8 @@ private slots:
     }
 
     // The window under the pointer gets it, and the widget under the pointer
-    // in it; nothing goes while a modal window is open or over no window.
+    // in it; a window held by a modal window gets nothing, the modal window
+    // itself does (a file dialog opened from a dialog closes over it).
     void enterGoesToTheWindowUnderThePointer()
     {
         QWidget window;
@@ -346,25 +347,33 @@ private slots:
         QDialog modal;
         modal.setWindowModality(Qt::ApplicationModal);
         modal.setGeometry(600, 500, 100, 80);
+        EnterCounter modalEntered;
+        modal.installEventFilter(&modalEntered);
 
         struct Case {
             QPoint at;
             bool modalOpen;
             int enters;
+            int modalEnters;
         };
         const Case cases[] = {
-            {window.mapToGlobal(QPoint(10, 10)), false, 0},   // beside the target
-            {window.mapToGlobal(QPoint(200, 120)), false, 1}, // over it
-            {window.mapToGlobal(QPoint(200, 120)), true, 0},  // held by a modal window
-            {QPoint(1000, 900), false, 0},                    // over no window
+            {window.mapToGlobal(QPoint(10, 10)), false, 0, 0},   // beside the target
+            {window.mapToGlobal(QPoint(200, 120)), false, 1, 0}, // over it
+            {window.mapToGlobal(QPoint(200, 120)), true, 0, 0},  // held by a modal window
+            {QPoint(650, 540), true, 0, 1},                      // over the modal window
+            {QPoint(1000, 900), false, 0, 0},                    // over no window
         };
         for (const Case &c : cases) {
             modal.setVisible(c.modalOpen);
+            if (c.modalOpen)
+                QVERIFY(QTest::qWaitForWindowExposed(&modal));
             QCursor::setPos(c.at);
             QCoreApplication::processEvents(); // what moving the pointer sent
             const int before = entered.count;
+            const int modalBefore = modalEntered.count;
             enterWindowUnderPointer();
             QCOMPARE(entered.count - before, c.enters);
+            QCOMPARE(modalEntered.count - modalBefore, c.modalEnters);
         }
     }
 

@@ -80,11 +80,13 @@ bool QuickModalClose::eventFilter(QObject *watched, QEvent *event)
 
 void enterWindowUnderPointer()
 {
-    if (QGuiApplication::modalWindow())
-        return;
     const QPoint global = QCursor::pos();
     QWindow *window = QGuiApplication::topLevelAt(global);
     if (!window || !window->isVisible())
+        return;
+    // A modal window still open (the one a file dialog was opened from)
+    // gets it; the windows it holds do not.
+    if (QWindow *modal = QGuiApplication::modalWindow(); modal && modal != window)
         return;
     const QPointF local = window->mapFromGlobal(QPointF(global));
     QEnterEvent enter(local, local, QPointF(global));

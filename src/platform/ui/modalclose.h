@@ -50,6 +50,6 @@ private:
 };
 
 // Sends the top-level window under the pointer an enter event, as a modal
-// window that closes gives it, unless a modal window is open (it would hold
-// the event back). The event reaches the widget under the pointer.
+// window that closes gives it, unless a modal window still open holds that
+// window (then nothing goes). The event reaches the widget under the pointer.
 void enterWindowUnderPointer();
