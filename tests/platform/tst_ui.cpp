@@ -273,19 +273,11 @@ private slots:
     // is the toolkit's own, for the enter events it gives by itself.)
     void aModalDialogClosesAtOnceAndLeavesNothingBehind()
     {
-        QWidget other;
-        other.setGeometry(40, 40, 320, 240);
-        auto *target = new QWidget(&other);
-        target->setGeometry(0, 0, 320, 240);
-        EnterCounter entered;
-        target->installEventFilter(&entered);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-
-        QDialog dialog;
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setGeometry(500, 400, 200, 100);
-        QCursor::setPos(other.mapToGlobal(QPoint(160, 120)));
+        EnterScene scene(QRect(0, 0, 320, 240), QRect(500, 400, 200, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        EnterCounter &entered = scene.entered;
+        QDialog &dialog = scene.modal;
+        QCursor::setPos(scene.window.mapToGlobal(QPoint(160, 120)));
         std::optional<QuickModalClose> quick;
         int toolkitsEnters = -1;
         for (const bool quickly : {false, true, true}) {
@@ -336,17 +328,11 @@ private slots:
     // itself does (a file dialog opened from a dialog closes over it).
     void enterGoesToTheWindowUnderThePointer()
     {
-        QWidget window;
-        window.setGeometry(40, 40, 320, 240);
-        auto *target = new QWidget(&window);
-        target->setGeometry(160, 0, 160, 240);
-        EnterCounter entered;
-        target->installEventFilter(&entered);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QDialog modal;
-        modal.setWindowModality(Qt::ApplicationModal);
-        modal.setGeometry(600, 500, 100, 80);
+        EnterScene scene(QRect(160, 0, 160, 240), QRect(600, 500, 100, 80));
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        const QWidget &window = scene.window;
+        EnterCounter &entered = scene.entered;
+        QDialog &modal = scene.modal;
         EnterCounter modalEntered;
         modal.installEventFilter(&modalEntered);
 
@@ -438,6 +424,23 @@ private:
             if (e->type() == QEvent::Enter)
                 ++count;
             return false;
+        }
+    };
+    // A window at (40, 40) with a widget at targetRect that counts its enter
+    // events, and an application-modal dialog at modalRect, not shown.
+    struct EnterScene {
+        EnterCounter entered; // outlives the window it watches
+        QWidget window;
+        QDialog modal;
+        EnterScene(const QRect &targetRect, const QRect &modalRect)
+        {
+            window.setGeometry(40, 40, 320, 240);
+            auto *target = new QWidget(&window);
+            target->setGeometry(targetRect);
+            target->installEventFilter(&entered);
+            window.show();
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.setGeometry(modalRect);
         }
     };
     ScriptedUi fake_;
