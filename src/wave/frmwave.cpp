@@ -9,6 +9,7 @@
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
 #include "workspace/itemshow.h"
+#include "workspace/picturesurface.h"
 #include "texts/messagetable.h"
 #include "texts/stringres.h"
 #include "transfer/frmprgress.h"
@@ -124,14 +125,10 @@ WavePictureBox::WavePictureBox(frmWave *owner, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("WavePic"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    makeOpaquePictureBox(*this);
 }
 
-void WavePictureBox::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, image);
-}
+void WavePictureBox::paintEvent(QPaintEvent *event) { paintPictureBox(*this, *event, image); }
 
 void WavePictureBox::mousePressEvent(QMouseEvent *event)
 {
