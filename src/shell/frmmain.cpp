@@ -41,6 +41,7 @@
 #include "texts/messagetable.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QStyle>
 #include <QCloseEvent>
 #include <QDate>
@@ -295,7 +296,10 @@ void setHelpOpener(std::function<bool(const QString &path)> opener)
     helpOpener() = std::move(opener);
 }
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent),
+      startStepWaitsForScreen_(QGuiApplication::platformName() != QLatin1String("offscreen")
+                               && QGuiApplication::platformName() != QLatin1String("minimal"))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle);
@@ -727,8 +731,28 @@ void frmMain::MDIForm_Load()
     controllerDock_->hide();
 }
 
+bool frmMain::startStepWaitsForTheScreen()
+{
+    // Under a window system the window reaches the screen some milliseconds
+    // after show(): laying out and painting the panes before that only keeps
+    // it from the screen. The step runs once the window is on screen (just
+    // after its first painting), or after a while when it never gets there
+    // (minimised, on another desktop).
+    QWindow *window = windowHandle();
+    if (!startStepWaitsForScreen_ || waitedForScreen_ || !isVisible() || !window || window->isExposed())
+        return false;
+    waitedForScreen_ = true;
+    window->installEventFilter(this);
+    TimerInit->start(StartStepScreenWaitMs);
+    return true;
+}
+
 void frmMain::TimerInit_Timer()
 {
+    if (startStepWaitsForTheScreen())
+        return;
+    if (QWindow *window = windowHandle())
+        window->removeEventFilter(this);
     TimerInit->stop();
     ShowPane(PaneDataSheet);
     ShowPane(PaneController);
@@ -1350,6 +1374,13 @@ QString frmMain::statusText() const
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The main window on screen while the start-up step waits for it: the
+    // step runs at the next turn, after this first painting.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        if (TimerInit->isActive())
+            TimerInit->start(1);
+    }
     if (watched == tbToolBar_ && event->type() == QEvent::Enter && isVisible()) {
         activateWindow();
         setFocus(Qt::MouseFocusReason);

@@ -83,6 +83,12 @@ public:
     QLabel *lamp(bool connected) const { return connected ? picLED_ON_ : picLED_OFF_; }
     // True once the unload has run.
     bool unloaded() const { return unloaded_; }
+    // Whether the start-up step waits until the window is on screen: where a
+    // window system shows windows some time after show() (not offscreen),
+    // unless set otherwise before the window is shown.
+    void setStartStepWaitsForScreen(bool waits) { startStepWaitsForScreen_ = waits; }
+    // The longest it waits (ms).
+    static constexpr int StartStepScreenWaitMs = 500;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -101,6 +107,9 @@ private:
     void refreshRecentMenus();
     void rebuildWindowMenu();
     void TimerInit_Timer();
+    // True when the start-up step is to wait until the window is on screen
+    // (armed then: the step runs at its first painting or after a while).
+    bool startStepWaitsForTheScreen();
     void CommTimer_Timer();
     bool QueryUnload();
     void Unload();
@@ -146,6 +155,8 @@ private:
     bool closeAfterExchange_ = false;
     bool disconnectAfterExchange_ = false;
     bool unloaded_ = false;
+    bool startStepWaitsForScreen_;
+    bool waitedForScreen_ = false;
 };
 
 // Opens a help file with the desktop's viewer; tests install their own (an

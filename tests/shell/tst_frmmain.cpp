@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include <functional>
 
@@ -222,6 +223,57 @@ private slots:
         f.clock.advance(1000);
         QCOMPARE(log, expected); // it runs once
         QVERIFY(f.fakeUi.messages().isEmpty());
+    }
+
+    // Where the window system shows a window some time after show(), the
+    // step (the panes, the reopenings) waits until the window is on screen,
+    // or a while when it never gets there; elsewhere it runs at the first
+    // tick. Offscreen the window is on screen once its expose event has been
+    // handled.
+    void deferredStepWaitsForTheWindowOnScreen_data()
+    {
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<bool>("reachesTheScreen");
+        QTest::addColumn<int>("msBeforeTheScreen"); // after the first tick
+        QTest::addColumn<int>("msToTheStep");       // after the first tick
+        QTest::newRow("on screen soon") << true << true << 5 << 6;
+        QTest::newRow("on screen late") << true << true << frmMain::StartStepScreenWaitMs - 2 << frmMain::StartStepScreenWaitMs - 1;
+        QTest::newRow("never on screen") << true << false << 0 << frmMain::StartStepScreenWaitMs;
+        QTest::newRow("not waiting") << false << true << 5 << 0;
+    }
+    void deferredStepWaitsForTheWindowOnScreen()
+    {
+        QFETCH(bool, waits);
+        QFETCH(bool, reachesTheScreen);
+        QFETCH(int, msBeforeTheScreen);
+        QFETCH(int, msToTheStep);
+        ShellFixture f;
+        f.store(StoreKeys::General, StoreKeys::StartupLoadCtrl, QStringLiteral("True"));
+        AddRecentCtrlFile(QStringLiteral("/c/a.rmt"));
+        QStringList log;
+        recordDocumentHooks(&log);
+        auto w = f.loadMain();
+        w->setStartStepWaitsForScreen(waits);
+        w->show();
+        QVERIFY(!w->windowHandle()->isExposed()); // its expose event not handled yet
+        f.clock.advance(1);
+        int elapsed = 0;
+        const auto stepRan = [&] { return paneShown(*w, "DataSheet") && paneShown(*w, "Controller") && log == QStringList{"OpenCtrl /c/a.rmt"}; };
+        const auto stepNotRun = [&] { return !paneShown(*w, "DataSheet") && !paneShown(*w, "Controller") && log.isEmpty(); };
+        for (; elapsed < msToTheStep; ++elapsed) {
+            if (reachesTheScreen && elapsed == msBeforeTheScreen) {
+                QCoreApplication::processEvents(); // the expose, and the first painting
+                QVERIFY(w->windowHandle()->isExposed());
+            }
+            QVERIFY2(stepNotRun(), qPrintable(QStringLiteral("ran at %1 ms").arg(elapsed)));
+            f.clock.advance(1);
+        }
+        QVERIFY(stepRan());
+        // Once only, and the window's expose coming after it changes nothing.
+        QCoreApplication::processEvents();
+        f.clock.advance(frmMain::StartStepScreenWaitMs);
+        QCOMPARE(log, QStringList{"OpenCtrl /c/a.rmt"});
+        QVERIFY(stepRan());
     }
 
     void closePrompts_data()
