@@ -30,11 +30,12 @@ frmSplash::frmSplash(QWidget *parent)
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("fraMainFrame"));
     frame->setFrameShape(QFrame::Box);
+    // The product name in the window's own face and size: a size of its own
+    // would cost the start a font engine of its own (loading the face at that
+    // size and drawing its glyphs) just for the splash, while the user waits
+    // for the main window.
     auto *product = new QLabel(QStringLiteral("Kelvoscope  QM4100D"), frame);
     product->setObjectName(QStringLiteral("lblProductName"));
-    QFont big = product->font();
-    big.setPointSize(big.pointSize() + 8);
-    product->setFont(big);
     product->setAlignment(Qt::AlignCenter);
     auto *logo = new QLabel(frame);
     logo->setObjectName(QStringLiteral("picLogo"));
