@@ -20,9 +20,13 @@ QPixmap productPicture()
 // Placed by the program itself and shown past the window manager (under X an
 // override-redirect window): it maps at once, and the window manager, which
 // has nothing to frame, place or focus for it, takes up the main window the
-// sooner after it.
+// sooner after it. It takes no pointer input either (it has nothing to
+// click): the pointer's entering and its clicks go to the windows beneath, so
+// a pointer resting where the splash appears costs the start no enter event
+// and no queries of the pointer devices.
 frmSplash::frmSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                          | Qt::WindowTransparentForInput)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose, false);
