@@ -28,19 +28,53 @@ private:
     QPointer<QHeaderView> header_;
 };
 
+// The column sized to the rows, from now on, and never narrower than the view.
+void sizeColumnToRows(QTreeView *tree)
+{
+    QHeaderView *header = tree->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // At once, so that the next painting already shows the rows whole.
+    header->resizeSections(QHeaderView::ResizeToContents);
+    tree->viewport()->installEventFilter(new ViewWidthFloor(tree->viewport(), header));
+    header->setMinimumSectionSize(qMax(1, tree->viewport()->width()));
+}
+
+// Sizes a hidden tree's column when the tree is first shown. Sized while
+// hidden (the panes, until the main window is on screen), the column would
+// measure every row again at each batch of rows added, for nobody to see,
+// while the start-up waits.
+class SizeColumnOnShow final : public QObject {
+public:
+    explicit SizeColumnOnShow(QTreeView *tree) : QObject(tree), tree_(tree) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == tree_ && event->type() == QEvent::Show) {
+            tree_->removeEventFilter(this);
+            sizeColumnToRows(tree_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeView *tree_;
+};
+
 } // namespace
 
 void ShowWholeRows(QTreeView *tree)
 {
     if (!tree)
         return;
-    QHeaderView *header = tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
     tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tree->viewport()->installEventFilter(new ViewWidthFloor(tree->viewport(), header));
-    header->setMinimumSectionSize(qMax(1, tree->viewport()->width()));
+    if (tree->isVisible())
+        sizeColumnToRows(tree);
+    else
+        tree->installEventFilter(new SizeColumnOnShow(tree));
 }
 
 int WholeRowsWidth(const QTreeView *tree)
