@@ -8,35 +8,65 @@
 #include "shell/programstyle.h"
 #include "texts/loadlanguage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QThread>
 
 #include <memory>
 
-void applyProgramFont()
+namespace {
+
+// The face the system font stands for: its name can be an alias the font
+// database does not hold as a family ("Sans Serif"), and a list that begins
+// with one would draw every text, Latin too, in the CJK face.
+QString systemFace(const QFont &font)
 {
-    QFont font = QApplication::font();
+    return QFontInfo(font).family();
+}
+
+// The system face for every text, with "Noto Sans CJK SC" named for every
+// Chinese text.
+void applyProgramFont(QFont font, const QString &system)
+{
     QStringList families{QStringLiteral("Noto Sans CJK SC")};
-    // The face the system font stands for: its name can be an alias the font
-    // database does not hold as a family ("Sans Serif"), and a list that
-    // begins with one would draw every text, Latin too, in the CJK face.
-    const QString system = QFontInfo(font).family();
     if (!system.isEmpty() && system != families.first())
         families.prepend(system);
     font.setFamilies(families);
     QApplication::setFont(font);
 }
 
+} // namespace
+
+void applyProgramFont()
+{
+    const QFont font = QApplication::font();
+    applyProgramFont(font, systemFace(font));
+}
+
 void prepareApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Kelvoscope"));
     QApplication::setOrganizationName(QStringLiteral("Kelvoscope"));
-    applyProgramFont();
+    // The first look at a face reads the system's whole font configuration
+    // and lists every font installed: several milliseconds, on a thread of
+    // its own (the font database serves every thread), while this one loads
+    // the style and the icon and connects to the accessibility service, which
+    // waits on another process.
+    const QFont font = QApplication::font();
+    QString system;
+    const std::unique_ptr<QThread> lookUp(QThread::create([&font, &system] { system = systemFace(font); }));
+    lookUp->start();
     applyProgramStyle();
     // Every window without an icon of its own (item windows, dialogs, message
     // boxes) shows the program's.
     QApplication::setWindowIcon(programIcon());
+    (void)QAccessible::isActive();
+    lookUp->wait();
+    if (system.isEmpty()) // the thread could not run
+        system = systemFace(font);
+    applyProgramFont(font, system);
 }
 
 frmMain *StartProgram()

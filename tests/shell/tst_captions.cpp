@@ -534,14 +534,28 @@ private slots:
 
     // Latin text in the face the system font stands for, Chinese text in
     // the CJK face (the system font's name can be an alias that the font
-    // database does not hold as a family).
+    // database does not hold as a family): the font given on its own, and
+    // the one the start gives while it looks the system face up on a thread
+    // of its own.
+    void latinInTheSystemFaceChineseInTheCjkFace_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("program font") << false;
+        QTest::newRow("start") << true;
+    }
     void latinInTheSystemFaceChineseInTheCjkFace()
     {
+        QFETCH(bool, atStart);
         const QString cjk = QStringLiteral("Noto Sans CJK SC");
-        const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        const QString system = QFontInfo(systemFont).family();
         if (system == cjk)
             QSKIP("the system font is the CJK face itself");
-        applyProgramFont();
+        QApplication::setFont(systemFont);
+        if (atStart)
+            prepareApplication();
+        else
+            applyProgramFont();
         const QFont font = QApplication::font();
         const auto facesOf = [&font](const QString &text) {
             QTextLayout layout(text, font);
