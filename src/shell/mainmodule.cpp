@@ -62,6 +62,9 @@ void prepareApplication()
     // Every window without an icon of its own (item windows, dialogs, message
     // boxes) shows the program's.
     QApplication::setWindowIcon(programIcon());
+    // The toolkit connects to the accessibility service at the first text
+    // a window takes (the splash's); connected here, its wait overlaps the
+    // look-up.
     (void)QAccessible::isActive();
     lookUp->wait();
     if (system.isEmpty()) // the thread could not run
