@@ -305,8 +305,12 @@ frmMain::frmMain(QWidget *parent)
     setWindowTitle(AppTitle);
     // The program's icon, for this window and every window it opens (item
     // windows, dialogs and message boxes without an icon of their own).
+    // Given to the application only where the start has not already done so:
+    // given again, it would be sent again to every window on screen, the
+    // splash among them.
     const QIcon icon = programIcon();
-    QApplication::setWindowIcon(icon);
+    if (QApplication::windowIcon().cacheKey() != icon.cacheKey())
+        QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
     resize(1024, 720);
 
