@@ -156,12 +156,17 @@ void CtrlTreeView::build(const std::vector<CtrlNodeSpec> &layout)
         row.fill(nullptr);
     laChannels_.fill(nullptr);
 
+    // The nodes are made apart from the tree and handed to it at once: a
+    // node made in the tree would tell the view of its making and of each of
+    // its texts, pictures and flags, one by one.
     std::vector<QTreeWidgetItem *> made;
     made.reserve(layout.size());
+    QList<QTreeWidgetItem *> topLevel;
     for (const CtrlNodeSpec &spec : layout) {
         QTreeWidgetItem *item = nullptr;
         if (spec.parent < 0) {
-            item = new QTreeWidgetItem(this);
+            item = new QTreeWidgetItem;
+            topLevel << item;
             if (!root_)
                 root_ = item;
         } else {
@@ -177,6 +182,7 @@ void CtrlTreeView::build(const std::vector<CtrlNodeSpec> &layout)
             laChannels_[size_t(spec.laChannel)] = item;
         made.push_back(item);
     }
+    addTopLevelItems(topLevel);
     if (root_)
         root_->setExpanded(true);
     building_ = false;
