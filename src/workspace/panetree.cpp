@@ -32,11 +32,11 @@ private:
 void sizeColumnToRows(QTreeView *tree)
 {
     QHeaderView *header = tree->header();
+    tree->viewport()->installEventFilter(new ViewWidthFloor(tree->viewport(), header));
+    header->setMinimumSectionSize(qMax(1, tree->viewport()->width()));
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     // At once, so that the next painting already shows the rows whole.
     header->resizeSections(QHeaderView::ResizeToContents);
-    tree->viewport()->installEventFilter(new ViewWidthFloor(tree->viewport(), header));
-    header->setMinimumSectionSize(qMax(1, tree->viewport()->width()));
 }
 
 // Sizes a hidden tree's column when the tree is first shown. Sized while
