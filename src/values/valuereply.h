@@ -26,15 +26,20 @@ inline constexpr double MaxValueMagnitude = 1e21;
 
 // True when a value reply holds no value the instrument can mean: it holds
 // ">", "<" or "*" (the instrument's marks of a value out of its range, or of
-// no value at all), or the number it starts with is not finite or is at least
-// MaxValueMagnitude in size. A reply that does not start with a number (a
-// word) is judged by those marks alone; an empty reply is not invalid here
-// (whether one came is the link's to say).
+// no value at all), it does not start with a number (after blanks, tabs and
+// line feeds, an optional sign, then a digit, or a point and a digit: "abc",
+// "junk", "x64", "#5.000e-04" or a NUL-led line hold none), or the number it
+// starts with is not finite or is at least MaxValueMagnitude in size. An empty
+// reply is not invalid here (whether one came is the link's to say).
 bool InvalidValueReply(QStringView reply);
 // The reply cut at its line end, or the empty text when it is invalid
 // (InvalidValueReply): what a reader that keeps its value on an empty reply
 // takes.
 QString ValidValueReply(QStringView reply);
+// True when the text, cut at its line end, starts with a number ReadNumber
+// reads: blanks, tabs and line feeds skipped, an optional sign, then a digit,
+// or a point and a digit.
+bool StartsWithNumber(QStringView text);
 
 // The flag of the last parse: -1 when the last reply held a value, 0 otherwise.
 qint16 ValueValid();
