@@ -122,7 +122,7 @@ bool ApplyStep::readBack(const QString &q, QString &member, const std::function<
     // No reply, or one that holds no value the instrument can mean (">",
     // "<", "*", a number beyond any of its values): the member stays.
     const QString reply = query(q);
-    if (reply.isEmpty() || InvalidValueReply(reply))
+    if (reply.isEmpty() || MarkedReply(reply))
         return false;
     const QString text = convert(reply);
     if (text.isEmpty())

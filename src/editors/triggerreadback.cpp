@@ -56,7 +56,7 @@ void ReadSourceLevel(const TrigSource &source, const QString &levelQuery, QStrin
         const QString reply = ask(QStringLiteral(":LA:THRESHOLD?"));
         // The threshold stands for the level only when the instrument named
         // the (logic) source; an unanswered source query stores nothing.
-        if (source.known && !reply.isEmpty() && !InvalidValueReply(reply)) {
+        if (source.known && !reply.isEmpty() && !MarkedReply(reply)) {
             const QString text = LAThresholdDisplay(reply);
             if (!text.isEmpty())
                 level = text;

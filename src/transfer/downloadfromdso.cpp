@@ -34,7 +34,8 @@ QString ask(const QString &query)
 // instrument can mean (">", "<", "*", a number beyond any of its values).
 QString askValue(const QString &query)
 {
-    return ValidValueReply(ask(query));
+    const QString reply = ask(query);
+    return MarkedReply(reply) ? QString() : reply;
 }
 
 // Asks query and, when a reply came that holds a value, writes

@@ -137,16 +137,19 @@ bool StartsWithNumber(QStringView text)
     return false;
 }
 
-bool InvalidValueReply(QStringView reply)
+bool MarkedReply(QStringView reply)
 {
     if (notAValue(reply))
         return true;
-    if (beforeLF(reply).isEmpty())
-        return false;
-    if (!StartsWithNumber(reply))
-        return true;
     const double v = ReadNumber(beforeLF(reply));
     return !std::isfinite(v) || std::fabs(v) >= MaxValueMagnitude;
+}
+
+bool InvalidValueReply(QStringView reply)
+{
+    if (MarkedReply(reply))
+        return true;
+    return !beforeLF(reply).isEmpty() && !StartsWithNumber(reply);
 }
 
 QString ValidValueReply(QStringView reply)

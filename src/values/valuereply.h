@@ -32,6 +32,11 @@ inline constexpr double MaxValueMagnitude = 1e21;
 // starts with is not finite or is at least MaxValueMagnitude in size. An empty
 // reply is not invalid here (whether one came is the link's to say).
 bool InvalidValueReply(QStringView reply);
+// True when a reply that may be a word or a value holds a mark of no value
+// (">", "<" or "*"), or starts with a number that is not finite or is at
+// least MaxValueMagnitude in size. A word passes; whether it is one of its
+// setting's words is its reader's to judge.
+bool MarkedReply(QStringView reply);
 // The reply cut at its line end, or the empty text when it is invalid
 // (InvalidValueReply): what a reader that keeps its value on an empty reply
 // takes.
