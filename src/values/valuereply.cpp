@@ -149,6 +149,11 @@ bool InvalidValueReply(QStringView reply)
     return !std::isfinite(v) || std::fabs(v) >= MaxValueMagnitude;
 }
 
+bool NoValueReply(QStringView reply)
+{
+    return beforeLF(reply).isEmpty() || InvalidValueReply(reply);
+}
+
 QString ValidValueReply(QStringView reply)
 {
     return InvalidValueReply(reply) ? QString() : CutAtLF(reply);

@@ -32,6 +32,10 @@ inline constexpr double MaxValueMagnitude = 1e21;
 // starts with is not finite or is at least MaxValueMagnitude in size. An empty
 // reply is not invalid here (whether one came is the link's to say).
 bool InvalidValueReply(QStringView reply);
+// True when a reply that must hold a value holds none: it is empty (its line
+// end alone) or invalid (InvalidValueReply). What a reading, a scale or a time
+// base is judged by where no earlier value can stand in for it.
+bool NoValueReply(QStringView reply);
 // The reply cut at its line end, or the empty text when it is invalid
 // (InvalidValueReply): what a reader that keeps its value on an empty reply
 // takes.
