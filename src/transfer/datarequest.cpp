@@ -19,13 +19,18 @@ QString ask(const QString &line)
     return CutAtLF(QueryString(line));
 }
 
-// A number the table is computed from; a reply that holds no value the
-// instrument can mean makes *valid false (the table cannot be computed).
-double tableNumber(const QString &reply, bool *valid)
+// A number the table is computed from or its info line shows. False when the
+// reply holds no value the instrument can mean (empty, marked, no number):
+// the table cannot be computed, and the request ends there.
+[[nodiscard]] bool tableNumber(const QString &query, double *number, QString *reply = nullptr)
 {
-    if (InvalidValueReply(reply))
-        *valid = false;
-    return ReadNumber(reply);
+    const QString r = ask(query);
+    if (NoValueReply(r))
+        return false;
+    *number = ReadNumber(r);
+    if (reply)
+        *reply = r;
+    return true;
 }
 
 } // namespace
@@ -49,46 +54,65 @@ void TransferRunner::RequestDataTable(const QString &source)
     // it there is no table of this request.
     const bool setupReceived = ReadSetupBlock();
     const SetupBlock setup = l.LastSetup;
+    // Every reply is judged before it is believed: without a trigger mode, a
+    // scale, an offset, an invert state and a time base the instrument can
+    // mean, the rows would be plausible zeros or another trace's times. The
+    // first reply that did not come, or that is no answer to its query, ends
+    // the request here (no block is asked for): no table of this request.
+    // Any status but "STOP" is the instrument running.
+    x.PointCount = 0;
     const QString mode = ask(QStringLiteral(":TRIGGER:MODE?"));
+    if (!IsTriggerModeReply(mode))
+        return;
 
     DataTableInput in;
     in.analog = analog;
-    // Without a scale, offset and time base the instrument can mean, the
-    // rows would be plausible zeros: no table of this request.
-    bool numbersValid = true;
-    in.scale = tableNumber(ask(QLatin1Char(':') + channel + QStringLiteral(":SCALE?")), &numbersValid);
-    in.offset = tableNumber(ask(QLatin1Char(':') + channel + QStringLiteral(":OFFSET?")), &numbersValid);
+    if (!tableNumber(QLatin1Char(':') + channel + QStringLiteral(":SCALE?"), &in.scale)
+        || !tableNumber(QLatin1Char(':') + channel + QStringLiteral(":OFFSET?"), &in.offset))
+        return;
     const QString invert = ask(QLatin1Char(':') + channel + QStringLiteral(":INVERT?"));
+    if (!IsOnOffReply(invert))
+        return;
     in.invertRunning = invert == QLatin1String("ON") && running;
 
     if (analog && mode == QLatin1String("ALTERNATION")) {
         in.first = ch1 ? setup.CH1FirstPoint : setup.CH2FirstPoint;
         in.last = ch1 ? setup.CH1LastPoint : setup.CH2LastPoint;
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") + channel);
-        in.timeDiv = tableNumber(ask(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")), &numbersValid);
-        in.delay = tableNumber(ask(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?")), &numbersValid);
+        if (!tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), &in.timeDiv)
+            || !tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), &in.delay))
+            return;
     } else {
         in.first = setup.FirstPoint;
         in.last = setup.LastPoint;
-        in.timeDiv = tableNumber(ask(QStringLiteral(":TIMEBASE:SCALE?")), &numbersValid);
-        in.delay = tableNumber(ask(QStringLiteral(":TIMEBASE:OFFSET?")), &numbersValid);
+        if (!tableNumber(QStringLiteral(":TIMEBASE:SCALE?"), &in.timeDiv)
+            || !tableNumber(QStringLiteral(":TIMEBASE:OFFSET?"), &in.delay))
+            return;
     }
-    // A reply that did not come ends the request here: no block is asked for.
-    if (exchangeFailed() || exchangeAbandoned()) {
-        x.PointCount = 0;
+    if (exchangeFailed() || exchangeAbandoned())
         return;
-    }
     in.valid = !analog || (ch1 ? setup.CH1Valid != 0 : setup.CH2Valid != 0);
     x.PointCount = DataTableRowCount(in);
 
     setBar(5);
     x.ProgressStep = 3;
 
+    // The info line's scale and rate are judged as the table's numbers are;
+    // the logic table asks for no rate, and shows the invalid mark for it.
     QString info;
     QString rate;
     if (analog) {
-        info = chWord + QLatin1Char(' ') + FormatVolt(ask(QLatin1Char(':') + channel + QStringLiteral(":SCALE?")));
-        rate = ask(QStringLiteral(":ACQUIRE:SAMP? ") + channel);
+        double scale = 0.0;
+        double hertz = 0.0;
+        QString scaleReply;
+        const bool scaleRead = tableNumber(QLatin1Char(':') + channel + QStringLiteral(":SCALE?"), &scale, &scaleReply);
+        const QString scaleText = FormatVolt(scaleReply);
+        if (!scaleRead || !StartsWithNumber(scaleText)
+            || !tableNumber(QStringLiteral(":ACQUIRE:SAMP? ") + channel, &hertz, &rate)) {
+            x.PointCount = 0;
+            return;
+        }
+        info = chWord + QLatin1Char(' ') + scaleText;
     } else {
         info = QStringLiteral("LA ") + status;
     }
@@ -133,7 +157,7 @@ void TransferRunner::RequestDataTable(const QString &source)
         x.ValueText.resize(TransferData::TextRows);
     // No block, no table: rows without the instrument's points would be
     // times of a trace that never came.
-    x.BlocksReceived = setupReceived && blockReceived && numbersValid && !exchangeFailed() && !exchangeAbandoned();
+    x.BlocksReceived = setupReceived && blockReceived && !exchangeFailed() && !exchangeAbandoned();
     x.PointCount = x.BlocksReceived ? BuildDataTable(in, l.WorkPts, x.WorkCount, &x.TimeText, &x.ValueText) : 0;
     tickerOff();
 }

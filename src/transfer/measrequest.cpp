@@ -31,34 +31,46 @@ constexpr MeasRow measRows[] = {
     {":OVERSHOOT", MeasVover, Fmt::Percent},   {":PRESHOOT", MeasVpre, Fmt::Percent},
 };
 
-// The invalid mark of a reading that holds no value.
-const QString kInvalid = QStringLiteral("*****");
+// What a reading or an info value shows when it has no valid number: the
+// program's one invalid mark.
+QString invalidMark()
+{
+    return InvalidMark.toString();
+}
+
+// A formatted text that holds no number (the volt ladder's overflow text, a
+// frequency the hertz ladder does not write, the empty text) shows the mark.
+QString shownOrMark(const QString &text)
+{
+    return StartsWithNumber(text) ? text : invalidMark();
+}
 
 // A reply that came empty is no reading; one the instrument marked ">", "<"
-// or "*", or a number it cannot mean, is none either. Each is stored as the
-// invalid mark, so that it is never judged as the zero the formatters would
-// make of it; the percentages keep a reply holding "*" as it came.
+// or "*", one that does not start with a number ("abc", a NUL-led line) or
+// a number it cannot mean is none either. Each is stored as the invalid mark,
+// so that it is never judged as the zero the formatters would make of it; the
+// percentages keep a reply holding "*" as it came.
 QString formatted(Fmt f, const QString &reply)
 {
     if (reply.contains(QLatin1Char('*')))
-        return f == Fmt::Percent ? reply : kInvalid;
-    if (reply.isEmpty() || InvalidValueReply(reply))
-        return kInvalid;
+        return f == Fmt::Percent ? reply : invalidMark();
+    if (NoValueReply(reply))
+        return invalidMark();
     switch (f) {
-    case Fmt::Freq: return FormatFreq(reply);
-    case Fmt::Volt: return FormatVolt(reply);
-    case Fmt::Time: return FormatTime4(reply);
-    case Fmt::Percent: return FormatPercent(reply);
+    case Fmt::Freq: return shownOrMark(FormatFreq(reply));
+    case Fmt::Volt: return shownOrMark(FormatVolt(reply));
+    case Fmt::Time: return shownOrMark(FormatTime4(reply));
+    case Fmt::Percent: return shownOrMark(FormatPercent(reply));
     }
-    return reply;
+    return invalidMark();
 }
 
 // A value of the info line: formatted, or the invalid mark for a reply that
-// holds no value.
+// holds no value or a text without a number.
 template <typename Format>
 QString infoValue(const QString &reply, Format format)
 {
-    return InvalidValueReply(reply) ? kInvalid : format(reply);
+    return NoValueReply(reply) ? invalidMark() : shownOrMark(format(reply));
 }
 
 QString volts(const QString &reply)
@@ -97,6 +109,10 @@ void TransferRunner::RequestMeasureValues(const QString &source)
         time = infoValue(ask(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")), time4);
     } else {
         time = infoValue(ask(QStringLiteral(":TIMEBASE:SCALE?")), time4);
+        // A mode that is no trigger mode leaves unknown whether the channel
+        // runs on the main time base or on one of its own.
+        if (!IsTriggerModeReply(mode))
+            time = invalidMark();
     }
     info += QStringLiteral("  ") + time;
     info += QLatin1Char(' ') + infoValue(rate, SampleRateText) + QStringLiteral("  [Date:") + TransferDateText()

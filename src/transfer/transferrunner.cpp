@@ -14,6 +14,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <initializer_list>
 
 TransferRunner::TransferRunner()
     : timer1_(appClock().makeTimer()), timer2_(appClock().makeTimer())
@@ -273,6 +274,28 @@ QString SampleRateText(const QString &rate)
     if (h >= 0)
         text = text.left(h) + QStringLiteral("Sa");
     return text;
+}
+
+namespace {
+bool isOneOf(const QString &reply, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char *w) { return reply == QLatin1String(w); });
+}
+} // namespace
+
+bool IsTriggerModeReply(const QString &reply)
+{
+    return isOneOf(reply, {"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"});
+}
+
+bool IsOnOffReply(const QString &reply)
+{
+    return isOneOf(reply, {"ON", "OFF"});
+}
+
+bool IsTimebaseFormatReply(const QString &reply)
+{
+    return isOneOf(reply, {"Y-T", "X-Y", "SCANNING"});
 }
 
 void reportMissingBlock()

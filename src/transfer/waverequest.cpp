@@ -1,6 +1,7 @@
 // The waveform request (kind 6): everything one waveform item shows, read
 // into a copy of its record Sheet.WaveDocs[CurrentDoc] and put in the record
-// only when every block the refresh needs came.
+// only when every reply and block the refresh needs came and every reply is
+// an answer to its query.
 
 #include "transfer/transferrunner.h"
 
@@ -23,13 +24,21 @@ bool cutShort()
     return exchangeFailed() || exchangeAbandoned();
 }
 
-// A scale, offset or time text of the item: the reply formatted, or the
-// item's own text when the reply holds no value the instrument can mean.
+// A scale, offset or time text of the item: the reply formatted. False, and
+// the member left as it was, when the reply holds no value the instrument can
+// mean (empty, marked, no number) or its text would hold no number (the volt
+// ladder's overflow text): the refresh then takes nothing.
 template <typename Format>
-void valueText(QString &member, const QString &reply, Format format)
+[[nodiscard]] bool valueText(QString &member, const char *query, Format format)
 {
-    if (!InvalidValueReply(reply))
-        member = format(reply);
+    const QString reply = ask(query);
+    if (NoValueReply(reply))
+        return false;
+    const QString text = format(reply);
+    if (!StartsWithNumber(text))
+        return false;
+    member = text;
+    return true;
 }
 
 QString volts(const QString &reply)
@@ -103,13 +112,20 @@ void TransferRunner::RequestWaveforms()
 
     // Run state, MATH and FFT display. What the refresh learns of the
     // settings (these two, and both channels on in X-Y) goes into them only
-    // with the item, when every reply and block has come.
+    // with the item, when every reply and block has come. Every reply is
+    // judged before it is believed: the first one that is not an answer to its
+    // query ends the refresh, and the item and the settings stay as they were
+    // (any status but "STOP" is the instrument running).
     const QString run = ask(":TRIGGER:STATUS?") == QLatin1String("STOP") ? QStringLiteral("STOP")
                                                                            : QStringLiteral("RUN");
-    const QString mathDisplay = OnOffDisplay(ask(":MATH:DISPLAY?"));
-    const QString fftDisplay = OnOffDisplay(ask(":FFT:DISPLAY?"));
-    if (cutShort())
+    const QString mathReply = ask(":MATH:DISPLAY?");
+    if (!IsOnOffReply(mathReply))
         return;
+    const QString fftReply = ask(":FFT:DISPLAY?");
+    if (!IsOnOffReply(fftReply))
+        return;
+    const QString mathDisplay = OnOffDisplay(mathReply);
+    const QString fftDisplay = OnOffDisplay(fftReply);
     bool bothChannelsOn = false;
     if (mathDisplay == off && doc.ShowMath)
         doc.ShowMath = false; // for good: the instrument shows no MATH
@@ -130,6 +146,8 @@ void TransferRunner::RequestWaveforms()
     received = ReadSetupBlock() && received;
     doc.Setup = app().link.LastSetup;
     doc.TrigMode = ask(":TRIGGER:MODE?");
+    if (!IsTriggerModeReply(doc.TrigMode))
+        return;
     doc.MathDisplay = mathDisplay;
     doc.FFTDisplay = fftDisplay;
     const bool alternating = doc.TrigMode == QLatin1String("ALTERNATION");
@@ -137,7 +155,7 @@ void TransferRunner::RequestWaveforms()
     doc.PointCount = 600;
 
     const QString format = ask(":TIMEBASE:FORMAT?");
-    if (cutShort())
+    if (!IsTimebaseFormatReply(format))
         return;
     if (format == QLatin1String("Y-T")) {
         doc.YTFormat = true;
@@ -150,7 +168,7 @@ void TransferRunner::RequestWaveforms()
         doc.ShowCH1 = true;
         doc.ShowCH2 = true;
         bothChannelsOn = true;
-    } else {
+    } else { // "SCANNING"
         doc.YTFormat = false;
         doc.XYFormat = false;
         doc.RollMode = true;
@@ -159,29 +177,33 @@ void TransferRunner::RequestWaveforms()
 
     if (doc.ShowCH1) {
         doc.Channels = 1;
-        valueText(doc.CH1VoltDiv, ask(":CHANNEL1:SCALE?"), volts);
-        valueText(doc.CH1Offset, ask(":CHANNEL1:OFFSET?"), volts);
+        if (!valueText(doc.CH1VoltDiv, ":CHANNEL1:SCALE?", volts)
+            || !valueText(doc.CH1Offset, ":CHANNEL1:OFFSET?", volts))
+            return;
     }
     if (doc.ShowCH2) {
         doc.Channels = 2;
-        valueText(doc.CH2VoltDiv, ask(":CHANNEL2:SCALE?"), volts);
-        valueText(doc.CH2Offset, ask(":CHANNEL2:OFFSET?"), volts);
+        if (!valueText(doc.CH2VoltDiv, ":CHANNEL2:SCALE?", volts)
+            || !valueText(doc.CH2Offset, ":CHANNEL2:OFFSET?", volts))
+            return;
     }
 
     if (alternating) {
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"));
         if (!cutShort())
             appClock().pause(100);
-        valueText(doc.AltTimeDivCH1, ask(":TRIGGER:ALTERNATION:TIMESCALE?"), time4);
-        valueText(doc.AltDelayCH1, ask(":TRIGGER:ALTERNATION:TIMEOFFSET?"), time4);
+        if (!valueText(doc.AltTimeDivCH1, ":TRIGGER:ALTERNATION:TIMESCALE?", time4)
+            || !valueText(doc.AltDelayCH1, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4))
+            return;
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
         if (!cutShort())
             appClock().pause(100);
-        valueText(doc.AltTimeDivCH2, ask(":TRIGGER:ALTERNATION:TIMESCALE?"), time4);
-        valueText(doc.AltDelayCH2, ask(":TRIGGER:ALTERNATION:TIMEOFFSET?"), time4);
-    } else {
-        valueText(doc.TimeDiv, ask(":TIMEBASE:SCALE?"), time4);
-        valueText(doc.Delay, ask(":TIMEBASE:OFFSET?"), time4);
+        if (!valueText(doc.AltTimeDivCH2, ":TRIGGER:ALTERNATION:TIMESCALE?", time4)
+            || !valueText(doc.AltDelayCH2, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4))
+            return;
+    } else if (!valueText(doc.TimeDiv, ":TIMEBASE:SCALE?", time4)
+               || !valueText(doc.Delay, ":TIMEBASE:OFFSET?", time4)) {
+        return;
     }
     if (cutShort())
         return;
@@ -198,6 +220,8 @@ void TransferRunner::RequestWaveforms()
         if (doc.ShowCH1) {
             x.ProgressStep = 3;
             const QString invert = ask(":CHANNEL1:INVERT?");
+            if (!IsOnOffReply(invert))
+                return;
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
             block(doc.CH1Rows, x.ProgressCeiling, "CH1", invert, 601);
             x.ProgressCeiling += share;
@@ -205,6 +229,8 @@ void TransferRunner::RequestWaveforms()
         if (doc.ShowCH2) {
             x.ProgressStep = 3;
             const QString invert = ask(":CHANNEL2:INVERT?");
+            if (!IsOnOffReply(invert))
+                return;
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL2"));
             block(doc.CH2Rows, x.ProgressCeiling, "CH2", invert, 601);
             x.ProgressCeiling += share;
@@ -228,9 +254,13 @@ void TransferRunner::RequestWaveforms()
         }
     } else if (doc.XYFormat) {
         const QString invert1 = ask(":CHANNEL1:INVERT?");
+        if (!IsOnOffReply(invert1))
+            return;
         SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
         block(doc.CH1Rows, x.ProgressCeiling, "CH1", invert1, 601);
         const QString invert2 = ask(":CHANNEL2:INVERT?");
+        if (!IsOnOffReply(invert2))
+            return;
         SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL2"));
         block(doc.CH2Rows, x.ProgressCeiling, "CH2", invert2, 601);
     }

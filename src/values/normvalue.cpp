@@ -169,12 +169,12 @@ QString FormatFreq(QStringView hertz)
 {
     const float v = readSingle(hertz);
     if (v >= 999999990000.0f || !(v >= kFreqBands[14].threshold)) // NaN included
-        return QStringLiteral("??.???");
+        return InvalidMark.toString();
     for (const Band &b : kFreqBands) {
         if (v >= b.threshold)
             return writeBand(v, b);
     }
-    return QStringLiteral("??.???");
+    return InvalidMark.toString();
 }
 
 QString FormatDecibel(QStringView decibels)

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringView>
 
+// The one mark of a value that cannot be shown: a reading or info value
+// without a valid number, and a frequency the hertz ladder does not write.
+inline constexpr QStringView InvalidMark = u"*****";
+
 // Volts, three significant digits: "MV", "kV", "V", "mV", "uV";
 // "??.?V" at 9999900 V and above and at -999990 V and below, "0.00uV" near zero.
 QString FormatVolt(QStringView volts);
@@ -20,7 +24,7 @@ QString FormatTime4(QStringView seconds);
 QString FormatTime5(QStringView seconds);
 
 // Hertz, four significant digits: "GHz", "MHz", "kHz", "Hz", "mHz";
-// "??.???" from 999999990000 Hz up and below 0.00099999999 Hz (zero and
+// InvalidMark from 999999990000 Hz up and below 0.00099999999 Hz (zero and
 // every negative value).
 QString FormatFreq(QStringView hertz);
 

@@ -152,6 +152,11 @@ bool InvalidValueReply(QStringView reply)
     return !beforeLF(reply).isEmpty() && !StartsWithNumber(reply);
 }
 
+bool NoValueReply(QStringView reply)
+{
+    return beforeLF(reply).isEmpty() || InvalidValueReply(reply);
+}
+
 QString ValidValueReply(QStringView reply)
 {
     return InvalidValueReply(reply) ? QString() : CutAtLF(reply);

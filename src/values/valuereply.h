@@ -37,6 +37,10 @@ bool InvalidValueReply(QStringView reply);
 // least MaxValueMagnitude in size. A word passes; whether it is one of its
 // setting's words is its reader's to judge.
 bool MarkedReply(QStringView reply);
+// True when a reply that must hold a value holds none: it is empty (its line
+// end alone) or invalid (InvalidValueReply). What a reading, a scale or a time
+// base is judged by where no earlier value can stand in for it.
+bool NoValueReply(QStringView reply);
 // The reply cut at its line end, or the empty text when it is invalid
 // (InvalidValueReply): what a reader that keeps its value on an empty reply
 // takes.

@@ -10,6 +10,7 @@
 #include "measure/frmpassfailed.h"
 #include "measure/measexport.h"
 #include "measure/measurecaptions.h"
+#include "measure/meastable.h"
 #include "shell/frmmain.h"
 #include "workspace/modalrunner.h"
 #include "workspace/mousecontrol.h"
@@ -184,6 +185,128 @@ private slots:
         QCOMPARE(doc.Items[MeasFrequency].Result, QStringLiteral("Fail"));
         QCOMPARE(doc.Items[MeasVrms].Result, QStringLiteral("Fail [Over Limit]"));
         QCOMPARE(w->MeasureView->topLevelItem(1)->text(4), QString());
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+    }
+
+    // A reading whose reply holds no valid number (a word, a line that starts
+    // with anything but a number, a NUL-led line, a mark, a value no row's
+    // unit ladder writes) shows the one invalid mark "*****", is judged
+    // "Fail" even where a zero would pass, and is exported so; a percent row
+    // shows a reply holding "*" as it came. The other rows keep their
+    // readings, and nothing is said.
+    void invalidReadingsShowTheMark_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("abc to Vmin") << QByteArray(":MEASURE:VMIN? CHANNEL1") << QByteArray("abc") << int(MeasVmin)
+                                     << "*****";
+        QTest::newRow("#~ to Vtop") << QByteArray(":MEASURE:VTOP? CHANNEL1") << QByteArray("#~1.000000e+00")
+                                    << int(MeasVtop) << "*****";
+        QTest::newRow("NUL-led to Vmax") << QByteArray(":MEASURE:VMAX? CHANNEL1")
+                                         << QByteArray("\0\xff\x13\x9c" "3.670e-01", 13) << int(MeasVmax) << "*****";
+        QTest::newRow("> to Vpp") << QByteArray(":MEASURE:VPP? CHANNEL1") << QByteArray(">7.350e-01") << int(MeasVpp)
+                                  << "*****";
+        QTest::newRow("10 MV to the rms") << QByteArray(":MEASURE:VRMS? CHANNEL1") << QByteArray("1e7")
+                                          << int(MeasVrms) << "*****";
+        QTest::newRow("junk to the frequency") << QByteArray(":MEASURE:FREQUENCY? CHANNEL1") << QByteArray("junk")
+                                               << int(MeasFrequency) << "*****";
+        QTest::newRow("zero frequency") << QByteArray(":MEASURE:FREQUENCY? CHANNEL1") << QByteArray("0.000e+00")
+                                        << int(MeasFrequency) << "*****";
+        QTest::newRow("abc to the period") << QByteArray(":MEASURE:PERIOD? CHANNEL1") << QByteArray("abc")
+                                           << int(MeasPeriod) << "*****";
+        QTest::newRow("abc to the overshoot") << QByteArray(":MEASURE:OVERSHOOT? CHANNEL1") << QByteArray("abc")
+                                              << int(MeasVover) << "*****";
+        QTest::newRow("< to the preshoot") << QByteArray(":MEASURE:PRESHOOT? CHANNEL1") << QByteArray("<5.000e-02")
+                                           << int(MeasVpre) << "*****";
+        QTest::newRow("* to the positive duty") << QByteArray(":MEASURE:PDUTYCYCLE? CHANNEL1") << QByteArray("*")
+                                                << int(MeasDutyPos) << "*";
+    }
+    void invalidReadingsShowTheMark()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, item);
+        QFETCH(QString, shown);
+        connectVisa();
+        frmMeasure *w = openItem();
+        MeasDoc &doc = app().Sheet.MeasDocs[0];
+        for (int i : {item, int(MeasVavg)}) {
+            doc.Items[i].Enabled = true;
+            doc.Items[i].Under = -1e12; // a zero would pass
+            doc.Items[i].Over = 1e12;
+        }
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        fx->sim.setFaults(faults);
+        w->cmdRefresh->click();
+
+        QVERIFY(doc.HasData);
+        QCOMPARE(doc.Items[item].Value, shown);
+        QCOMPARE(doc.Items[item].Result, QStringLiteral("Fail"));
+        int row = -1;
+        QStringList expected = kCh1Rows;
+        for (int r = 0; r < MeasCount; ++r)
+            if (measIndexOfRow(r) == item)
+                row = r;
+        QVERIFY(row >= 0);
+        expected[row] = shown;
+        QCOMPARE(column(w, 1), expected);
+        QCOMPARE(w->MeasureView->topLevelItem(row)->text(4), QStringLiteral("Fail"));
+        QCOMPARE(doc.Items[MeasVavg].Result, QStringLiteral("Pass"));
+        const QString exported = QString::fromUtf8(MeasureExportText(doc));
+        QVERIFY2(exported.contains(measNameOfIndex(item) + u'\t' + shown + u'\t'), qPrintable(exported));
+        QVERIFY2(exported.contains(QStringLiteral("\tFail\r\n")), qPrintable(exported));
+        QVERIFY(!exported.contains(QStringLiteral("??.???")));
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+    }
+
+    // An info value whose reply holds no valid number shows the invalid
+    // mark in the info line, never a zero or another text; so does the time
+    // base when the trigger mode is no mode (which time base is the
+    // channel's is unknown). The readings still come in.
+    void invalidInfoValuesShowTheMark_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("info");
+        const QString date = QStringLiteral("  [Date:");
+        QTest::newRow("junk time base") << QByteArray(":TIMEBASE:SCALE?") << QByteArray("junk")
+                                        << "CH1 1.00V  ***** 33.33MSa" + date;
+        QTest::newRow("NUL-led time base") << QByteArray(":TIMEBASE:SCALE?")
+                                           << QByteArray("\0\xff\x13\x9c#5.000e-04", 14)
+                                           << "CH1 1.00V  ***** 33.33MSa" + date;
+        QTest::newRow("abc scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("abc")
+                                   << "CH1 *****  10.00us 33.33MSa" + date;
+        QTest::newRow("marked scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray(">1.000e+00")
+                                      << "CH1 *****  10.00us 33.33MSa" + date;
+        QTest::newRow("10 MV scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("1e7")
+                                     << "CH1 *****  10.00us 33.33MSa" + date;
+        QTest::newRow("junk rate") << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("junk")
+                                   << "CH1 1.00V  10.00us *****" + date;
+        QTest::newRow("zero rate") << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("0")
+                                   << "CH1 1.00V  10.00us *****" + date;
+        QTest::newRow("junk trigger mode") << QByteArray(":TRIGGER:MODE?") << QByteArray("junk")
+                                           << "CH1 1.00V  ***** 33.33MSa" + date;
+    }
+    void invalidInfoValuesShowTheMark()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, info);
+        connectVisa();
+        frmMeasure *w = openItem();
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        fx->sim.setFaults(faults);
+        w->cmdRefresh->click();
+
+        const MeasDoc &doc = app().Sheet.MeasDocs[0];
+        QVERIFY(doc.HasData);
+        QVERIFY2(doc.Info.startsWith(info), qPrintable(doc.Info));
+        QCOMPARE(w->SettingLabel->text(), doc.Info);
+        QCOMPARE(column(w, 1), kCh1Rows);
         QVERIFY(fx->fakeUi.messages().isEmpty());
     }
 

@@ -712,7 +712,7 @@ private slots:
         const TransferData &x = app().xfer;
         QCOMPARE(x.PointCount, 600);
         if (kind == 5)
-            QVERIFY(x.MeasInfo.startsWith(QStringLiteral("LA RUN  10.00us ??.???  Size=600  [Date:")));
+            QVERIFY(x.MeasInfo.startsWith(QStringLiteral("LA RUN  10.00us *****  Size=600  [Date:")));
         if (kind == 3)
             QVERIFY2(x.MeasInfo.startsWith(QStringLiteral("CH1 1.00V  10.00us 33.33MSa  Size=600  [Date:")),
                      qPrintable(x.MeasInfo));

@@ -174,12 +174,12 @@ private slots:
         QTest::newRow("1 kHz, lower-case k") << f << "1000" << "1.000kHz";
         QTest::newRow("150 Hz") << f << "150" << "150.0Hz";
         QTest::newRow("0.5 Hz") << f << "0.5" << "500.0mHz";
-        QTest::newRow("zero") << f << "0" << "??.???";
-        QTest::newRow("negative") << f << "-1" << "??.???";
-        QTest::newRow("1e12") << f << "1e12" << "??.???";
+        QTest::newRow("zero") << f << "0" << "*****";
+        QTest::newRow("negative") << f << "-1" << "*****";
+        QTest::newRow("1e12") << f << "1e12" << "*****";
         QTest::newRow("12.5 MHz") << f << "12.5e6" << "12.50MHz";
-        QTest::newRow("no number") << f << "Hz" << "??.???";
-        QTest::newRow("beyond single precision") << f << "1e39" << "??.???";
+        QTest::newRow("no number") << f << "Hz" << "*****";
+        QTest::newRow("beyond single precision") << f << "1e39" << "*****";
         QVERIFY(addEdgeRows(f) > 25);
     }
     void freq()

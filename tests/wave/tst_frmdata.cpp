@@ -647,6 +647,84 @@ private slots:
         QVERIFY(w->cmdRefresh->isEnabled());
     }
 
+    // A refresh that reads a reply which is no answer to its query (a scale,
+    // offset, time base, delay or rate without a valid number or beyond what
+    // its info line can show, a trigger mode or an invert state that is not
+    // one of its words) takes no table: it ends there (no later line, no
+    // block), the item keeps its rows, info line and flags, the sheet is not
+    // modified, and the user reads "Can't Read data from Device!" once in the
+    // language in force; the link stays.
+    void invalidReplyKeepsTheTable_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray scale(":CHANNEL1:SCALE?");
+        QTest::newRow("marked offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray(">1.000e+00");
+        QTest::newRow("empty offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray();
+        QTest::newRow("abc scale") << 1 << scale << QByteArray("abc");
+        QTest::newRow("abc scale, chinese") << 0 << scale << QByteArray("abc");
+        QTest::newRow("#~ scale") << 1 << scale << QByteArray("#~5.000e-01");
+        QTest::newRow("10 MV scale") << 1 << scale << QByteArray("1e7");
+        QTest::newRow("NUL-led time base") << 1 << QByteArray(":TIMEBASE:SCALE?")
+                                           << QByteArray("\0\xff\x13\x9c#5.000e+01", 14);
+        QTest::newRow("junk delay") << 1 << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("junk");
+        QTest::newRow("junk rate") << 1 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("junk");
+        QTest::newRow("marked rate, chinese") << 0 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray(">6.667e+00");
+        QTest::newRow("junk trigger mode") << 1 << QByteArray(":TRIGGER:MODE?") << QByteArray("junk");
+        QTest::newRow("junk invert") << 1 << QByteArray(":CHANNEL1:INVERT?") << QByteArray("junk");
+    }
+    void invalidReplyKeepsTheTable()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        display(true, false, false); // in the language's words
+        connectVisa();
+        rowScene();
+        frmData *w = openItem();
+        w->cmdRefresh->click();
+        const DataDoc before = app().Sheet.DataDocs[0];
+        QVERIFY(before.HasData);
+        QCOMPARE(before.RowCount, 12);
+        const QStringList volts = column(w, 2, 12);
+        const QString info = w->SettingLabel->text();
+        QVERIFY2(info.startsWith(QStringLiteral("CH1 500mV  50.00s 6.667Sa  Size=12")), qPrintable(info));
+
+        // Another scale on the instrument, which the refused refresh must not
+        // bring in part.
+        fx->sim.handle(":CHANNEL1:SCALE 1", Qm4100Sim::Framing::VisaUsb);
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        fx->sim.setFaults(faults);
+        fx->sim.clearLog();
+        app().Sheet.Modified = false;
+        fx->fakeUi.clear();
+        w->cmdRefresh->click();
+
+        QCOMPARE(fx->sim.log().last().line, query); // nothing asked after it
+        QCOMPARE(fx->sim.count(":WAVEFORM:DATA? CHANNEL1"), 0);
+        QVERIFY(app().Sheet.DataDocs[0] == before);
+        QVERIFY(!app().Sheet.Modified);
+        QCOMPARE(column(w, 2, 12), volts);
+        QCOMPARE(w->SettingLabel->text(), info);
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        const RecordedMessage &m = fx->fakeUi.messages().first();
+        QCOMPARE(m.text, lang ? QStringLiteral("Can't Read data from Device!") : QStringLiteral("不能读取设备数据！"));
+        QCOMPARE(m.title, message(Msg::MsgDeviceReadTitle));
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(w->cmdRefresh->isEnabled());
+
+        // The instrument answering again: the next refresh takes its table.
+        fx->sim.setFaults(Qm4100Sim::Faults{});
+        w->cmdRefresh->click();
+        QVERIFY(app().Sheet.Modified);
+        QVERIFY2(w->SettingLabel->text().startsWith(QStringLiteral("CH1 1.00V  50.00s 6.667Sa  Size=12")),
+                 qPrintable(w->SettingLabel->text()));
+    }
+
     void refusedRefreshes()
     {
         frmData *w = openItem();

@@ -849,6 +849,87 @@ private slots:
         QVERIFY(w->cmdRefresh->isEnabled());
     }
 
+    // A refresh that reads a reply which is no answer to its query (a scale,
+    // offset or time base without a valid number or beyond what its label
+    // can show, a word that is not one of its query's words) ends there: no
+    // later line is sent, the item keeps its trace, labels, settings, picture
+    // and flags, the program's settings and the sheet's modified flag stay,
+    // and the user reads "Can't Read data from Device!" once in the language
+    // in force; the link stays. The instrument has meanwhile moved CH1 from
+    // 500 mV to 1 V/div, so a trace taken under the old label would be half
+    // its height.
+    void invalidReplyKeepsTheItem_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray scale1(":CHANNEL1:SCALE?");
+        QTest::newRow("marked scale") << false << 1 << scale1 << QByteArray(">1.000e+00");
+        QTest::newRow("marked scale, serial, chinese") << true << 0 << scale1 << QByteArray(">1.000e+00");
+        QTest::newRow("garbage scale") << false << 1 << scale1 << QByteArray("abc");
+        QTest::newRow("garbage scale, serial") << true << 1 << scale1 << QByteArray("abc");
+        QTest::newRow("#~ scale") << false << 1 << scale1 << QByteArray("#~1.000000e+00");
+        QTest::newRow("10 MV scale") << false << 1 << scale1 << QByteArray("1e7");
+        QTest::newRow("empty scale") << false << 1 << scale1 << QByteArray();
+        QTest::newRow("junk CH2 offset") << false << 1 << QByteArray(":CHANNEL2:OFFSET?") << QByteArray("junk");
+        QTest::newRow("NUL-led time base, chinese") << false << 0 << QByteArray(":TIMEBASE:SCALE?")
+                                                    << QByteArray("\0\xff\x13\x9c#5.000e-04", 14);
+        QTest::newRow("< delay") << false << 1 << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("<1.000e+00");
+        QTest::newRow("junk MATH display") << false << 1 << QByteArray(":MATH:DISPLAY?") << QByteArray("junk");
+        QTest::newRow("junk FFT display") << false << 1 << QByteArray(":FFT:DISPLAY?") << QByteArray("junk");
+        QTest::newRow("junk trigger mode") << false << 1 << QByteArray(":TRIGGER:MODE?") << QByteArray("junk");
+        QTest::newRow("YT format") << false << 1 << QByteArray(":TIMEBASE:FORMAT?") << QByteArray("YT");
+        QTest::newRow("junk CH1 invert") << false << 1 << QByteArray(":CHANNEL1:INVERT?") << QByteArray("junk");
+    }
+    void invalidReplyKeepsTheItem()
+    {
+        QFETCH(bool, serial);
+        QFETCH(int, lang);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        setDisplays(true, true, false, false); // in the language's words
+        sim(":CHANNEL1:SCALE 0.5");
+        frmWave *w = refreshedItem(serial);
+        QVERIFY(w);
+        QVERIFY(doc().HasData && doc().DrawCH1 && doc().DrawCH2);
+        QCOMPARE(doc().CH1VoltDiv, QStringLiteral("500mV"));
+        const WaveDoc before = doc();
+        const CtrlSettings settings = app().Settings;
+        const QImage picture = w->picture().copy();
+
+        sim(":CHANNEL1:SCALE 1");
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        fx->sim.setFaults(faults);
+        fx->sim.clearLog();
+        app().Sheet.Modified = false;
+        fx->fakeUi.clear();
+        refreshOnce(w);
+
+        QCOMPARE(fx->sim.count(query), 1);
+        QCOMPARE(fx->sim.log().last().line, query); // nothing asked after it
+        QVERIFY(doc() == before);
+        QCOMPARE(doc().CH1VoltDiv, QStringLiteral("500mV"));
+        QVERIFY(app().Settings == settings);
+        QVERIFY(w->picture() == picture);
+        QVERIFY(!app().Sheet.Modified);
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        const RecordedMessage &m = fx->fakeUi.messages().first();
+        QCOMPARE(m.text, lang ? QStringLiteral("Can't Read data from Device!") : QStringLiteral("不能读取设备数据！"));
+        QCOMPARE(m.title, message(Msg::MsgDeviceReadTitle));
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(w->cmdRefresh->isEnabled());
+
+        // The instrument answering again: the next refresh takes the new scale.
+        fx->sim.setFaults(Qm4100Sim::Faults{});
+        refreshOnce(w);
+        QCOMPARE(doc().CH1VoltDiv, QStringLiteral("1.00V"));
+        QVERIFY(app().Sheet.Modified);
+    }
+
     // A new item whose first refresh gets no CH1 block holds nothing: no
     // trace of its own and none of another item's refresh; the other item
     // keeps its own.
