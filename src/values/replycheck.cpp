@@ -226,7 +226,113 @@ bool ReplyValid(ReplyForm form, QStringView reply)
     case ReplyForm::VideoLine: return r.front() != u'0' && digitsUpTo(r, 625);
     case ReplyForm::LaStatus: return digitsUpTo(r, 65535);
     case ReplyForm::LaLocation: return locationForm(r);
+    case ReplyForm::LaPosition: return (r.size() == 1 || r[0] != u'0') && digitsUpTo(r, 15);
     case ReplyForm::Pattern: return patternForm(r);
     }
     return false;
+}
+
+bool ReplyFormOf(QStringView query, ReplyForm *form)
+{
+    const qsizetype mark = query.indexOf(u'?');
+    if (mark < 0)
+        return false;
+    const QStringView q = query.left(mark);
+    const auto ends = [&](const char16_t *tail) { return q.endsWith(QStringView(tail)); };
+    const bool channel = q.startsWith(u":CHANNEL1:") || q.startsWith(u":CHANNEL2:");
+    const bool trigger = q.startsWith(u":TRIGGER:");
+    using F = ReplyForm;
+    F f;
+    if (channel) {
+        if (ends(u":COUPLING"))
+            f = F::ChannelCoupling;
+        else if (ends(u":SCALE"))
+            f = F::VoltsPerDiv;
+        else if (ends(u":OFFSET"))
+            f = F::Offset;
+        else if (ends(u":PROBE"))
+            f = F::Probe;
+        else if (ends(u":BWLIMIT") || ends(u":DISPLAY") || ends(u":INVERT"))
+            f = F::OnOff;
+        else
+            return false;
+    } else if (q == u":TRIGGER:STATUS") {
+        f = F::RunState;
+    } else if (q == u":TIMEBASE:FORMAT") {
+        f = F::TimebaseFormat;
+    } else if (q == u":TIMEBASE:SCALE" || q == u":TRIGGER:ALTERNATION:TIMESCALE") {
+        f = F::TimePerDiv;
+    } else if (q == u":TIMEBASE:OFFSET" || q == u":TRIGGER:ALTERNATION:TIMEOFFSET") {
+        f = F::Time;
+    } else if (q == u":TRIGGER:MODE") {
+        f = F::TrigMethod;
+    } else if (q == u":TRIGGER:ALTERNATION:TYPE") {
+        f = F::AltTrigType;
+    } else if (trigger && (ends(u":HOLDOFF") || ends(u":WIDTH") || ends(u":TIME"))) {
+        f = F::Time;
+    } else if (trigger && (ends(u":LEVEL") || ends(u":LEVELA") || ends(u":LEVELB"))) {
+        f = F::Volts;
+    } else if (trigger && ends(u":SENSITIVITY")) {
+        f = F::Sensitivity;
+    } else if (q == u":TRIGGER:EDGE:SOURCE") {
+        f = F::EdgeSource;
+    } else if (q == u":TRIGGER:PULSE:SOURCE") {
+        f = F::PulseSource;
+    } else if (q == u":TRIGGER:VIDEO:SOURCE" || q == u":TRIGGER:SLOPE:SOURCE") {
+        f = F::AnalogSource;
+    } else if (trigger && ends(u":EDGE:SLOPE")) {
+        f = F::EdgeSlope;
+    } else if (trigger && ends(u":COUPLING")) {
+        f = F::TriggerCoupling;
+    } else if (trigger && ends(u":SWEEP")) {
+        f = F::Sweep;
+    } else if (trigger && (ends(u":PULSE:MODE") || ends(u":SLOPE:MODE"))) {
+        f = F::Condition;
+    } else if (trigger && ends(u":VIDEO:MODE")) {
+        f = F::VideoSync;
+    } else if (trigger && ends(u":POLARITY")) {
+        f = F::VideoPolarity;
+    } else if (trigger && ends(u":VIDEO:LINE")) {
+        f = F::VideoLine;
+    } else if (trigger && ends(u":VIDEO:STANDARD")) {
+        f = F::VideoStandard;
+    } else if (q == u":TRIGGER:DURATION:QUALIFIER") {
+        f = F::DurationQualifier;
+    } else if (q == u":TRIGGER:PATTERN:PATTERN" || q == u":TRIGGER:DURATION:PATTERN") {
+        f = F::Pattern;
+    } else if (q == u":LA:DISPLAY" || q == u":MATH:DISPLAY" || q == u":FFT:DISPLAY" || q == u":DISPLAY:PERSIST") {
+        f = F::OnOff;
+    } else if (q == u":LA:STATUS") {
+        f = F::LaStatus;
+    } else if (q == u":LA:LOCATION") {
+        f = F::LaLocation;
+    } else if (q == u":LA:THRESHOLD") {
+        f = F::LaThreshold;
+    } else if (q == u":LA:GROUP1:SIZE" || q == u":LA:GROUP2:SIZE") {
+        f = F::LaSize;
+    } else if (q.startsWith(u":DIGITAL") && ends(u":POSITION")) {
+        f = F::LaPosition;
+    } else if (q == u":ACQUIRE:MODE") {
+        f = F::AcqMode;
+    } else if (q == u":ACQUIRE:TYPE") {
+        f = F::AcqType;
+    } else if (q == u":ACQUIRE:AVERAGES") {
+        f = F::Averages;
+    } else if (q == u":DISPLAY:TYPE") {
+        f = F::DisplayType;
+    } else if (q == u":DISPLAY:GRID") {
+        f = F::Grid;
+    } else {
+        return false;
+    }
+    *form = f;
+    return true;
+}
+
+bool ReplyValidFor(QStringView query, QStringView reply)
+{
+    ReplyForm form;
+    if (ReplyFormOf(query, &form))
+        return ReplyValid(form, reply);
+    return !cut(reply).isEmpty() && !InvalidValueReply(reply);
 }

@@ -61,12 +61,25 @@ enum class ReplyForm {
     // The logic channels' own forms.
     LaStatus,          // a whole number 0 .. 65535 in digits: bit k = Dk on
     LaLocation,        // "<left>,<right>", whole numbers 0 .. 4294967295 in digits
+    LaPosition,        // one channel's position: a whole number 0 .. 15 in digits
     Pattern,           // "<value>,<mask>", optionally ",None" or ",<4 letters><k>,Positive|Negative":
                        // value and mask 0 .. 65535 in digits, k 0 .. 15
 };
 
 // True when reply (cut at its first CR or LF) is one form can answer.
 bool ReplyValid(ReplyForm form, QStringView reply);
+
+// The form of the reply to a query line the program sends (the query cut at
+// its "?", case as sent): ":CHANNEL1:COUPLING?" gives ChannelCoupling,
+// ":TRIGGER:ALTERNATION:EDGE:COUPLING?" TriggerCoupling. A query whose reply
+// is no setting of the instrument's (":CHANNEL:ACTIVE?", "*IDN?", the
+// measurements and blocks) gives no form: false, *form untouched.
+bool ReplyFormOf(QStringView query, ReplyForm *form);
+
+// True when reply is valid for the form of query (ReplyFormOf); for a query
+// of no known form, when it holds a value (InvalidValueReply is false) and is
+// not empty.
+bool ReplyValidFor(QStringView query, QStringView reply);
 
 // True when the text, blanks around it aside, is one number and nothing
 // else, finite and below MaxValueMagnitude (values/valuereply.h), with no
