@@ -7,7 +7,6 @@
 #include "transfer/uploaddownload.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
-#include "values/rounding.h"
 #include "values/tokenpairs.h"
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
