@@ -7,6 +7,7 @@
 #include "updown/updownfixture.h"
 
 #include "texts/stringres.h"
+#include "values/replycheck.h"
 
 #include <QSet>
 #include <QtTest>
@@ -158,6 +159,20 @@ private slots:
         expected.AltCH1PulseWidth = expected.AltCH2PulseWidth = QStringLiteral("1.00us");
         expected.AltCH1SlopeTime = expected.AltCH2SlopeTime = QStringLiteral("1.00us");
         QVERIFY(app().Settings == expected);
+
+        // Every setting query the download sends has its form in the one
+        // table the other readers ask too, and the instrument's reply is one
+        // that form takes.
+        const auto log = f.sim.log();
+        for (const Qm4100Sim::LogEntry &e : log) {
+            const QString line = QString::fromLatin1(e.line);
+            if (!e.query || line == QLatin1String(":CHANNEL:ACTIVE?"))
+                continue;
+            ReplyForm form;
+            QVERIFY2(ReplyFormOf(line, &form), qPrintable(line));
+            const QString reply = QString::fromLatin1(f.sim.handleLine(e.line, Qm4100Sim::Framing::LengthPrefix));
+            QVERIFY2(ReplyValid(form, reply), qPrintable(line + u' ' + reply));
+        }
     }
 
     // The instrument set up in each trigger method: every member the
