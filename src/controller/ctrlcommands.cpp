@@ -14,6 +14,7 @@
 #include "texts/retranslate.h"
 #include "texts/stringres.h"
 #include "transfer/transferrunner.h"
+#include "transfer/uploaddownload.h"
 
 #include <QCoreApplication>
 
@@ -211,11 +212,19 @@ void CtrlDownloadCommand()
     }
     if (transferBusy())
         return;
+    app().updown.RefusedSetting.clear();
     DownloadfromDSO();
     // A download stopped or cut short by a reply that did not come has left
     // the settings, the tree and the file's state as they were.
     if (!app().xfer.RequestComplete) {
         reportMissingBlock();
+        return;
+    }
+    // So has one that met a reply it could not read: the link is as it was
+    // (the instrument answered), and the user learns which setting it was.
+    if (!app().updown.RefusedSetting.isEmpty()) {
+        ui().message(MsgIcon::Exclamation, appTitle(),
+                     downloadRefusedText(languageIndex(), app().updown.RefusedSetting));
         return;
     }
     setInvertsOff();

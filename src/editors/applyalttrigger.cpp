@@ -15,6 +15,7 @@
 #include "values/tokenpairs.h"
 #include "values/triggerhelpers.h"
 #include "values/valueeditors.h"
+#include "values/replycheck.h"
 
 #include <array>
 #include <utility>
@@ -214,7 +215,7 @@ bool GetTriggerAltTrigType(ApplyStep &step, int channel)
         QString &member = channelMember(s, q.members, ch);
         const QString query = alternation(type, q.suffix) + u'?';
         if (!q.convert)
-            ReadTrigLevel(query, scale, member);
+            ReadTrigLevel(query, ReplyValid(ReplyForm::VoltsPerDiv, scale) ? scale : QString(), member);
         else
             step.readBack(query, member, q.convert);
     }

@@ -12,6 +12,7 @@
 #include "texts/stringres.h"
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
+#include "values/replycheck.h"
 #include "values/valuereply.h"
 
 #include <QCoreApplication>
@@ -119,10 +120,11 @@ void ApplyStep::rebuild(int group, int item)
 
 bool ApplyStep::readBack(const QString &q, QString &member, const std::function<QString(const QString &)> &convert)
 {
-    // No reply, or one that holds no value the instrument can mean (">",
-    // "<", "*", a number beyond any of its values): the member stays.
+    // No reply, or one that is not what the query can answer (a word that
+    // is none of its setting's, ">", "<", "*", no number, a number beyond
+    // what the program sends for it): the member stays.
     const QString reply = query(q);
-    if (reply.isEmpty() || MarkedReply(reply))
+    if (reply.isEmpty() || !ReplyValidFor(q, reply))
         return false;
     const QString text = convert(reply);
     if (text.isEmpty())

@@ -18,6 +18,7 @@
 #include "values/tokenpairs.h"
 #include "values/triggerhelpers.h"
 #include "values/valueeditors.h"
+#include "values/replycheck.h"
 
 #include <array>
 
@@ -238,7 +239,7 @@ void GetTriggerMethod(ApplyStep &step)
     const auto sensitivity = [](const QString &r) { return TrigSensitivityText(r); };
     const auto code = [&](const QString &query, CtrlSettings::LAArray &codes) {
         const QString reply = step.query(query);
-        if (!reply.isEmpty())
+        if (ReplyValid(ReplyForm::Pattern, reply))
             ParsePatternReply(reply, codes);
     };
     const auto known = [](const TrigSource &src, QString &member) {

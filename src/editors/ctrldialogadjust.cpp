@@ -13,6 +13,7 @@
 #include "transfer/triggerlines.h"
 #include "values/normvalue.h"
 #include "values/scalesteps.h"
+#include "values/replycheck.h"
 #include "values/valuereply.h"
 #include "workspace/captionapply.h"
 
@@ -213,7 +214,7 @@ void CtrlDialogAdjust::cmdAdjustOK_Click()
     // The instrument rescales the offset with the scale; no reply keeps it.
     QString &offset = m == 1 ? s.CH1Offset : s.CH2Offset;
     const QString reply = CutAtLF(instrumentLines().queryString(header + QStringLiteral(":OFFSET?")));
-    const QString shownOffset = reply.isEmpty() || InvalidValueReply(reply) ? QString() : FormatVolt(reply);
+    const QString shownOffset = ReplyValid(ReplyForm::Offset, reply) ? FormatVolt(reply) : QString();
     if (!shownOffset.isEmpty()) {
         offset = shownOffset;
         SetCtrlNodeSetting(m + 1, 4, word(Word::ItemOffset), offset);

@@ -13,6 +13,7 @@
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
 #include "values/valuereply.h"
+#include "values/replycheck.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ void alternateChannel(int ch)
     const QString n = QString::number(ch);
     const int g = one ? 19 : 20;
     send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + n);
-    const QString scale = ask(QStringLiteral(":CHANNEL") + n + QStringLiteral(":SCALE?"));
+    // A scale that is no Volt/Div forms no level: the levels stay.
+    QString scale = ask(QStringLiteral(":CHANNEL") + n + QStringLiteral(":SCALE?"));
+    if (!ReplyValid(ReplyForm::VoltsPerDiv, scale))
+        scale.clear();
     const QString &type = one ? s.AltCH1Type : s.AltCH2Type;
     const QString alt = QStringLiteral(":TRIGGER:ALTERNATION:");
     if (type == W(Word::WordEdge)) {

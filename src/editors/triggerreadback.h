@@ -19,9 +19,11 @@ struct TrigSource {
 };
 
 // Asks the source query and finds its scale: "CH1"/"CH2" ask the channel's
-// scale, "EXT" is 0.2, "EXT5" 1; with acLine the AC-line reply becomes the
-// AC-line word with scale "0"; any other source has no scale and, with
-// logic, is a logic source.
+// scale (kept only when it is a Volt/Div the program sends), "EXT" is 0.2,
+// "EXT5" 1; with acLine the AC-line reply becomes the AC-line word with scale
+// "0"; a logic channel has no scale and, with logic, is a logic source. A
+// reply that is none of the query's sources (values/replycheck.h) is no
+// source: not known, no text, no scale.
 TrigSource ReadTrigSource(const QString &query, bool acLine, bool logic);
 
 // Asks a level query and stores its level in divisions of scale in member.

@@ -33,3 +33,11 @@ QString uploadCutText(int lang)
     return lang == 0 ? QStringLiteral("上传已中断：仪器现在只保存了部分设置。")
                      : QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
 }
+
+QString downloadRefusedText(int lang, const QString &setting)
+{
+    return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。下载已停止，未更改任何设置。").arg(setting)
+                     : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                      "The download was stopped and no setting was changed.")
+                           .arg(setting);
+}

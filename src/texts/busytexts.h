@@ -15,3 +15,8 @@ QString busyText(BusyText t, int lang);
 // The message after a settings upload that was cut short (the link closed or
 // the program closed meanwhile), in lang.
 QString uploadCutText(int lang);
+
+// The message after a settings download that ended at a reply it could not
+// read: setting is that setting's name as the tree shows it, in lang. Nothing
+// was changed.
+QString downloadRefusedText(int lang, const QString &setting);

@@ -7,51 +7,105 @@
 #include "transfer/uploaddownload.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
-#include "values/rounding.h"
 #include "values/tokenpairs.h"
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
+#include "values/replycheck.h"
 #include "values/valuereply.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
-void step()
+// A setting's name as the controller tree shows it: the words of its group,
+// sub-group and item, in the language in force ("CH1 Coupling").
+using Name = std::initializer_list<Word>;
+
+QString nameText(Name name)
 {
-    // A download cut short runs through its rows without a word to the
-    // instrument: the bar no longer moves.
-    if (exchangeFailed() || exchangeAbandoned())
-        return;
-    SettingsProgressStep(DownloadProgressStep);
+    QStringList words;
+    for (Word w : name)
+        words << word(w);
+    return words.join(QLatin1Char(' '));
 }
 
-// The reply to query, cut at its first line feed.
-QString ask(const QString &query)
-{
-    return CutAtLF(instrumentLines().queryString(query));
-}
+// The trigger type words as the tree names the types.
+constexpr Word kEdge = Word::WordEdge;
+constexpr Word kPulse = Word::WordPulse;
+constexpr Word kVideo = Word::WordVideo;
+constexpr Word kSlope = Word::WordSlope;
+constexpr Word kTrigger = Word::ItemTrigger;
 
-// The reply to query as a value: the empty text when it holds none the
-// instrument can mean (">", "<", "*", a number beyond any of its values).
-QString askValue(const QString &query)
-{
-    const QString reply = ask(query);
-    return MarkedReply(reply) ? QString() : reply;
-}
+// One run of the download: the rows ask through it. The first reply that
+// does not come, a Stop, or the first reply that is not one its query can
+// answer ends the run: from then on no row sends anything.
+class Reader {
+public:
+    // True once the run has ended before its last row.
+    bool over() const { return !refused_.isEmpty() || exchangeFailed() || exchangeAbandoned(); }
+    // The setting whose reply was invalid, or empty.
+    const QString &refused() const { return refused_; }
 
-// Asks query and, when a reply came that holds a value, writes
-// convert(reply) into member; a reply that converts to no text (a time
-// beyond single precision) keeps the member, so that no setting is left
-// empty.
-template <typename Convert>
-void row(const QString &query, QString &member, Convert convert)
-{
-    const QString reply = askValue(query);
-    if (reply.isEmpty())
-        return;
-    const QString text = convert(reply);
-    if (!text.isEmpty())
+    void step() const
+    {
+        // A download cut short sends nothing more: the bar no longer moves.
+        if (over())
+            return;
+        SettingsProgressStep(DownloadProgressStep);
+    }
+
+    void send(const QString &line) const
+    {
+        if (!over())
+            instrumentLines().sendCommand(line);
+    }
+
+    // The reply to query, cut at its line end, when it came and is one form
+    // allows; otherwise nothing (and, for an invalid reply, the run ends
+    // naming the setting).
+    std::optional<QString> ask(const QString &query, ReplyForm form, Name name)
+    {
+        if (over())
+            return std::nullopt;
+        const QString reply = CutAtLF(instrumentLines().queryString(query));
+        if (exchangeFailed() || exchangeAbandoned())
+            return std::nullopt;
+        if (!ReplyValid(form, reply)) {
+            refuse(name);
+            return std::nullopt;
+        }
+        return reply;
+    }
+
+    // Asks query and writes convert(reply) into member; a reply its
+    // converter makes no text of (a time no single number holds, a level no
+    // screen shows) is not read either.
+    template <typename Convert>
+    void row(const QString &query, ReplyForm form, QString &member, Convert convert, Name name)
+    {
+        const std::optional<QString> reply = ask(query, form, name);
+        if (!reply)
+            return;
+        const QString text = convert(*reply);
+        if (text.isEmpty()) {
+            refuse(name);
+            return;
+        }
         member = text;
-}
+    }
+
+    void refuse(Name name)
+    {
+        if (refused_.isEmpty())
+            refused_ = nameText(name);
+    }
+
+private:
+    QString refused_;
+};
 
 QString same(const QString &reply)
 {
@@ -73,63 +127,46 @@ QString volts(const QString &reply)
     return FormatVolt(reply);
 }
 
-// True when the text starts (after blanks, tabs and line feeds) with a
-// number ReadNumber reads: a sign, then a digit or a point and a digit.
-bool holdsNumber(const QString &text)
+QString divisions(const QString &reply)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto skip = [&] {
-        while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')
-                         || text.at(i) == QLatin1Char('\n')))
-            ++i;
-    };
-    skip();
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    skip();
-    if (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128)
-        return true;
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        skip();
-        return i < n && text.at(i).isDigit() && text.at(i).unicode() < 128;
-    }
-    return false;
+    return FormatDivisions(ReadNumber(reply));
 }
 
-// A sensitivity: the number of divisions written "#0.00div"; a reply
-// without a number, or with one no screen shows, keeps the member.
-void sensitivityRow(const QString &query, QString &member)
+// A level in divisions: the volts of the reply over the source scale. The
+// AC line has no scale (zero): its level reply is judged and dropped, and the
+// member keeps its text.
+void levelRow(Reader &r, const QString &query, QString &member, const QString &scale, Name name)
 {
-    const QString reply = askValue(query);
-    if (holdsNumber(reply)) {
-        const QString text = FormatDivisions(ReadNumber(reply));
-        if (!text.isEmpty())
-            member = text;
-    }
-}
-
-// A level in divisions: the volts of the reply over the source scale; a zero
-// or unreadable scale (or an empty reply) keeps the member.
-void levelRow(const QString &query, QString &member, const QString &scale)
-{
-    const QString reply = askValue(query);
-    if (reply.isEmpty() || InvalidValueReply(scale))
+    const std::optional<QString> reply = r.ask(query, ReplyForm::Volts, name);
+    if (!reply || ReadNumber(scale) == 0.0)
         return;
-    const QString text = FormatPerDiv(reply, scale);
-    if (!text.isEmpty())
-        member = text;
+    const QString text = FormatPerDiv(*reply, scale);
+    if (text.isEmpty()) {
+        r.refuse(name);
+        return;
+    }
+    member = text;
+}
+
+// The volts per division of channel n, judged as a Volt/Div reply: a level
+// is never reckoned with a scale that is not one.
+QString channelScale(Reader &r, int n)
+{
+    const std::optional<QString> reply = r.ask(QStringLiteral(":CHANNEL") + QString::number(n)
+                                                   + QStringLiteral(":SCALE?"),
+                                               ReplyForm::VoltsPerDiv,
+                                               {n == 1 ? Word::ItemCH1 : Word::ItemCH2, Word::ItemVoltDiv});
+    return reply ? *reply : QString();
 }
 
 // The source scale of a trigger block for the source member (rule of the
 // block: logic sources keep the scale and, for EDGE and PULSE, set the flag).
-void sourceScale(const QString &source, QString &scale, bool *digital, bool acLineKnown)
+void sourceScale(Reader &r, const QString &source, QString &scale, bool *digital, bool acLineKnown)
 {
     if (source == QLatin1String("CH1"))
-        scale = askValue(QStringLiteral(":CHANNEL1:SCALE?"));
+        scale = channelScale(r, 1);
     else if (source == QLatin1String("CH2"))
-        scale = askValue(QStringLiteral(":CHANNEL2:SCALE?"));
+        scale = channelScale(r, 2);
     else if (source == QLatin1String("EXT"))
         scale = QStringLiteral("0.2");
     else if (source == QLatin1String("EXT5"))
@@ -140,15 +177,15 @@ void sourceScale(const QString &source, QString &scale, bool *digital, bool acLi
         *digital = true;
 }
 
-// Rule D: the on state of each logic channel and of the two groups.
-void laStatusRow(CtrlSettings &s)
+// The on state of each logic channel and of the two groups, from a status
+// that is a whole number 0..65535 (bit k: Dk on).
+void laStatusRow(Reader &r, CtrlSettings &s)
 {
-    const QString reply = ask(QStringLiteral(":LA:STATUS?"));
-    if (reply.isEmpty())
+    const std::optional<QString> reply
+        = r.ask(QStringLiteral(":LA:STATUS?"), ReplyForm::LaStatus, {Word::ItemLA, Word::ItemChannel});
+    if (!reply)
         return;
-    const double r = RoundHalfEven(ReadNumber(reply));
-    // A number that is no 32-bit integer leaves the status at 0.
-    const qint64 status = (r >= -2147483648.0 && r <= 2147483647.0) ? static_cast<qint64>(r) : 0;
+    const qint64 status = static_cast<qint64>(ReadNumber(*reply));
     const QString on = word(Word::WordOn);
     const QString off = word(Word::WordOff);
     for (int i = 1; i <= 16; ++i)
@@ -164,38 +201,29 @@ void laStatusRow(CtrlSettings &s)
     s.LAGroupLo = group(9);
 }
 
-// A location number as the 32 bits it packs; numbers outside 0..2^32-1 keep
-// their low 32 bits.
-quint32 packedBits(double x)
+// The display position of each logic channel, from "<left>,<right>", each
+// a whole number that packs eight 4-bit positions.
+void laLocationRow(Reader &r, CtrlSettings &s)
 {
-    const double r = RoundHalfEven(x);
-    if (!(r > -9.2e18 && r < 9.2e18))
-        return 0;
-    return static_cast<quint32>(static_cast<quint64>(static_cast<qint64>(r)) & 0xFFFFFFFFu);
-}
-
-// Rule E: the display position of each logic channel. The reply is taken
-// whole, line end included; an empty line (LF or CR LF) keeps the positions.
-void laLocationRow(CtrlSettings &s)
-{
-    // No answer, or an empty one with whatever line end the link left in it:
-    // the positions stay as they were.
-    const QString reply = ask(QStringLiteral(":LA:LOCATION?"));
-    if (reply.isEmpty())
+    const std::optional<QString> reply
+        = r.ask(QStringLiteral(":LA:LOCATION?"), ReplyForm::LaLocation, {Word::ItemLA, Word::ItemPosition});
+    if (!reply)
         return;
-    const qsizetype comma = reply.indexOf(QLatin1Char(','));
-    quint32 left = 0;
-    quint32 right = 0;
-    if (comma < 0) {
-        right = packedBits(ReadNumber(reply));
-    } else {
-        left = packedBits(ReadNumber(QStringView(reply).left(comma)));
-        right = packedBits(ReadNumber(QStringView(reply).mid(comma + 1)));
-    }
+    const qsizetype comma = reply->indexOf(QLatin1Char(','));
+    const auto bits = [](QStringView text) { return static_cast<quint32>(ReadNumber(text)); };
+    const quint32 left = bits(QStringView(*reply).left(comma));
+    const quint32 right = bits(QStringView(*reply).mid(comma + 1));
     for (int c = 0; c < 8; ++c) {
         s.LAChanPos[16 - c] = QString::number((left >> (4 * c)) & 15u);      // D0..D7
         s.LAChanPos[8 - c] = QString::number((right >> (4 * c)) & 15u);      // D8..D15
     }
+}
+
+void patternRow(Reader &r, const QString &query, CtrlSettings::LAArray &codes, Word type)
+{
+    const std::optional<QString> reply = r.ask(query, ReplyForm::Pattern, {kTrigger, type, Word::ItemCode});
+    if (reply)
+        ParsePatternReply(*reply, codes);
 }
 
 struct AltRefs {
@@ -206,203 +234,251 @@ struct AltRefs {
     QString &slopeCoupling, &slopeMode, &slopeTime, &slopeLevelA, &slopeLevelB, &slopeSensitivity;
 };
 
-void alternateChannel(int n, const AltRefs &m)
+void alternateChannel(Reader &r, int n, const AltRefs &m)
 {
     const QString ch = QString::number(n);
-    // The working scale is this channel's reply, whatever it is (none when it
-    // holds no value).
-    const QString scale = askValue(QStringLiteral(":CHANNEL") + ch + QStringLiteral(":SCALE?"));
-    instrumentLines().sendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + ch);
+    const Word c = n == 1 ? Word::ItemCH1 : Word::ItemCH2;
+    // The working scale is this channel's own.
+    const QString scale = channelScale(r, n);
+    r.send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + ch);
     const QString alt = QStringLiteral(":TRIGGER:ALTERNATION:");
-    row(alt + QStringLiteral("TYPE?"), m.type, TrigMethodDisplay);
-    row(alt + QStringLiteral("EDGE:SLOPE?"), m.edgeSlope, EdgeSlopeDisplay);
-    row(alt + QStringLiteral("EDGE:COUPLING?"), m.edgeCoupling, CouplingDisplay);
-    levelRow(alt + QStringLiteral("EDGE:LEVEL?"), m.edgeLevel, scale);
-    row(alt + QStringLiteral("EDGE:HOLDOFF?"), m.edgeHoldoff, time3);
-    sensitivityRow(alt + QStringLiteral("EDGE:SENSITIVITY?"), m.edgeSensitivity);
-    step();
-    row(alt + QStringLiteral("PULSE:MODE?"), m.pulseMode, PulseModeDisplay);
-    row(alt + QStringLiteral("PULSE:TIME?"), m.pulseTime, time3);
-    row(alt + QStringLiteral("PULSE:COUPLING?"), m.pulseCoupling, CouplingDisplay);
-    levelRow(alt + QStringLiteral("PULSE:LEVEL?"), m.pulseLevel, scale);
-    row(alt + QStringLiteral("PULSE:HOLDOFF?"), m.pulseHoldoff, time3);
-    sensitivityRow(alt + QStringLiteral("PULSE:SENSITIVITY?"), m.pulseSensitivity);
-    step();
-    row(alt + QStringLiteral("VIDEO:POLARITY?"), m.videoPolarity, VideoPolarityDisplay);
-    row(alt + QStringLiteral("VIDEO:MODE?"), m.videoSync, VideoSyncDisplay);
-    row(alt + QStringLiteral("VIDEO:LINE?"), m.videoLine, same);
-    row(alt + QStringLiteral("VIDEO:STANDARD?"), m.videoStandard, same);
-    levelRow(alt + QStringLiteral("VIDEO:LEVEL?"), m.videoLevel, scale);
-    sensitivityRow(alt + QStringLiteral("VIDEO:SENSITIVITY?"), m.videoSensitivity);
-    step();
-    row(alt + QStringLiteral("SLOPE:COUPLING?"), m.slopeCoupling, CouplingDisplay);
-    row(alt + QStringLiteral("SLOPE:MODE?"), m.slopeMode, SlopeModeDisplay);
-    row(alt + QStringLiteral("SLOPE:TIME?"), m.slopeTime, time3);
-    levelRow(alt + QStringLiteral("SLOPE:LEVELA?"), m.slopeLevelA, scale);
-    levelRow(alt + QStringLiteral("SLOPE:LEVELB?"), m.slopeLevelB, scale);
-    sensitivityRow(alt + QStringLiteral("SLOPE:SENSITIVITY?"), m.slopeSensitivity);
-    step();
+    using F = ReplyForm;
+    using W = Word;
+    r.row(alt + QStringLiteral("TYPE?"), F::AltTrigType, m.type, TrigMethodDisplay, {kTrigger, c, W::ItemTrigType});
+    r.row(alt + QStringLiteral("EDGE:SLOPE?"), F::EdgeSlope, m.edgeSlope, EdgeSlopeDisplay,
+          {kTrigger, c, kEdge, W::ItemSlope});
+    r.row(alt + QStringLiteral("EDGE:COUPLING?"), F::TriggerCoupling, m.edgeCoupling, CouplingDisplay,
+          {kTrigger, c, kEdge, W::ItemCoupling});
+    levelRow(r, alt + QStringLiteral("EDGE:LEVEL?"), m.edgeLevel, scale, {kTrigger, c, kEdge, W::ItemLevel});
+    r.row(alt + QStringLiteral("EDGE:HOLDOFF?"), F::Time, m.edgeHoldoff, time3, {kTrigger, c, kEdge, W::ItemHoldoff});
+    r.row(alt + QStringLiteral("EDGE:SENSITIVITY?"), F::Sensitivity, m.edgeSensitivity, divisions,
+          {kTrigger, c, kEdge, W::ItemSensitivity});
+    r.step();
+    r.row(alt + QStringLiteral("PULSE:MODE?"), F::Condition, m.pulseMode, PulseModeDisplay,
+          {kTrigger, c, kPulse, W::ItemPulseMode});
+    r.row(alt + QStringLiteral("PULSE:TIME?"), F::Time, m.pulseTime, time3, {kTrigger, c, kPulse, W::ItemPulseWidth});
+    r.row(alt + QStringLiteral("PULSE:COUPLING?"), F::TriggerCoupling, m.pulseCoupling, CouplingDisplay,
+          {kTrigger, c, kPulse, W::ItemCoupling});
+    levelRow(r, alt + QStringLiteral("PULSE:LEVEL?"), m.pulseLevel, scale, {kTrigger, c, kPulse, W::ItemLevel});
+    r.row(alt + QStringLiteral("PULSE:HOLDOFF?"), F::Time, m.pulseHoldoff, time3,
+          {kTrigger, c, kPulse, W::ItemHoldoff});
+    r.row(alt + QStringLiteral("PULSE:SENSITIVITY?"), F::Sensitivity, m.pulseSensitivity, divisions,
+          {kTrigger, c, kPulse, W::ItemSensitivity});
+    r.step();
+    r.row(alt + QStringLiteral("VIDEO:POLARITY?"), F::VideoPolarity, m.videoPolarity, VideoPolarityDisplay,
+          {kTrigger, c, kVideo, W::ItemPolarity});
+    r.row(alt + QStringLiteral("VIDEO:MODE?"), F::VideoSync, m.videoSync, VideoSyncDisplay,
+          {kTrigger, c, kVideo, W::ItemSync});
+    r.row(alt + QStringLiteral("VIDEO:LINE?"), F::VideoLine, m.videoLine, same, {kTrigger, c, kVideo, W::ItemLineNumber});
+    r.row(alt + QStringLiteral("VIDEO:STANDARD?"), F::VideoStandard, m.videoStandard, same,
+          {kTrigger, c, kVideo, W::ItemVideoStandard});
+    levelRow(r, alt + QStringLiteral("VIDEO:LEVEL?"), m.videoLevel, scale, {kTrigger, c, kVideo, W::ItemLevel});
+    r.row(alt + QStringLiteral("VIDEO:SENSITIVITY?"), F::Sensitivity, m.videoSensitivity, divisions,
+          {kTrigger, c, kVideo, W::ItemSensitivity});
+    r.step();
+    r.row(alt + QStringLiteral("SLOPE:COUPLING?"), F::TriggerCoupling, m.slopeCoupling, CouplingDisplay,
+          {kTrigger, c, kSlope, W::ItemCoupling});
+    r.row(alt + QStringLiteral("SLOPE:MODE?"), F::Condition, m.slopeMode, SlopeModeDisplay,
+          {kTrigger, c, kSlope, W::ItemSlopeMode});
+    r.row(alt + QStringLiteral("SLOPE:TIME?"), F::Time, m.slopeTime, time3, {kTrigger, c, kSlope, W::ItemSlopeTime});
+    levelRow(r, alt + QStringLiteral("SLOPE:LEVELA?"), m.slopeLevelA, scale, {kTrigger, c, kSlope, W::ItemLevelA});
+    levelRow(r, alt + QStringLiteral("SLOPE:LEVELB?"), m.slopeLevelB, scale, {kTrigger, c, kSlope, W::ItemLevelB});
+    r.row(alt + QStringLiteral("SLOPE:SENSITIVITY?"), F::Sensitivity, m.slopeSensitivity, divisions,
+          {kTrigger, c, kSlope, W::ItemSensitivity});
+    r.step();
 }
 
 } // namespace
 
 void DownloadSettings()
 {
-    // One exchange: the first reply that does not come ends it, and the
-    // settings are read into a copy, taken only when every reply came.
+    // One exchange: the first reply that does not come, or that is not one
+    // its query can answer, ends it, and the settings are read into a copy,
+    // taken only when every reply came and was valid.
     const LinkExchange exchange;
     CtrlSettings s = app().Settings;
     SettingsTransferState &p = app().updown;
     p.ProgressValue = 0.0f;
     p.ProgressSteps = 0;
     p.ProgressApplied = 0;
+    p.RefusedSetting.clear();
+    Reader r;
+    using F = ReplyForm;
+    using W = Word;
 
     const bool la = app().link.LaPresent != 0;
-    const QString activeChannel = ask(QStringLiteral(":CHANNEL:ACTIVE?"));
+    const QString activeChannel = CutAtLF(instrumentLines().queryString(QStringLiteral(":CHANNEL:ACTIVE?")));
 
-    // Run state: "STOP" gives the stop word, any other reply the run word.
-    row(QStringLiteral(":TRIGGER:STATUS?"), s.RunStop, [](const QString &r) {
-        return RunStopDisplay(r == QLatin1String("STOP") ? r : QStringLiteral("RUN"));
-    });
-    step();
+    // Run state: "STOP" gives the stop word, "RUN" the run word.
+    r.row(QStringLiteral(":TRIGGER:STATUS?"), F::RunState, s.RunStop, RunStopDisplay,
+          {W::ItemRunningControl, W::ItemRunStop});
+    r.step();
     for (int n = 1; n <= 2; ++n) {
-        instrumentLines().sendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + QString::number(n));
-        row(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), n == 1 ? s.CH1TimeDiv : s.CH2TimeDiv, time4);
-        step();
-        row(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), n == 1 ? s.CH1Delay : s.CH2Delay, time4);
-        step();
+        const W c = n == 1 ? W::ItemCH1 : W::ItemCH2;
+        r.send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + QString::number(n));
+        r.row(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), F::TimePerDiv, n == 1 ? s.CH1TimeDiv : s.CH2TimeDiv,
+              time4, {W::ItemTimeBase, c, W::ItemTimeDiv});
+        r.step();
+        r.row(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), F::Time, n == 1 ? s.CH1Delay : s.CH2Delay, time4,
+              {W::ItemTimeBase, c, W::ItemDelay});
+        r.step();
     }
-    row(QStringLiteral(":TIMEBASE:FORMAT?"), s.TimebaseFormat, TimebaseFormatDisplay);
-    step();
-    row(QStringLiteral(":TIMEBASE:SCALE?"), s.TimeDiv, time4);
-    step();
-    row(QStringLiteral(":TIMEBASE:OFFSET?"), s.Delay, time4);
-    step();
+    r.row(QStringLiteral(":TIMEBASE:FORMAT?"), F::TimebaseFormat, s.TimebaseFormat, TimebaseFormatDisplay,
+          {W::ItemTimeBase, W::ItemFormat});
+    r.step();
+    r.row(QStringLiteral(":TIMEBASE:SCALE?"), F::TimePerDiv, s.TimeDiv, time4, {W::ItemTimeBase, W::ItemTimeDiv});
+    r.step();
+    r.row(QStringLiteral(":TIMEBASE:OFFSET?"), F::Time, s.Delay, time4, {W::ItemTimeBase, W::ItemDelay});
+    r.step();
     for (int n = 1; n <= 2; ++n) {
         const bool one = n == 1;
+        const W c = one ? W::ItemCH1 : W::ItemCH2;
         const QString ch = QStringLiteral(":CHANNEL") + QString::number(n);
-        row(ch + QStringLiteral(":PROBE?"), one ? s.CH1Probe : s.CH2Probe, ProbeRatioDisplay);
-        step();
-        row(ch + QStringLiteral(":SCALE?"), one ? s.CH1VoltDiv : s.CH2VoltDiv, volts);
-        step();
-        row(ch + QStringLiteral(":COUPLING?"), one ? s.CH1Coupling : s.CH2Coupling, CouplingDisplay);
-        step();
-        row(ch + QStringLiteral(":BWLIMIT?"), one ? s.CH1BWLimit : s.CH2BWLimit, OnOffDisplay);
-        step();
-        row(ch + QStringLiteral(":DISPLAY?"), one ? s.CH1Display : s.CH2Display, OnOffDisplay);
-        step();
-        row(ch + QStringLiteral(":OFFSET?"), one ? s.CH1Offset : s.CH2Offset, volts);
-        step();
+        r.row(ch + QStringLiteral(":PROBE?"), F::Probe, one ? s.CH1Probe : s.CH2Probe, ProbeRatioDisplay,
+              {c, W::ItemProbe});
+        r.step();
+        r.row(ch + QStringLiteral(":SCALE?"), F::VoltsPerDiv, one ? s.CH1VoltDiv : s.CH2VoltDiv, volts,
+              {c, W::ItemVoltDiv});
+        r.step();
+        r.row(ch + QStringLiteral(":COUPLING?"), F::ChannelCoupling, one ? s.CH1Coupling : s.CH2Coupling,
+              CouplingDisplay, {c, W::ItemCoupling});
+        r.step();
+        r.row(ch + QStringLiteral(":BWLIMIT?"), F::OnOff, one ? s.CH1BWLimit : s.CH2BWLimit, OnOffDisplay,
+              {c, W::ItemBWLimit});
+        r.step();
+        r.row(ch + QStringLiteral(":DISPLAY?"), F::OnOff, one ? s.CH1Display : s.CH2Display, OnOffDisplay,
+              {c, W::ItemDisplay});
+        r.step();
+        r.row(ch + QStringLiteral(":OFFSET?"), F::Offset, one ? s.CH1Offset : s.CH2Offset, volts, {c, W::ItemOffset});
+        r.step();
     }
-    row(QStringLiteral(":TRIGGER:MODE?"), s.TrigMethod, TrigMethodDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:HOLDOFF?"), s.Holdoff, time3);
-    step();
+    r.row(QStringLiteral(":TRIGGER:MODE?"), F::TrigMethod, s.TrigMethod, TrigMethodDisplay, {kTrigger, W::ItemMethod});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:HOLDOFF?"), F::Time, s.Holdoff, time3, {kTrigger, W::ItemHoldoff});
+    r.step();
 
     QString scale; // volts per division of the current trigger source
     bool digital = false;
 
     // EDGE.
-    row(QStringLiteral(":TRIGGER:EDGE:SOURCE?"), s.EdgeSource, AcLineDisplay);
-    step();
-    sourceScale(s.EdgeSource, scale, &digital, true);
-    row(QStringLiteral(":TRIGGER:EDGE:SLOPE?"), s.EdgeSlope, EdgeSlopeDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:EDGE:SWEEP?"), s.EdgeSweep, SweepDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:EDGE:COUPLING?"), s.EdgeCoupling, CouplingDisplay);
-    step();
+    r.row(QStringLiteral(":TRIGGER:EDGE:SOURCE?"), F::EdgeSource, s.EdgeSource, AcLineDisplay,
+          {kTrigger, kEdge, W::ItemSource});
+    r.step();
+    sourceScale(r, s.EdgeSource, scale, &digital, true);
+    r.row(QStringLiteral(":TRIGGER:EDGE:SLOPE?"), F::EdgeSlope, s.EdgeSlope, EdgeSlopeDisplay,
+          {kTrigger, kEdge, W::ItemSlope});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:EDGE:SWEEP?"), F::Sweep, s.EdgeSweep, SweepDisplay, {kTrigger, kEdge, W::ItemMode});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:EDGE:COUPLING?"), F::TriggerCoupling, s.EdgeCoupling, CouplingDisplay,
+          {kTrigger, kEdge, W::ItemCoupling});
+    r.step();
     if (digital)
-        row(QStringLiteral(":LA:THRESHOLD?"), s.EdgeLevel, LAThresholdDisplay);
+        r.row(QStringLiteral(":LA:THRESHOLD?"), F::LaThreshold, s.EdgeLevel, LAThresholdDisplay,
+              {kTrigger, kEdge, W::ItemLevel});
     else
-        levelRow(QStringLiteral(":TRIGGER:EDGE:LEVEL?"), s.EdgeLevel, scale);
-    step();
-    sensitivityRow(QStringLiteral(":TRIGGER:EDGE:SENSITIVITY?"), s.EdgeSensitivity);
-    step();
+        levelRow(r, QStringLiteral(":TRIGGER:EDGE:LEVEL?"), s.EdgeLevel, scale, {kTrigger, kEdge, W::ItemLevel});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:EDGE:SENSITIVITY?"), F::Sensitivity, s.EdgeSensitivity, divisions,
+          {kTrigger, kEdge, W::ItemSensitivity});
+    r.step();
 
     // PULSE (the AC line counts as a logic source here).
     digital = false;
-    row(QStringLiteral(":TRIGGER:PULSE:SOURCE?"), s.PulseSource, same);
-    step();
-    sourceScale(s.PulseSource, scale, &digital, false);
-    row(QStringLiteral(":TRIGGER:PULSE:MODE?"), s.PulseMode, PulseModeDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:PULSE:WIDTH?"), s.PulseWidth, time3);
-    step();
-    row(QStringLiteral(":TRIGGER:PULSE:SWEEP?"), s.PulseSweep, SweepDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:PULSE:COUPLING?"), s.PulseCoupling, CouplingDisplay);
-    step();
+    r.row(QStringLiteral(":TRIGGER:PULSE:SOURCE?"), F::PulseSource, s.PulseSource, same,
+          {kTrigger, kPulse, W::ItemSource});
+    r.step();
+    sourceScale(r, s.PulseSource, scale, &digital, false);
+    r.row(QStringLiteral(":TRIGGER:PULSE:MODE?"), F::Condition, s.PulseMode, PulseModeDisplay,
+          {kTrigger, kPulse, W::ItemPulseMode});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:PULSE:WIDTH?"), F::Time, s.PulseWidth, time3, {kTrigger, kPulse, W::ItemPulseWidth});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:PULSE:SWEEP?"), F::Sweep, s.PulseSweep, SweepDisplay,
+          {kTrigger, kPulse, W::ItemMode});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:PULSE:COUPLING?"), F::TriggerCoupling, s.PulseCoupling, CouplingDisplay,
+          {kTrigger, kPulse, W::ItemCoupling});
+    r.step();
     if (digital)
-        row(QStringLiteral(":LA:THRESHOLD?"), s.PulseLevel, LAThresholdDisplay);
+        r.row(QStringLiteral(":LA:THRESHOLD?"), F::LaThreshold, s.PulseLevel, LAThresholdDisplay,
+              {kTrigger, kPulse, W::ItemLevel});
     else
-        levelRow(QStringLiteral(":TRIGGER:PULSE:LEVEL?"), s.PulseLevel, scale);
-    step();
-    sensitivityRow(QStringLiteral(":TRIGGER:PULSE:SENSITIVITY?"), s.PulseSensitivity);
-    step();
+        levelRow(r, QStringLiteral(":TRIGGER:PULSE:LEVEL?"), s.PulseLevel, scale, {kTrigger, kPulse, W::ItemLevel});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:PULSE:SENSITIVITY?"), F::Sensitivity, s.PulseSensitivity, divisions,
+          {kTrigger, kPulse, W::ItemSensitivity});
+    r.step();
 
-    // VIDEO (another source keeps the scale of the block before).
-    row(QStringLiteral(":TRIGGER:VIDEO:SOURCE?"), s.VideoSource, same);
-    step();
-    sourceScale(s.VideoSource, scale, nullptr, false);
-    row(QStringLiteral(":TRIGGER:VIDEO:POLARITY?"), s.VideoPolarity, VideoPolarityDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:VIDEO:MODE?"), s.VideoSync, VideoSyncDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:VIDEO:LINE?"), s.VideoLine, same);
-    step();
-    row(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), s.VideoStandard, same);
-    step();
-    levelRow(QStringLiteral(":TRIGGER:VIDEO:LEVEL?"), s.VideoLevel, scale);
-    step();
-    sensitivityRow(QStringLiteral(":TRIGGER:VIDEO:SENSITIVITY?"), s.VideoSensitivity);
-    step();
+    // VIDEO (an analog source, whose scale the level takes).
+    r.row(QStringLiteral(":TRIGGER:VIDEO:SOURCE?"), F::AnalogSource, s.VideoSource, same,
+          {kTrigger, kVideo, W::ItemSource});
+    r.step();
+    sourceScale(r, s.VideoSource, scale, nullptr, false);
+    r.row(QStringLiteral(":TRIGGER:VIDEO:POLARITY?"), F::VideoPolarity, s.VideoPolarity, VideoPolarityDisplay,
+          {kTrigger, kVideo, W::ItemPolarity});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:VIDEO:MODE?"), F::VideoSync, s.VideoSync, VideoSyncDisplay,
+          {kTrigger, kVideo, W::ItemSync});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:VIDEO:LINE?"), F::VideoLine, s.VideoLine, same,
+          {kTrigger, kVideo, W::ItemLineNumber});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), F::VideoStandard, s.VideoStandard, same,
+          {kTrigger, kVideo, W::ItemVideoStandard});
+    r.step();
+    levelRow(r, QStringLiteral(":TRIGGER:VIDEO:LEVEL?"), s.VideoLevel, scale, {kTrigger, kVideo, W::ItemLevel});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:VIDEO:SENSITIVITY?"), F::Sensitivity, s.VideoSensitivity, divisions,
+          {kTrigger, kVideo, W::ItemSensitivity});
+    r.step();
 
-    // SLOPE.
-    row(QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), s.SlopeSource, same);
-    step();
-    sourceScale(s.SlopeSource, scale, nullptr, false);
-    row(QStringLiteral(":TRIGGER:SLOPE:COUPLING?"), s.SlopeCoupling, CouplingDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:SLOPE:SWEEP?"), s.SlopeSweep, SweepDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:SLOPE:MODE?"), s.SlopeMode, SlopeModeDisplay);
-    step();
-    row(QStringLiteral(":TRIGGER:SLOPE:TIME?"), s.SlopeTime, time3);
-    step();
-    levelRow(QStringLiteral(":TRIGGER:SLOPE:LEVELA?"), s.SlopeLevelA, scale);
-    step();
-    levelRow(QStringLiteral(":TRIGGER:SLOPE:LEVELB?"), s.SlopeLevelB, scale);
-    step();
-    sensitivityRow(QStringLiteral(":TRIGGER:SLOPE:SENSITIVITY?"), s.SlopeSensitivity);
-    step();
+    // SLOPE (an analog source, as VIDEO).
+    r.row(QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), F::AnalogSource, s.SlopeSource, same,
+          {kTrigger, kSlope, W::ItemSource});
+    r.step();
+    sourceScale(r, s.SlopeSource, scale, nullptr, false);
+    r.row(QStringLiteral(":TRIGGER:SLOPE:COUPLING?"), F::TriggerCoupling, s.SlopeCoupling, CouplingDisplay,
+          {kTrigger, kSlope, W::ItemCoupling});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:SLOPE:SWEEP?"), F::Sweep, s.SlopeSweep, SweepDisplay,
+          {kTrigger, kSlope, W::ItemMode});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:SLOPE:MODE?"), F::Condition, s.SlopeMode, SlopeModeDisplay,
+          {kTrigger, kSlope, W::ItemSlopeMode});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:SLOPE:TIME?"), F::Time, s.SlopeTime, time3, {kTrigger, kSlope, W::ItemSlopeTime});
+    r.step();
+    levelRow(r, QStringLiteral(":TRIGGER:SLOPE:LEVELA?"), s.SlopeLevelA, scale, {kTrigger, kSlope, W::ItemLevelA});
+    r.step();
+    levelRow(r, QStringLiteral(":TRIGGER:SLOPE:LEVELB?"), s.SlopeLevelB, scale, {kTrigger, kSlope, W::ItemLevelB});
+    r.step();
+    r.row(QStringLiteral(":TRIGGER:SLOPE:SENSITIVITY?"), F::Sensitivity, s.SlopeSensitivity, divisions,
+          {kTrigger, kSlope, W::ItemSensitivity});
+    r.step();
 
     // PATTERN and DURATION (on models with logic channels).
     if (la) {
-        {
-            const QString reply = ask(QStringLiteral(":TRIGGER:PATTERN:PATTERN?"));
-            if (!reply.isEmpty())
-                ParsePatternReply(reply, s.PatCode);
-            step();
-        }
-        row(QStringLiteral(":TRIGGER:PATTERN:SWEEP?"), s.PatSweep, SweepDisplay);
-        step();
-        {
-            const QString reply = ask(QStringLiteral(":TRIGGER:DURATION:PATTERN?"));
-            if (!reply.isEmpty())
-                ParsePatternReply(reply, s.DurCode);
-            step();
-        }
-        row(QStringLiteral(":TRIGGER:DURATION:QUALIFIER?"), s.DurQualifier, DurationQualifierDisplay);
-        step();
-        row(QStringLiteral(":TRIGGER:DURATION:TIME?"), s.DurTime, time3);
-        step();
-        row(QStringLiteral(":TRIGGER:DURATION:SWEEP?"), s.DurSweep, SweepDisplay);
-        step();
+        patternRow(r, QStringLiteral(":TRIGGER:PATTERN:PATTERN?"), s.PatCode, W::WordPattern);
+        r.step();
+        r.row(QStringLiteral(":TRIGGER:PATTERN:SWEEP?"), F::Sweep, s.PatSweep, SweepDisplay,
+              {kTrigger, W::WordPattern, W::ItemMode});
+        r.step();
+        patternRow(r, QStringLiteral(":TRIGGER:DURATION:PATTERN?"), s.DurCode, W::WordDuration);
+        r.step();
+        r.row(QStringLiteral(":TRIGGER:DURATION:QUALIFIER?"), F::DurationQualifier, s.DurQualifier,
+              DurationQualifierDisplay, {kTrigger, W::WordDuration, W::ItemQualifier});
+        r.step();
+        r.row(QStringLiteral(":TRIGGER:DURATION:TIME?"), F::Time, s.DurTime, time3,
+              {kTrigger, W::WordDuration, W::ItemDurationTime});
+        r.step();
+        r.row(QStringLiteral(":TRIGGER:DURATION:SWEEP?"), F::Sweep, s.DurSweep, SweepDisplay,
+              {kTrigger, W::WordDuration, W::ItemMode});
+        r.step();
     }
 
     // The alternate trigger, every type of both channels.
-    alternateChannel(1, AltRefs{s.AltCH1Type,
+    alternateChannel(r, 1, AltRefs{s.AltCH1Type,
         s.AltCH1EdgeSlope, s.AltCH1EdgeCoupling, s.AltCH1EdgeLevel, s.AltCH1EdgeHoldoff, s.AltCH1EdgeSensitivity,
         s.AltCH1PulseMode, s.AltCH1PulseWidth, s.AltCH1PulseCoupling, s.AltCH1PulseLevel, s.AltCH1PulseHoldoff,
         s.AltCH1PulseSensitivity,
@@ -410,7 +486,7 @@ void DownloadSettings()
         s.AltCH1VideoSensitivity,
         s.AltCH1SlopeCoupling, s.AltCH1SlopeMode, s.AltCH1SlopeTime, s.AltCH1SlopeLevelA, s.AltCH1SlopeLevelB,
         s.AltCH1SlopeSensitivity});
-    alternateChannel(2, AltRefs{s.AltCH2Type,
+    alternateChannel(r, 2, AltRefs{s.AltCH2Type,
         s.AltCH2EdgeSlope, s.AltCH2EdgeCoupling, s.AltCH2EdgeLevel, s.AltCH2EdgeHoldoff, s.AltCH2EdgeSensitivity,
         s.AltCH2PulseMode, s.AltCH2PulseWidth, s.AltCH2PulseCoupling, s.AltCH2PulseLevel, s.AltCH2PulseHoldoff,
         s.AltCH2PulseSensitivity,
@@ -421,36 +497,44 @@ void DownloadSettings()
 
     // The logic channels.
     if (la) {
-        row(QStringLiteral(":LA:DISPLAY?"), s.LADisplay, OnOffDisplay);
-        laStatusRow(s);
-        step();
-        row(QStringLiteral(":LA:GROUP2:SIZE?"), s.LASizeHi, LaSizeDisplay);
-        step();
-        row(QStringLiteral(":LA:GROUP1:SIZE?"), s.LASizeLo, LaSizeDisplay);
-        step();
-        laLocationRow(s);
-        step();
-        row(QStringLiteral(":LA:THRESHOLD?"), s.LAThreshold, LAUserThreshold);
-        step();
+        r.row(QStringLiteral(":LA:DISPLAY?"), F::OnOff, s.LADisplay, OnOffDisplay, {W::ItemLA, W::ItemDisplay});
+        laStatusRow(r, s);
+        r.step();
+        r.row(QStringLiteral(":LA:GROUP2:SIZE?"), F::LaSize, s.LASizeHi, LaSizeDisplay,
+              {W::ItemLA, W::ItemSize, W::ItemD15D8});
+        r.step();
+        r.row(QStringLiteral(":LA:GROUP1:SIZE?"), F::LaSize, s.LASizeLo, LaSizeDisplay,
+              {W::ItemLA, W::ItemSize, W::ItemD7D0});
+        r.step();
+        laLocationRow(r, s);
+        r.step();
+        r.row(QStringLiteral(":LA:THRESHOLD?"), F::LaThreshold, s.LAThreshold, LAUserThreshold,
+              {W::ItemLA, W::ItemThreshold});
+        r.step();
     }
 
-    row(QStringLiteral(":ACQUIRE:MODE?"), s.AcqSamplingMode, AcqModeDisplay);
-    step();
-    row(QStringLiteral(":ACQUIRE:TYPE?"), s.AcqType, AcqTypeDisplay);
-    step();
-    row(QStringLiteral(":ACQUIRE:AVERAGES?"), s.AcqAverages, same);
-    step();
-    row(QStringLiteral(":DISPLAY:TYPE?"), s.DispType, DisplayTypeDisplay);
-    step();
-    row(QStringLiteral(":DISPLAY:PERSIST?"), s.DispPersist, OnOffDisplay);
-    step();
-    row(QStringLiteral(":DISPLAY:GRID?"), s.DispGrid, GridDisplay);
-    step();
+    r.row(QStringLiteral(":ACQUIRE:MODE?"), F::AcqMode, s.AcqSamplingMode, AcqModeDisplay,
+          {W::ItemAcquire, W::ItemSamplingMode});
+    r.step();
+    r.row(QStringLiteral(":ACQUIRE:TYPE?"), F::AcqType, s.AcqType, AcqTypeDisplay, {W::ItemAcquire, W::ItemAcquisition});
+    r.step();
+    r.row(QStringLiteral(":ACQUIRE:AVERAGES?"), F::Averages, s.AcqAverages, same, {W::ItemAcquire, W::ItemAverages});
+    r.step();
+    r.row(QStringLiteral(":DISPLAY:TYPE?"), F::DisplayType, s.DispType, DisplayTypeDisplay,
+          {W::ItemDisplaySystem, W::ItemType});
+    r.step();
+    r.row(QStringLiteral(":DISPLAY:PERSIST?"), F::OnOff, s.DispPersist, OnOffDisplay,
+          {W::ItemDisplaySystem, W::ItemPersist});
+    r.step();
+    r.row(QStringLiteral(":DISPLAY:GRID?"), F::Grid, s.DispGrid, GridDisplay, {W::ItemDisplaySystem, W::ItemGrid});
+    r.step();
 
-    // Stopped, or a reply did not come: the settings and the tree stay as
-    // they were (and nothing more goes to the instrument).
-    if (exchangeFailed() || exchangeAbandoned())
+    // Stopped, a reply did not come, or one was not valid: the settings and
+    // the tree stay as they were, and nothing more goes to the instrument.
+    if (r.over()) {
+        p.RefusedSetting = r.refused();
         return;
+    }
     app().Settings = s;
     BuildCtrlTree();
     // Put the instrument's active channel back; with no answer to the first

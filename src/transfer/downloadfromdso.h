@@ -7,21 +7,25 @@
 //
 // All or nothing: the replies are read into a copy of the settings, which
 // replaces app().Settings, and the tree is rebuilt, only when every reply
-// came. The first one that does not come (a time-out, a lost link, a Stop)
-// ends the download: no further line goes out, and the settings, the tree
-// and the instrument's active channel stay as they were.
+// came and every reply is one its query can answer (values/replycheck.h).
+// The first one that does not come (a time-out, a lost link, a Stop) or that
+// is not valid ends the download: no further line goes out, and the
+// settings, the tree and the instrument's active channel stay as they were.
+// An invalid reply leaves the link as it is and names its setting, as the
+// tree shows it, in app().updown.RefusedSetting, for the caller to tell.
 //
 // Rules of the replies:
-// - A reply that came empty (its line end alone) leaves its member as it
-//   was, and so does a reply that holds no value the instrument can mean
-//   (">", "<" or "*" in it, or a number beyond any of its values: see
-//   InvalidValueReply); every other reply goes through its row's converter,
-//   fallback words included.
-// - Levels are read as volts / the source's scale ("0.50div"); a scale that
-//   is zero or unreadable keeps the member. A logic trigger source of the
+// - Each row judges its reply with the form of its setting: a word setting
+//   takes only its own reply words (no fallback word stands in for a reply
+//   that is none), a value setting a number within what the program itself
+//   sends for it, the logic channels' status, positions and codes their own
+//   forms. An empty reply holds neither and is invalid too.
+// - Levels are read as volts / the source's scale ("0.50div"), the scale
+//   being the source channel's Volt/Div reply, itself judged first; an AC
+//   line source (no scale) keeps the level. A logic trigger source of the
 //   EDGE and PULSE blocks reads the logic threshold into the level instead.
-// - A sensitivity reply without a number keeps the member.
-// - No member ever becomes "inf" or "nan".
+// - A reply the row's converter makes no text of (a level no screen shows)
+//   is not read either. No member ever becomes "inf" or "nan".
 // The download is not the inverse of the upload: the level comes back without
 // the channel offset the upload subtracted, and texts come back re-formatted.
 //

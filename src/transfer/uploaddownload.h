@@ -3,6 +3,8 @@
 // transfer dialog as they drive it, and the hook that repaints it. Lives in
 // app().updown; resetApp() clears it.
 
+#include <QString>
+
 #include <functional>
 
 struct SettingsTransferState {
@@ -11,6 +13,10 @@ struct SettingsTransferState {
     // Steps taken in the last run, and how many of them moved the bar.
     int ProgressSteps = 0;
     int ProgressApplied = 0;
+    // The setting the last download could not read (its reply was not one
+    // its query can answer), named as the controller tree shows it in the
+    // language in force; empty when every reply it judged was valid.
+    QString RefusedSetting;
 
     // Repaints the dialog's bar with the value (empty: nothing to repaint).
     std::function<void(double value)> ShowProgress;

@@ -108,6 +108,8 @@ inline QString memberCheck(const QString &spec)
             return app().Settings.*f.text == want
                        ? QString()
                        : QStringLiteral("%1 = %2, expected %3").arg(name, app().Settings.*f.text, want);
+    if (const QString *element = memberByName(name)) // an array element, "PatCode[9]"
+        return *element == want ? QString() : QStringLiteral("%1 = %2, expected %3").arg(name, *element, want);
     return QStringLiteral("no member ") + name;
 }
 

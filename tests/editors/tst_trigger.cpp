@@ -760,11 +760,11 @@ private slots:
                                     ":TRIGGER:EDGE:SLOPE?", ":TRIGGER:EDGE:SWEEP?", ":TRIGGER:EDGE:COUPLING?",
                                     ":TRIGGER:EDGE:LEVEL?", ":TRIGGER:EDGE:SENSITIVITY?", ":TRIGGER:HOLDOFF?",
                                     ":LA:DISPLAY?"};
-        for (const char *scale : {"0", "abc", ""}) {
-            // A scale of "0" is the AC line's: no level is asked.
-            QStringList lines = edgeLines;
-            if (QByteArray(scale) == "0")
-                lines.removeAll(QStringLiteral(":TRIGGER:EDGE:LEVEL?"));
+        for (const char *scale : {"0", "abc", "", ">1.000e+00", "1e3x"}) {
+            // No scale is a Volt/Div the program sends (a reply of "0" is not
+            // taken for the AC line's missing scale): the level is asked and
+            // its reply dropped.
+            const QStringList lines = edgeLines;
             row(QStringLiteral("EDGE with a CH1 scale of \"%1\"").arg(QLatin1String(scale)), edgeCh1,
                 {":TRIGGER:EDGE:SOURCE CHANNEL1"}, "6,2", "=@WordEdge", lines, {},
                 {"EdgeSource=CH1", "EdgeLevel=1.24div", "EdgeSensitivity=0.10div", "Holdoff=100ns"},
@@ -781,6 +781,29 @@ private slots:
              ":TRIGGER:HOLDOFF?", ":LA:DISPLAY?"},
             {}, {"PulseSource=CH2", "PulseLevel=-0.40div"}, {"6,8|@ItemLevel|-0.40div"}, {}, {},
             {":TRIGGER:PULSE:SOURCE?="});
+        // Read-backs that are no answer to their query (a word none of the
+        // setting's, a number beyond what the program sends, a marked or
+        // foreign form) keep the member's text, as no reply does.
+        row("EDGE read-backs that are no answer", edgeCh1 + QStringLiteral(";EdgeSensitivity=0.30div"),
+            {":TRIGGER:EDGE:SOURCE CHANNEL1", ":TRIGGER:EDGE:COUPLING AC"}, "6,2", "=@WordEdge", edgeLines, {},
+            {"EdgeSource=CH1", "EdgeCoupling=@WordDC", "EdgeSlope=@WordRising", "EdgeSensitivity=0.30div",
+             "Holdoff=7.00us"},
+            {"6,8|@ItemSensitivity|0.30div"}, {}, {},
+            {":TRIGGER:EDGE:COUPLING?=HFR", ":TRIGGER:EDGE:SLOPE?=#~POSITIVE", ":TRIGGER:EDGE:SENSITIVITY?=5",
+             ":TRIGGER:HOLDOFF?=junk"});
+        row("VIDEO read-backs that are no answer", "TrigMethod=@WordEdge;VideoSource=EXT;VideoLine=7",
+            {":TRIGGER:VIDEO:SOURCE CHANNEL2", ":TRIGGER:VIDEO:LINE 10"}, "6,2", "=@WordVideo",
+            {":TRIGGER:MODE VIDEO", ":TRIGGER:VIDEO:SOURCE?", ":TRIGGER:VIDEO:POLARITY?", ":TRIGGER:VIDEO:MODE?",
+             ":TRIGGER:VIDEO:LINE?", ":TRIGGER:VIDEO:STANDARD?", ":TRIGGER:VIDEO:LEVEL?", ":TRIGGER:VIDEO:SENSITIVITY?",
+             ":TRIGGER:HOLDOFF?", ":LA:DISPLAY?"},
+            {}, {"VideoSource=EXT", "VideoLine=7", "VideoStandard=NTSC"}, {"6,6|@ItemLineNumber|7"}, {}, {},
+            {":TRIGGER:VIDEO:SOURCE?=D3", ":TRIGGER:VIDEO:LINE?=10x", ":TRIGGER:VIDEO:STANDARD?=SECAM"});
+        row("PATTERN read-back of a marked code", "TrigMethod=@WordEdge;PatCode[9]=L;PatCode[10]=X", {}, "6,2",
+            "=@WordPattern",
+            {":TRIGGER:MODE PATTERN", ":TRIGGER:PATTERN:PATTERN?", ":TRIGGER:PATTERN:SWEEP?", ":TRIGGER:HOLDOFF?",
+             ":LA:DISPLAY?"},
+            {}, {"PatCode[9]=L", "PatCode[10]=X"}, {"21,13|@ItemD7|L", "21,14|@ItemD6|X"}, {}, {},
+            {":TRIGGER:PATTERN:PATTERN?=>128,192,Chan6,Positive"});
         row("ALTERNATIVE with a CH1 scale of 0", "TrigMethod=@WordEdge;AltCH1Type=@WordEdge;AltCH2Type=@WordEdge;"
             "AltCH1EdgeLevel=2.24div", {alt + "SOURCE CHANNEL1", alt + "EDGE:HOLDOFF 2e-6"}, "6,2", "=@WordAlternative",
             {":TRIGGER:MODE ALTERNATION", ":CHANNEL1:SCALE?", alt + "SOURCE CHANNEL1", alt + "EDGE:SLOPE?",

@@ -1,6 +1,7 @@
 // Transfers that do not get every reply, through the loaded main window over
 // the serial link and the simulator: a Stop, an instrument that falls silent,
-// a reply later than its time-out, and replies that hold no value. A transfer
+// a reply later than its time-out, and replies that hold no value (a
+// download given one: tst_downloadreplies). A transfer
 // keeps what it had unless every reply came; a silent instrument costs one
 // time-out and one message, and the link, its lamp and the next Refresh then
 // agree that it is lost; a late reply never becomes another query's reply.
@@ -547,67 +548,6 @@ private slots:
         QCOMPARE(doc.Items[MeasVmax].Value, QStringLiteral("367mV"));
         QCOMPARE(doc.Items[MeasVmax].Result, QStringLiteral("Pass"));
         QVERIFY(f.fakeUi.messages().isEmpty());
-    }
-
-    // Download replies that hold no value (marked ">" or "<", a number the
-    // instrument cannot mean): their settings and nodes stay as they were;
-    // every other setting is downloaded.
-    void invalidDownloadReplies_data()
-    {
-        QTest::addColumn<QByteArray>("query");
-        QTest::addColumn<QByteArray>("mark");
-        QTest::addColumn<QByteArray>("number");
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<int>("group"); // its node
-        QTest::addColumn<int>("node");
-        QTest::newRow("< to a channel offset") << QByteArray(":CHANNEL2:OFFSET?") << QByteArray("<")
-                                               << QByteArray("-1.000e+02") << QStringLiteral("CH2Offset") << 3 << 4;
-        QTest::newRow("> to the holdoff") << QByteArray(":TRIGGER:HOLDOFF?") << QByteArray(">")
-                                          << QByteArray("1.000e+01") << QStringLiteral("Holdoff") << 6 << 9;
-        QTest::newRow("1e308 to the trigger level") << QByteArray(":TRIGGER:EDGE:LEVEL?") << QByteArray()
-                                                    << QByteArray("1e308") << QStringLiteral("EdgeLevel") << 6 << 7;
-        QTest::newRow("1e600 to the trigger level") << QByteArray(":TRIGGER:EDGE:LEVEL?") << QByteArray()
-                                                    << QByteArray("1e600") << QStringLiteral("EdgeLevel") << 6 << 7;
-    }
-    void invalidDownloadReplies()
-    {
-        QFETCH(QByteArray, query);
-        QFETCH(QByteArray, mark);
-        QFETCH(QByteArray, number);
-        QFETCH(QString, member);
-        QFETCH(int, group);
-        QFETCH(int, node);
-        ExchangeFixture f;
-        QVERIFY(app().link.LinkConnected);
-        auto *pane = f.main->findChild<frmCtrlList *>();
-        QVERIFY(pane);
-        CtrlSettings &s = app().Settings;
-        s.CH2Offset = QStringLiteral("10.0mV");
-        s.Holdoff = QStringLiteral("5.00us");
-        s.EdgeLevel = QStringLiteral("1.50div");
-        BuildCtrlTree();
-        QString *kept = member == QLatin1String("CH2Offset") ? &s.CH2Offset
-                        : member == QLatin1String("Holdoff") ? &s.Holdoff
-                                                              : &s.EdgeLevel;
-        const QString before = *kept;
-        const QString nodeBefore = CtrlNodeText(group, node);
-        QVERIFY2(nodeBefore.endsWith(u'[' + before + u']'), qPrintable(nodeBefore));
-        f.sim.handle(":TIMEBASE:SCALE 5e-4", Qm4100Sim::Framing::LengthPrefix);
-        f.sim.clearLog();
-        f.sim.setFaults(lateAnd([&](Qm4100Sim::Faults &x) {
-            x.valueMark = mark;
-            x.absurdValue = number;
-            x.valueFaultTo = query;
-        }));
-        pane->cmdDownload()->click();
-        handlePendingEvents();
-        QCOMPARE(f.sim.count(query), 1);
-        QCOMPARE(*kept, before);
-        QCOMPARE(s.TimeDiv, QStringLiteral("500.0us")); // the rest came in
-        QCOMPARE(CtrlNodeText(group, node), nodeBefore);
-        QVERIFY(app().ctrl.CtrlFileModified);
-        QVERIFY(f.fakeUi.messages().isEmpty());
-        QVERIFY(app().link.LinkConnected);
     }
 };
 

@@ -1,12 +1,13 @@
 // The settings download against the simulator: the exact lines, every member
 // filled through its converter in each trigger method (logic and AC-line
 // sources included), the tree rebuild and the restored active channel, an
-// instrument that falls silent half-way, and the rules for empty, zero and
-// hostile replies.
+// instrument that falls silent half-way, and the replies it takes and the
+// ones that end it with nothing changed.
 
 #include "updown/updownfixture.h"
 
 #include "texts/stringres.h"
+#include "values/replycheck.h"
 
 #include <QSet>
 #include <QtTest>
@@ -158,6 +159,20 @@ private slots:
         expected.AltCH1PulseWidth = expected.AltCH2PulseWidth = QStringLiteral("1.00us");
         expected.AltCH1SlopeTime = expected.AltCH2SlopeTime = QStringLiteral("1.00us");
         QVERIFY(app().Settings == expected);
+
+        // Every setting query the download sends has its form in the one
+        // table the other readers ask too, and the instrument's reply is one
+        // that form takes.
+        const auto log = f.sim.log();
+        for (const Qm4100Sim::LogEntry &e : log) {
+            const QString line = QString::fromLatin1(e.line);
+            if (!e.query || line == QLatin1String(":CHANNEL:ACTIVE?"))
+                continue;
+            ReplyForm form;
+            QVERIFY2(ReplyFormOf(line, &form), qPrintable(line));
+            const QString reply = QString::fromLatin1(f.sim.handleLine(e.line, Qm4100Sim::Framing::LengthPrefix));
+            QVERIFY2(ReplyValid(form, reply), qPrintable(line + u' ' + reply));
+        }
     }
 
     // The instrument set up in each trigger method: every member the
@@ -339,84 +354,47 @@ private slots:
         QCOMPARE(f.fakeUi.messages().size(), 1);
     }
 
-    // Replies as the rules take them.
-    void replyRules_data()
+    // Replies that are what their query can answer, as the rows take them
+    // (the simulator answers the rest): the download runs to its end.
+    void validReplies_data()
     {
         QTest::addColumn<QStringList>("replies"); // "query=reply"
         QTest::addColumn<QStringList>("expect");  // "Member=value", "?" for unchanged
-        QTest::newRow("empty replies change nothing")
-            << QStringList{}
-            << QStringList{"RunStop=?", "CH1Coupling=?", "EdgeSensitivity=?", "LAChanOn[1]=?", "LAChanPos[1]=?",
-                           "PatCode[1]=?", "LAGroupHi=?"};
-        QTest::newRow("fallback words")
-            << QStringList{":TRIGGER:STATUS?=WAIT", ":CHANNEL1:COUPLING?=XYZ", ":TRIGGER:MODE?=none",
-                           ":ACQUIRE:MODE?=RTIME", ":CHANNEL1:BWLIMIT?=on"}
-            << QStringList{"RunStop=RUN", "CH1Coupling=GND", "TrigMethod=DURATION", "AcqSamplingMode=EQUAL_TIME",
-                           "CH1BWLimit=OFF"};
-        QTest::newRow("stop") << QStringList{":TRIGGER:STATUS?=STOP"} << QStringList{"RunStop=STOP"};
-        QTest::newRow("sensitivity without a number")
-            << QStringList{":TRIGGER:EDGE:SENSITIVITY?=abc", ":TRIGGER:PULSE:SENSITIVITY?=-.5",
-                           ":TRIGGER:VIDEO:SENSITIVITY?=e5", ":TRIGGER:SLOPE:SENSITIVITY?= 2"}
-            << QStringList{"EdgeSensitivity=?", "PulseSensitivity=-0.50div", "VideoSensitivity=?",
-                           "SlopeSensitivity=2.00div"};
-        QTest::newRow("zero and unreadable scales keep the level")
-            << QStringList{":TRIGGER:EDGE:SOURCE?=CH1", ":CHANNEL1:SCALE?=0", ":TRIGGER:EDGE:LEVEL?=0.5",
-                           ":TRIGGER:PULSE:SOURCE?=CH2", ":CHANNEL2:SCALE?=volts", ":TRIGGER:PULSE:LEVEL?=0.5",
-                           ":TRIGGER:VIDEO:SOURCE?=EXT", ":TRIGGER:VIDEO:LEVEL?=1e308",
-                           ":TRIGGER:SLOPE:SOURCE?=CH1", ":TRIGGER:SLOPE:LEVELA?=0.5"}
-            << QStringList{"EdgeLevel=?", "PulseLevel=?", "VideoLevel=?", "SlopeLevelA=?"};
-        // A level or sensitivity no screen shows, a time no single number
-        // holds: the member keeps its text, never hundreds of digits or none.
-        QTest::newRow("levels and sensitivities beyond any screen keep the member")
-            << QStringList{":TRIGGER:EDGE:SOURCE?=EXT", ":TRIGGER:EDGE:LEVEL?=1e307", ":TRIGGER:EDGE:SENSITIVITY?=1e300",
-                           ":TRIGGER:PULSE:SOURCE?=EXT5", ":TRIGGER:PULSE:LEVEL?=-2e6", ":TRIGGER:PULSE:SENSITIVITY?=2e6"}
-            << QStringList{"EdgeLevel=?", "EdgeSensitivity=?", "PulseLevel=?", "PulseSensitivity=?"};
-        QTest::newRow("times beyond a single keep the member")
-            << QStringList{":TIMEBASE:SCALE?=1e39", ":TRIGGER:HOLDOFF?=-1e40", ":TRIGGER:ALTERNATION:TIMESCALE?=4e38"}
-            << QStringList{"TimeDiv=?", "Holdoff=?", "CH1TimeDiv=?", "CH2TimeDiv=?"};
-        QTest::newRow("a blank active channel is not sent back")
-            << QStringList{":CHANNEL:ACTIVE?= "} << QStringList{"RunStop=?"};
-        QTest::newRow("video and slope keep the scale before them")
-            << QStringList{":TRIGGER:PULSE:SOURCE?=EXT5", ":TRIGGER:VIDEO:SOURCE?=D3", ":TRIGGER:VIDEO:LEVEL?=0.5",
-                           ":TRIGGER:SLOPE:SOURCE?=nothing", ":TRIGGER:SLOPE:LEVELB?=-2"}
-            << QStringList{"VideoLevel=0.50div", "SlopeLevelB=-2.00div", "VideoSource=D3"};
+        QTest::newRow("run and stop")
+            << QStringList{":TRIGGER:STATUS?=STOP", ":CHANNEL1:COUPLING?=LF", ":ACQUIRE:MODE?=EQUAL_TIME"}
+            << QStringList{"RunStop=STOP", "CH1Coupling=LF", "AcqSamplingMode=EQUAL_TIME"};
+        QTest::newRow("numbers with blanks and exponents")
+            << QStringList{":TRIGGER:EDGE:SENSITIVITY?= 5e-1 ", ":TIMEBASE:SCALE?=.0005", ":CHANNEL2:PROBE?=1.000E+02"}
+            << QStringList{"EdgeSensitivity=0.50div", "TimeDiv=500.0us", "CH2Probe=100X"};
+        QTest::newRow("the ac line keeps the level")
+            << QStringList{":TRIGGER:EDGE:SOURCE?=ACLINE", ":TRIGGER:EDGE:LEVEL?=0.5"}
+            << QStringList{"EdgeSource=AC", "EdgeLevel=?"};
         QTest::newRow("logic status")
             << QStringList{":LA:STATUS?=65535"}
             << QStringList{"LAChanOn[1]=ON", "LAChanOn[16]=ON", "LAGroupHi=ON", "LAGroupLo=ON"};
-        QTest::newRow("logic status beyond 32 bits")
-            << QStringList{":LA:STATUS?=1e20"}
-            << QStringList{"LAChanOn[1]=OFF", "LAChanOn[16]=OFF", "LAGroupHi=OFF", "LAGroupLo=OFF"};
-        QTest::newRow("location without comma")
-            << QStringList{":LA:LOCATION?=4275878552\n"}
-            << QStringList{"LAChanPos[16]=0", "LAChanPos[9]=0", "LAChanPos[8]=8", "LAChanPos[1]=15"};
-        QTest::newRow("location: an empty line keeps the positions")
-            << QStringList{":LA:LOCATION?=\n"} << QStringList{"LAChanPos[16]=?", "LAChanPos[1]=?"};
-        QTest::newRow("location: an empty CR LF line keeps the positions")
-            << QStringList{":LA:LOCATION?=\r\n"} << QStringList{"LAChanPos[16]=?", "LAChanPos[1]=?"};
-        QTest::newRow("location: the CR a serial CR LF line leaves keeps the positions")
-            << QStringList{":LA:LOCATION?=\r"} << QStringList{"LAChanPos[16]=?", "LAChanPos[1]=?"};
-        QTest::newRow("location ending in CR LF")
-            << QStringList{":LA:LOCATION?=4275878552\r\n"}
-            << QStringList{"LAChanPos[16]=0", "LAChanPos[9]=0", "LAChanPos[8]=8", "LAChanPos[1]=15"};
-        QTest::newRow("location hostile")
-            << QStringList{":LA:LOCATION?=-1,99999999999999999999"}
-            << QStringList{"LAChanPos[16]=15", "LAChanPos[9]=15"};
+        QTest::newRow("location of every position")
+            << QStringList{":LA:LOCATION?=1985229328,4275878552"}
+            << QStringList{"LAChanPos[16]=0", "LAChanPos[9]=7", "LAChanPos[8]=8", "LAChanPos[1]=15"};
+        QTest::newRow("pattern with an edge")
+            << QStringList{":TRIGGER:PATTERN:PATTERN?=128,192,Chan6,Positive", ":TRIGGER:DURATION:PATTERN?=0,255"}
+            << QStringList{"PatCode[9]=H", "PatCode[10]=RISING", "PatCode[1]=X", "DurCode[1]=X", "DurCode[16]=L"};
         QTest::newRow("probe and threshold")
-            << QStringList{":CHANNEL2:PROBE?=3", ":LA:THRESHOLD?=User 0.5"}
-            << QStringList{"CH2Probe=1000X", "LAThreshold=500mV"};
+            << QStringList{":CHANNEL2:PROBE?=2", ":LA:THRESHOLD?=User 0.5"}
+            << QStringList{"CH2Probe=2X", "LAThreshold=500mV"};
     }
 
-    void replyRules()
+    void validReplies()
     {
         QFETCH(QStringList, replies);
         QFETCH(QStringList, expect);
         UpDownFixture f(Link::Visa);
-        TableLines table;
+        Qm4100Sim::Faults x;
         for (const QString &r : replies)
-            table.replies.insert(r.section(QLatin1Char('='), 0, 0), r.section(QLatin1Char('='), 1));
-        setInstrumentLines(&table);
+            x.textReplyTo.insert(r.section(QLatin1Char('='), 0, 0).toLatin1(), r.section(QLatin1Char('='), 1).toLatin1());
+        f.sim.setFaults(x);
         scramble(app().Settings);
         DownloadSettings();
+        QCOMPARE(app().updown.RefusedSetting, QString());
         const CtrlSettings &s = app().Settings;
         for (const QString &e : expect) {
             const QString name = e.section(QLatin1Char('='), 0, 0);
@@ -430,9 +408,75 @@ private slots:
             }
             QVERIFY2(got == value, qPrintable(name + ": " + got + " != " + value));
         }
-        // The active channel had no answer: nothing to restore, no bare header sent.
-        QCOMPARE(table.lines.filter(QStringLiteral(":CHANNEL:ACTIVE")),
-                 QStringList{QStringLiteral(":CHANNEL:ACTIVE?")});
+        QCOMPARE(f.simLines().last(), QStringLiteral(":CHANNEL:ACTIVE CHANNEL1"));
+    }
+
+    // A reply that is not one its query can answer ends the download there:
+    // no later line goes out (the active channel is not given back), every
+    // member keeps its text, the tree is not rebuilt, the link stays, and the
+    // setting is named as the tree shows it.
+    void invalidRepliesRefuseTheDownload_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char *tag, const char *query, const char *reply, const char *name) {
+            QTest::newRow(tag) << QByteArray(query) << QByteArray(reply) << QString::fromUtf8(name);
+        };
+        row("run state word", ":TRIGGER:STATUS?", "WAIT", "Running Control Run|Stop");
+        row("empty run state", ":TRIGGER:STATUS?", "", "Running Control Run|Stop");
+        row("fallback coupling", ":CHANNEL1:COUPLING?", "XYZ", "CH1 Coupling");
+        row("method", ":TRIGGER:MODE?", "none", "Trigger Method");
+        row("sampling mode set token", ":ACQUIRE:MODE?", "RTIME", "Acquire Sampling Mode");
+        row("lower-case on", ":CHANNEL1:BWLIMIT?", "on", "CH1 BW Limit");
+        row("sensitivity without a number", ":TRIGGER:EDGE:SENSITIVITY?", "abc", "Trigger EDGE Sensitivity");
+        row("negative sensitivity", ":TRIGGER:PULSE:SENSITIVITY?", "-.5", "Trigger PULSE Sensitivity");
+        row("sensitivity off the list", ":TRIGGER:SLOPE:SENSITIVITY?", " 2", "Trigger SLOPE Sensitivity");
+        row("zero scale of a trigger source", ":CHANNEL1:SCALE?", "0", "CH1 Volt/Div");
+        row("unreadable scale", ":CHANNEL2:SCALE?", "volts", "CH2 Volt/Div");
+        row("level no screen shows", ":TRIGGER:EDGE:LEVEL?", "1e307", "Trigger EDGE Level");
+        row("time beyond any typed", ":TRIGGER:HOLDOFF?", "-1e40", "Trigger Holdoff");
+        row("time/div beyond the list", ":TIMEBASE:SCALE?", "1e39", "Time Base Time/Div");
+        row("alternate time/div", ":TRIGGER:ALTERNATION:TIMESCALE?", "4e38", "Time Base CH1 Time/Div");
+        row("logic video source", ":TRIGGER:VIDEO:SOURCE?", "D3", "Trigger VIDEO Source");
+        row("unknown slope source", ":TRIGGER:SLOPE:SOURCE?", "nothing", "Trigger SLOPE Source");
+        row("video line zero", ":TRIGGER:VIDEO:LINE?", "0", "Trigger VIDEO Line number");
+        row("video line with a sign", ":TRIGGER:VIDEO:LINE?", "+5", "Trigger VIDEO Line number");
+        row("video standard", ":TRIGGER:VIDEO:STANDARD?", "SECAM", "Trigger VIDEO Video Standard");
+        row("probe off the list", ":CHANNEL2:PROBE?", "3", "CH2 Probe");
+        row("logic status beyond 16 bits", ":LA:STATUS?", "1e20", "LA Channel");
+        row("location without comma", ":LA:LOCATION?", "4275878552", "LA Position");
+        row("location hostile", ":LA:LOCATION?", "-1,99999999999999999999", "LA Position");
+        row("pattern with five parts", ":TRIGGER:PATTERN:PATTERN?", "1,2,Chan3,Positive,x", "Trigger PATTERN Code");
+        row("pattern edge on D16", ":TRIGGER:DURATION:PATTERN?", "1,2,Chan16,Negative", "Trigger DURATION Code");
+        row("threshold without a number", ":LA:THRESHOLD?", "User abc", "LA Threshold");
+        row("alternate trigger type", ":TRIGGER:ALTERNATION:TYPE?", "PATTERN", "Trigger CH1 Trig type");
+    }
+
+    void invalidRepliesRefuseTheDownload()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, name);
+        UpDownFixture f(Link::Visa);
+        // Sources that make the scale and level rows run.
+        f.simSet(":TRIGGER:PULSE:SOURCE CHANNEL2");
+        f.sim.clearLog();
+        Qm4100Sim::Faults x;
+        x.textReplyTo.insert(query, reply);
+        f.sim.setFaults(x);
+        scramble(app().Settings);
+        const CtrlSettings before = app().Settings;
+        const QStringList treeBefore = f.treeMismatches();
+
+        DownloadSettings();
+
+        QCOMPARE(app().updown.RefusedSetting, name);
+        QVERIFY(app().Settings == before);
+        QCOMPARE(f.treeMismatches(), treeBefore); // not rebuilt
+        QCOMPARE(f.simLines().last(), QString::fromLatin1(query));
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(f.fakeUi.messages().isEmpty()); // the caller tells
     }
 
     // Whatever number every reply holds, no member becomes "inf" or "nan".
