@@ -108,8 +108,10 @@ void frmPrgress::reject()
 
 void frmPrgress::keepClearOf(const QWidget *requester)
 {
-    // Over the waiting window's picture, or else over the main window's item
-    // area: never away from the program's window.
+    // The dialog stays where it was last left unless it would cover what the
+    // user may need while it waits: the waiting window's Refresh/Stop button
+    // or a pane's header. Then it goes over the waiting window's picture, or
+    // else over the main window's item area, clear of them.
     const QWidget *over = requester && requester->isVisible() ? requester : nullptr;
     const QWidget *main = over ? over->window() : static_cast<QWidget *>(app().shell.MainForm.data());
     if (!over && main && main->isVisible()) {
@@ -138,8 +140,7 @@ void frmPrgress::keepClearOf(const QWidget *requester)
     QSize outer = frameSize();
     if (!isVisible())
         outer.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const QPoint centred(picture.center().x() + 1 - outer.width() / 2, picture.center().y() + 1 - outer.height() / 2);
-    const QPoint at = PlaceOver(outer, picture, keepClear, area, centred);
+    const QPoint at = PlaceClearOf(pos(), outer, picture, keepClear, area);
     if (at != pos()) {
         move(at);
         movedTo_ = at;
