@@ -17,6 +17,10 @@
 #include <QStyle>
 
 namespace {
+// The dialog the link's failures are told to (the one made last: an earlier
+// one may still wait for its deletion).
+frmPrgress *gFailureListener = nullptr;
+
 QSize screenPixels()
 {
     if (const QScreen *s = QGuiApplication::primaryScreen())
@@ -60,6 +64,11 @@ frmPrgress::frmPrgress(QWidget *parent)
         ProgressBar1->setValue(std::clamp(int(value), 0, int(TransferRunner::BarMax)));
     };
     runner_.onFinished = [this] { close(); };
+    // A failure the link tells of has ended the transfer: the dialog goes
+    // before the message shows (it closes for good, its place stored, when
+    // the runner ends), and so does a waveform window's own percentage.
+    gFailureListener = this;
+    setLinkFailureNotice([this] { transferEnded(); });
     runner_.load();
     showBar();
 }
@@ -67,6 +76,21 @@ frmPrgress::frmPrgress(QWidget *parent)
 frmPrgress::~frmPrgress()
 {
     app().updown.ShowProgress = nullptr;
+    if (gFailureListener == this) {
+        gFailureListener = nullptr;
+        setLinkFailureNotice({});
+    }
+}
+
+void frmPrgress::transferEnded()
+{
+    const TransferRequest &req = app().transfer;
+    if (!req.TransferBusy)
+        return; // its transfer is over already
+    hide();
+    if (req.RequestKind == 6 && req.CurrentDoc >= 0 && req.CurrentDoc < DataSheet::WaveSlots)
+        if (const auto &hideWave = app().xfer.HideWaveProgress)
+            hideWave(req.CurrentDoc);
 }
 
 void frmPrgress::setCaption(TransferCaption caption, int lang)

@@ -3,7 +3,8 @@
 // bar; the work is done by its TransferRunner. It opens where the user last
 // left it (moved off the waiting window's controls), without taking the
 // focus, refuses to close while a transfer runs, and closes itself (and is
-// deleted) when its one transfer is done.
+// deleted) when its one transfer is done; a failure the link tells of hides
+// it at once.
 
 #include "transfer/transfercaptions.h"
 #include "transfer/transferrunner.h"
@@ -38,6 +39,9 @@ protected:
 
 private:
     void showBar();
+    // The transfer has ended early (a failure of the link): the dialog is
+    // hidden at once.
+    void transferEnded();
     TransferRunner runner_;
     QPoint storedPlace_;        // twips, as read
     QPoint movedTo_{-1, -1};    // pixels, where keepClearOf() put it
