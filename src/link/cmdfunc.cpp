@@ -11,6 +11,12 @@
 namespace {
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
+
+std::function<void()> &linkFailureNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
 } // namespace
 
 LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
@@ -120,7 +126,14 @@ void showLinkMessage(Msg text, Msg title)
     showLinkMessage(message(text), title);
 }
 
+void setLinkFailureNotice(std::function<void()> notice)
+{
+    linkFailureNotice() = std::move(notice);
+}
+
 void showLinkMessage(const QString &text, Msg title)
 {
+    if (const auto &notice = linkFailureNotice())
+        notice();
     ui().message(MsgIcon::Exclamation, message(title), text, MsgButtons::Ok);
 }

@@ -35,6 +35,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Pause after a command line: over the serial-port control and over VISA (ms).
 inline constexpr int SerialCommandPauseMs = 100;
 inline constexpr int VisaCommandPauseMs = 200;
@@ -90,3 +92,8 @@ bool lacksArgument(const QString &cmd);
 void showLinkMessage(Msg text, Msg title);
 // The same with a text of its own (a serial control's error description).
 void showLinkMessage(const QString &text, Msg title);
+// Runs before the link tells the user of a failure (showLinkMessage): the
+// failure has ended the exchange it came in, and whatever shows that
+// exchange's progress goes before the message shows. One at a time; empty:
+// nothing runs.
+void setLinkFailureNotice(std::function<void()> notice);

@@ -273,8 +273,27 @@ void frmMeasure::selectChannel(int which)
     OptionCH[1 - which]->setChecked(false);
 }
 
+void frmMeasure::selectChannelOfReadings()
+{
+    // The item keeps no channel of its own, but the info line of its
+    // readings begins with the channel's word. A window that opens on them (a
+    // sheet read from its file, an item shown again after its window was
+    // closed) starts on that channel, so that the next Refresh measures the
+    // channel the readings are of. A window already open keeps the user's
+    // choice.
+    const MeasDoc *doc = docOf(slot());
+    if (!doc || doc->WindowOpen || !doc->HasData)
+        return;
+    if (doc->Info.startsWith(QLatin1String("CH1 ")))
+        selectChannel(0);
+    else if (doc->Info.startsWith(QLatin1String("CH2 ")))
+        selectChannel(1);
+}
+
 void frmMeasure::Timer1_Timer()
 {
+    if (FirstTick)
+        selectChannelOfReadings();
     const CtrlSettings &s = app().Settings;
     const QString &on = word(Word::WordOn);
     const bool ch1 = s.CH1Display == on;

@@ -98,6 +98,8 @@ private:
     void showRows(const MeasRows &rows);
     void setRefreshPictures(bool stop);
     void selectChannel(int which);
+    // Opening on an item that holds readings: the channel they were measured on.
+    void selectChannelOfReadings();
     void leaveHandler();
     void busyLoad();
 

@@ -70,15 +70,36 @@ constexpr OwnText kOwnTexts[] = {
     {"Unknown error or event", "未知错误或事件"},
 };
 
+// Qt's own texts that its catalogue asks for in a context the catalogue does
+// not hold: the type column of the file dialogs names folders and drives in
+// the file icon provider's context, while the catalogue still has these words
+// only under the file dialog's. Qt's catalogues are asked first (they are
+// installed after this translator), so a catalogue that has them wins.
+struct QtText {
+    const char *context;
+    const char *english;
+    const char *chinese;
+};
+constexpr QtText kQtTexts[] = {
+    {"QAbstractFileIconProvider", "Folder", "文件夹"},
+    {"QAbstractFileIconProvider", "Drive", "驱动器"},
+};
+
 class OwnTextsTranslator final : public QTranslator {
 public:
     using QTranslator::QTranslator;
     QString translate(const char *context, const char *source, const char *, int) const override
     {
-        if (qstrcmp(context, "Kelvoscope") != 0 || !source)
+        if (!context || !source)
             return {};
-        for (const OwnText &t : kOwnTexts)
-            if (qstrcmp(source, t.english) == 0)
+        if (qstrcmp(context, "Kelvoscope") == 0) {
+            for (const OwnText &t : kOwnTexts)
+                if (qstrcmp(source, t.english) == 0)
+                    return QString::fromUtf8(t.chinese);
+            return {};
+        }
+        for (const QtText &t : kQtTexts)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(source, t.english) == 0)
                 return QString::fromUtf8(t.chinese);
         return {};
     }

@@ -5,7 +5,8 @@
 // system has no translation files the toolkit stays English. Our own texts
 // that the layers below the windows ask for through Qt's translation (context
 // "Kelvoscope": the print and picture-saving messages, the serial port's
-// failures, the status panel) follow the same way.
+// failures, the status panel) follow the same way, and so do the few texts of
+// Qt's dialogs its translation files lack (the file dialogs' "Folder").
 
 // Installs the toolkit's texts of lang (0 Chinese, any other value English).
 // Does nothing without an application object.

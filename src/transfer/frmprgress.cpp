@@ -17,6 +17,10 @@
 #include <QStyle>
 
 namespace {
+// The dialog the link's failures are told to (the one made last: an earlier
+// one may still wait for its deletion).
+frmPrgress *gFailureListener = nullptr;
+
 QSize screenPixels()
 {
     if (const QScreen *s = QGuiApplication::primaryScreen())
@@ -60,6 +64,11 @@ frmPrgress::frmPrgress(QWidget *parent)
         ProgressBar1->setValue(std::clamp(int(value), 0, int(TransferRunner::BarMax)));
     };
     runner_.onFinished = [this] { close(); };
+    // A failure the link tells of has ended the transfer: the dialog goes
+    // before the message shows (it closes for good, its place stored, when
+    // the runner ends), and so does a waveform window's own percentage.
+    gFailureListener = this;
+    setLinkFailureNotice([this] { transferEnded(); });
     runner_.load();
     showBar();
 }
@@ -67,6 +76,21 @@ frmPrgress::frmPrgress(QWidget *parent)
 frmPrgress::~frmPrgress()
 {
     app().updown.ShowProgress = nullptr;
+    if (gFailureListener == this) {
+        gFailureListener = nullptr;
+        setLinkFailureNotice({});
+    }
+}
+
+void frmPrgress::transferEnded()
+{
+    const TransferRequest &req = app().transfer;
+    if (!req.TransferBusy)
+        return; // its transfer is over already
+    hide();
+    if (req.RequestKind == 6 && req.CurrentDoc >= 0 && req.CurrentDoc < DataSheet::WaveSlots)
+        if (const auto &hideWave = app().xfer.HideWaveProgress)
+            hideWave(req.CurrentDoc);
 }
 
 void frmPrgress::setCaption(TransferCaption caption, int lang)
@@ -108,8 +132,10 @@ void frmPrgress::reject()
 
 void frmPrgress::keepClearOf(const QWidget *requester)
 {
-    // Over the waiting window's picture, or else over the main window's item
-    // area: never away from the program's window.
+    // The dialog stays where it was last left unless it would cover what the
+    // user may need while it waits: the waiting window's Refresh/Stop button
+    // or a pane's header. Then it goes over the waiting window's picture, or
+    // else over the main window's item area, clear of them.
     const QWidget *over = requester && requester->isVisible() ? requester : nullptr;
     const QWidget *main = over ? over->window() : static_cast<QWidget *>(app().shell.MainForm.data());
     if (!over && main && main->isVisible()) {
@@ -138,8 +164,7 @@ void frmPrgress::keepClearOf(const QWidget *requester)
     QSize outer = frameSize();
     if (!isVisible())
         outer.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const QPoint centred(picture.center().x() + 1 - outer.width() / 2, picture.center().y() + 1 - outer.height() / 2);
-    const QPoint at = PlaceOver(outer, picture, keepClear, area, centred);
+    const QPoint at = PlaceClearOf(pos(), outer, picture, keepClear, area);
     if (at != pos()) {
         move(at);
         movedTo_ = at;

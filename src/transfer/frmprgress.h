@@ -1,9 +1,10 @@
 #pragma once
 // frmPrgress: the transfer dialog. A small modeless window with one progress
-// bar; the work is done by its TransferRunner. It opens over the program's
-// window without taking the focus, refuses to close while a transfer runs,
-// and closes itself (and is deleted) when its one transfer is done. Where the
-// user last left it is stored as before.
+// bar; the work is done by its TransferRunner. It opens where the user last
+// left it (moved off the waiting window's controls), without taking the
+// focus, refuses to close while a transfer runs, and closes itself (and is
+// deleted) when its one transfer is done; a failure the link tells of hides
+// it at once.
 
 #include "transfer/transfercaptions.h"
 #include "transfer/transferrunner.h"
@@ -26,11 +27,11 @@ public:
     // Esc: refused while a request runs, as the close box is.
     void reject() override;
 
-    // Places the dialog over requester's picture (the part below its
-    // Refresh/Stop button "cmdRefresh"), or with no requester shown over the
-    // main window's item area, covering neither that button nor the pane
-    // headers. A place the dialog was put in is not stored; one the user gave
-    // it is.
+    // Keeps the dialog at its stored place unless it would cover requester's
+    // Refresh/Stop button "cmdRefresh" or a pane header; then places it over
+    // requester's picture (the part below that button), or with no requester
+    // shown over the main window's item area, covering neither. A place the
+    // dialog was put in is not stored; one the user gave it is.
     void keepClearOf(const QWidget *requester);
 
 protected:
@@ -38,6 +39,9 @@ protected:
 
 private:
     void showBar();
+    // The transfer has ended early (a failure of the link): the dialog is
+    // hidden at once.
+    void transferEnded();
     TransferRunner runner_;
     QPoint storedPlace_;        // twips, as read
     QPoint movedTo_{-1, -1};    // pixels, where keepClearOf() put it

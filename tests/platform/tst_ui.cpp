@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QLabel>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -377,9 +378,9 @@ private slots:
 
     // Every box is wide enough for its whole title in a window manager's
     // title bar (the title in bold beside the frame's icon and its buttons,
-    // each about a line high), and every box shows an icon: a plain box the
-    // program's own.
-    void messageBoxesHoldTheirTitleAndAnIcon_data()
+    // each about a line high). The warning, error and question boxes show
+    // their icon; a plain box shows none, not even the program's own.
+    void messageBoxesHoldTheirTitleAndTheirIcon_data()
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("title");
@@ -391,7 +392,7 @@ private slots:
         QTest::newRow("critical, Chinese") << int(MsgIcon::Critical) << "Kelvoscope" << QStringLiteral("写入失败");
         QTest::newRow("long title") << int(MsgIcon::Question) << "Kelvoscope - Data Sheet Untitle" << "Save?";
     }
-    void messageBoxesHoldTheirTitleAndAnIcon()
+    void messageBoxesHoldTheirTitleAndTheirIcon()
     {
         QFETCH(int, icon);
         QFETCH(QString, title);
@@ -408,10 +409,15 @@ private slots:
         const QFontMetrics fm(bold);
         const int needed = fm.horizontalAdvance(title) + 5 * fm.height();
         QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
-        QVERIFY(!box->iconPixmap().isNull());
-        if (MsgIcon(icon) == MsgIcon::None)
-            QCOMPARE(box->iconPixmap().toImage().pixelColor(box->iconPixmap().width() / 2, box->iconPixmap().height() / 2),
-                     QColor(Qt::cyan));
+        if (MsgIcon(icon) == MsgIcon::None) {
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QVERIFY(box->iconPixmap().isNull());
+            // Nothing drawn where an icon would stand.
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+            QVERIFY(!label || !label->isVisible() || label->pixmap().isNull());
+        } else {
+            QVERIFY(!box->iconPixmap().isNull());
+        }
         box->close();
         QApplication::setWindowIcon(QIcon());
     }

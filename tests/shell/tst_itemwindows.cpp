@@ -571,6 +571,66 @@ private slots:
         setPump({});
     }
 
+    // A measure item refreshed on one channel, saved and reopened: its
+    // window starts on the channel its readings and their info line are of,
+    // the next Refresh measures that channel, and a channel the user then
+    // chooses stays chosen.
+    void reopenedMeasureItemStartsOnItsReadingsChannel_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::newRow("CH2") << 1;
+        QTest::newRow("CH1") << 0;
+    }
+    void reopenedMeasureItemStartsOnItsReadingsChannel()
+    {
+        QFETCH(int, option);
+        const QString head = option == 0 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 ");
+        const QByteArray source = option == 0 ? QByteArray(":MEASURE:SOURCE CHANNEL1") : QByteArray(":MEASURE:SOURCE CHANNEL2");
+        ShellFixture f;
+        auto main = f.loadMain();
+        f.useVisa();
+        f.sim.handle(":CHANNEL2:DISPLAY ON", Qm4100Sim::Framing::VisaUsb);
+        QVERIFY(f.connect());
+        setPump([&] { f.serial->pumpOnce(f.clock); });
+        app().shell.RefreshType = QStringLiteral("Single");
+        app().Settings.CH1Display = word(Word::WordOn);
+        app().Settings.CH2Display = word(Word::WordOn);
+        const MeasDoc &doc = app().Sheet.MeasDocs[0];
+        AddNewItem(SheetItemKind::Measure);
+        f.clock.advance(600);
+        QVERIFY(measureWindow(0)->OptionCH[option]->isEnabled());
+        measureWindow(0)->OptionCH[option]->click();
+        measureWindow(0)->cmdRefresh->click();
+        QVERIFY(doc.HasData);
+        QVERIFY2(doc.Info.startsWith(head), qPrintable(doc.Info));
+
+        const QString path = f.dir.filePath(QStringLiteral("measured.kvd"));
+        f.fakeUi.answerFile(path);
+        QCOMPARE(SaveDataSheetAs(), SaveOutcome::Saved);
+        NewDataSheet();
+        flushDeletes();
+        QVERIFY(!measureWindow(0));
+        OpenDataSheet(path);
+        f.clock.advance(600);
+        frmMeasure *w = measureWindow(0);
+        QVERIFY(w);
+        QVERIFY2(w->SettingLabel->text().startsWith(head), qPrintable(w->SettingLabel->text()));
+        QVERIFY(w->OptionCH[option]->isChecked());
+        QVERIFY(!w->OptionCH[1 - option]->isChecked());
+
+        f.sim.clearLog();
+        w->cmdRefresh->click();
+        QVERIFY(f.lines().contains(source));
+        QVERIFY2(doc.Info.startsWith(head), qPrintable(doc.Info));
+
+        // The user's choice in an open window is kept by its state ticks.
+        w->OptionCH[1 - option]->click();
+        f.clock.advance(1500);
+        QVERIFY(w->OptionCH[1 - option]->isChecked());
+        QVERIFY(!w->OptionCH[option]->isChecked());
+        setPump({});
+    }
+
     // An FFT item keeps its FFT through a language switch, a save in the new
     // language and a reopen in the first one: the trace stays drawn, the FFT
     // block is written and read back as the FFT's (never zeros, never MATH).

@@ -278,6 +278,52 @@ private slots:
         QVERIFY(wave->cmdRefresh->isEnabled());
         QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
     }
+
+    // The transfer dialog opens where the user last left it (its stored
+    // place, in twips) when it covers there neither the waiting window's
+    // Refresh/Stop button nor a pane header; moved by the user during a
+    // transfer, it opens at the new place the next time.
+    void theDialogOpensWhereTheUserLeftIt()
+    {
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        QList<QRect> keepFree{QRect(wave->cmdRefresh->mapToGlobal(QPoint(0, 0)), wave->cmdRefresh->size())};
+        for (QDockWidget *dock : f.main->findChildren<QDockWidget *>())
+            if (dock->isVisible())
+                keepFree << QRect(dock->mapToGlobal(QPoint(0, 0)), QSize(dock->width(), dock->widget()->y()));
+        // Two places over the waiting window's picture, below its button.
+        const QRect window(wave->mapToGlobal(QPoint(0, 0)), wave->size());
+        const QPoint stored = window.center() - QPoint(150, 40);
+        const QPoint movedTo = stored + QPoint(30, 120);
+        for (const QPoint &p : {stored, movedTo})
+            for (const QRect &r : keepFree)
+                QVERIFY(!QRect(p, QSize(320, 90)).intersects(r)); // the places chosen are clear
+        f.store(ProgressSection, ProgressLeftKey, QString::number(stored.x() * TwipsPerPixel));
+        f.store(ProgressSection, ProgressTopKey, QString::number(stored.y() * TwipsPerPixel));
+
+        QList<QPoint> openedAt;
+        f.atTurn = [&] {
+            frmPrgress *d = ExchangeFixture::transferDialog();
+            if (!d || !app().transfer.TransferBusy || d->property("seen").toBool())
+                return;
+            d->setProperty("seen", true);
+            openedAt << d->pos();
+            if (openedAt.size() == 1)
+                d->move(movedTo); // the user drags it away
+        };
+        wave->cmdRefresh->click();
+        handlePendingEvents();
+        QCOMPARE(f.stored(ProgressSection, ProgressLeftKey), QString::number(movedTo.x() * TwipsPerPixel));
+        QCOMPARE(f.stored(ProgressSection, ProgressTopKey), QString::number(movedTo.y() * TwipsPerPixel));
+        wave->cmdRefresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        QCOMPARE(openedAt, (QList<QPoint>{stored, movedTo}));
+        QVERIFY(app().Sheet.WaveDocs[0].HasData);
+    }
 };
 
 QTEST_MAIN(TestOneExchange)

@@ -11,6 +11,7 @@
 #include "controller/frmctrllist.h"
 #include "link/rs232func.h"
 #include "texts/busytexts.h"
+#include "transfer/dialogplace.h"
 #include "texts/messagetable.h"
 #include "workspace/itemrefresh.h"
 
@@ -297,6 +298,70 @@ private slots:
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(f.fakeUi.messages().first().text, message(Msg::MsgReadFailed));
         QVERIFY(shownLost(f));
+    }
+
+    // The instrument is silent from the first query of a transfer of each
+    // kind: when the user is told, the transfer's window (and a waveform
+    // window's own percentage) is already gone, not left open behind the
+    // message until it is answered; it closes for good, its place stored.
+    void aFailedTransfersWindowGoesBeforeItsMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("measure") << "measure";
+        QTest::newRow("waveform") << "wave";
+        QTest::newRow("data table") << "data";
+        QTest::newRow("upload") << "upload";
+        QTest::newRow("download") << "download";
+    }
+    void aFailedTransfersWindowGoesBeforeItsMessage()
+    {
+        QFETCH(QString, kind);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        QToolButton *start = kind == QLatin1String("upload") ? pane->cmdUpload() : pane->cmdDownload();
+        frmWave *wave = nullptr;
+        if (kind == QLatin1String("measure") || kind == QLatin1String("wave") || kind == QLatin1String("data")) {
+            const RefreshKind k = kind == QLatin1String("measure") ? RefreshKind::Measure
+                                  : kind == QLatin1String("wave") ? RefreshKind::Wave
+                                                                  : RefreshKind::Data;
+            const Item item = addItem(f, k);
+            QVERIFY(item.window);
+            start = item.refresh;
+            wave = qobject_cast<frmWave *>(item.window);
+        }
+        f.store(ProgressSection, ProgressLeftKey, QStringLiteral("1500"));
+        f.store(ProgressSection, ProgressTopKey, QStringLiteral("1200"));
+        f.sim.setFaults(lateAnd([](Qm4100Sim::Faults &x) { x.silentFromQuery = 1; }));
+        bool shownDuring = false; // the dialog was up while the transfer ran
+        f.atTurn = [&] {
+            if (app().transfer.TransferBusy && ExchangeFixture::transferDialog())
+                shownDuring = true;
+        };
+        QStringList openWhileTold;
+        f.fakeUi.onMessage = [&](const RecordedMessage &) {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (qobject_cast<frmPrgress *>(t) && t->isVisible())
+                    openWhileTold << t->windowTitle();
+            if (wave && wave->picRefreshProgress->isVisible())
+                openWhileTold << QStringLiteral("the waveform window's percentage");
+        };
+        start->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        QVERIFY(shownDuring);
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().first().text, message(Msg::MsgReadFailed));
+        QVERIFY2(openWhileTold.isEmpty(), qPrintable(openWhileTold.join(QStringLiteral(", "))));
+        QVERIFY(shownLost(f));
+        // Gone for good once its transfer is over, where it stood stored.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *t : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmPrgress *>(t));
+        QCOMPARE(f.stored(ProgressSection, ProgressLeftKey), QStringLiteral("1500"));
+        QCOMPARE(f.stored(ProgressSection, ProgressTopKey), QStringLiteral("1200"));
+        QVERIFY(start->isEnabled());
     }
 
     // One reply, ":TIMEBASE:SCALE?", comes 5 s late (past its 4 s time-out)

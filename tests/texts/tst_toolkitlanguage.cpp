@@ -1,6 +1,7 @@
 // Qt's own texts follow the program's language: the buttons of the message
-// boxes and the file dialogs are Chinese in the Chinese interface, at start-up
-// and after a switch from the Help menu, and English again after switching back.
+// boxes and the file dialogs (and the type their list gives a folder) are
+// Chinese in the Chinese interface, at start-up and after a switch from the
+// Help menu, and English again after switching back.
 
 #include "datasheet/sheetcommands.h"
 #include "platform/ui/qtui.h"
@@ -8,6 +9,9 @@
 #include "texts/loadlanguage.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
+#include <QDir>
+#include <QFileInfo>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -26,6 +30,7 @@ namespace {
 
 struct ToolkitTexts {
     QString yes, no, cancel, lookIn, save;
+    QString folderType, driveType; // the file dialog's type column
 };
 
 ToolkitTexts toolkitTexts()
@@ -45,6 +50,12 @@ ToolkitTexts toolkitTexts()
     if (auto *buttons = dlg->findChild<QDialogButtonBox *>())
         if (QPushButton *b = buttons->button(QDialogButtonBox::Save))
             t.save = b->text();
+    // The type its list gives a folder and the root, as the dialog's model
+    // asks its icon provider for them.
+    if (const QAbstractFileIconProvider *types = dlg->iconProvider()) {
+        t.folderType = types->type(QFileInfo(QDir::tempPath()));
+        t.driveType = types->type(QFileInfo(QDir::rootPath()));
+    }
     return t;
 }
 
@@ -78,6 +89,7 @@ private slots:
         ToolkitTexts t = toolkitTexts();
         QCOMPARE(t.yes, QStringLiteral("&Yes"));
         QCOMPARE(t.lookIn, QStringLiteral("Look in:"));
+        QCOMPARE(t.folderType, QStringLiteral("Folder"));
 
         w->action(QStringLiteral("mnuLanguageChinese"))->trigger();
         QCOMPARE(languageIndex(), LanguageChinese);
@@ -87,6 +99,8 @@ private slots:
         QCOMPARE(t.cancel, QStringLiteral("取消"));
         QCOMPARE(t.lookIn, QStringLiteral("查找范围："));
         QCOMPARE(t.save, QStringLiteral("保存(&S)"));
+        QCOMPARE(t.folderType, QStringLiteral("文件夹"));
+        QCOMPARE(t.driveType, QStringLiteral("驱动器"));
 
         w->action(QStringLiteral("mnuLanguageEnglish"))->trigger();
         t = toolkitTexts();
@@ -94,6 +108,8 @@ private slots:
         QCOMPARE(t.cancel, QStringLiteral("Cancel"));
         QCOMPARE(t.lookIn, QStringLiteral("Look in:"));
         QCOMPARE(t.save, QStringLiteral("&Save"));
+        QCOMPARE(t.folderType, QStringLiteral("Folder"));
+        QCOMPARE(t.driveType, QStringLiteral("Drive"));
     }
 
     // The system menu of an item window's frame follows a switch, in

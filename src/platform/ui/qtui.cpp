@@ -19,7 +19,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSpacerItem>
-#include <QStyle>
 
 namespace {
 
@@ -74,12 +73,9 @@ int QtUi::titleBarWidth(const QString &title)
 std::unique_ptr<QMessageBox> QtUi::makeMessageBox(QWidget *parent, MsgIcon icon, const QString &title,
                                                   const QString &text, MsgButtons buttons)
 {
+    // A plain box shows no icon at all: only the warning, error and question
+    // boxes carry one.
     auto box = std::make_unique<QMessageBox>(toQt(icon), title, text, toQt(buttons), parent);
-    // A plain box shows the program's icon where the others show theirs.
-    if (icon == MsgIcon::None && !QApplication::windowIcon().isNull()) {
-        const int extent = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
-        box->setIconPixmap(QApplication::windowIcon().pixmap(QSize(extent, extent), box->devicePixelRatio()));
-    }
     // Never narrower than its title needs in the frame around it: the box
     // sizes itself to its layout's smallest width.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
