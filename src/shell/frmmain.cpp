@@ -53,6 +53,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -1148,7 +1149,39 @@ void frmMain::rebuildWindowMenu()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    mdi_->cascadeSubWindows();
+    arrangeWindows(Arrangement::Cascade);
+}
+
+void frmMain::arrangeWindows(Arrangement how)
+{
+    switch (how) {
+    case Arrangement::Cascade: mdi_->cascadeSubWindows(); break;
+    case Arrangement::TileHorizontal: tileWindows(false); break; // one above the other, each the full width
+    case Arrangement::TileVertical: tileWindows(true); break;    // side by side, each the full height
+    case Arrangement::None: return;
+    }
+    // Where each window was put, to tell later whether they still lie so.
+    arranged_ = how;
+    arrangedPlaces_.clear();
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            arrangedPlaces_.append({w, w->geometry()});
+}
+
+frmMain::Arrangement frmMain::arrangementInForce() const
+{
+    if (arranged_ == Arrangement::None)
+        return Arrangement::None;
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            shown << w;
+    if (shown.size() != arrangedPlaces_.size())
+        return Arrangement::None;
+    for (const auto &[w, place] : arrangedPlaces_)
+        if (!w || !shown.contains(w.data()) || w->geometry() != place)
+            return Arrangement::None;
+    return arranged_;
 }
 
 void frmMain::tileWindows(bool sideBySide)
@@ -1187,12 +1220,12 @@ void frmMain::tileWindows(bool sideBySide)
 
 void frmMain::mnuWindowTileHorizontal_Click()
 {
-    tileWindows(false); // one above the other, each the full width
+    arrangeWindows(Arrangement::TileHorizontal);
 }
 
 void frmMain::mnuWindowTileVertical_Click()
 {
-    tileWindows(true); // side by side, each the full height
+    arrangeWindows(Arrangement::TileVertical);
 }
 
 void frmMain::mnuWindowArrangeIcons_Click()
@@ -1241,7 +1274,19 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnuLanguage_Click(int lang)
 {
+    // The menu bar and the tool bar take the height of the new language's
+    // texts, and the item area what they leave: windows arranged from the
+    // Window menu, and left so, are arranged again in the area as it is now.
+    const Arrangement arranged = arrangementInForce();
     SwitchLanguage(lang);
+    if (arranged == Arrangement::None)
+        return;
+    // The bars' new heights laid out now, so that the area has its new size.
+    if (QLayout *l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    arrangeWindows(arranged);
 }
 
 // ---- Toolbar ----
