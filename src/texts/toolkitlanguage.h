@@ -7,6 +7,17 @@
 // "Kelvoscope": the print and picture-saving messages, the serial port's
 // failures, the status panel) follow the same way.
 
+#include <QString>
+
 // Installs the toolkit's texts of lang (0 Chinese, any other value English).
 // Does nothing without an application object.
 void applyToolkitLanguage(int lang);
+
+// A text of ours shown in either language (as the layers below the windows
+// made it, in the language then in force), in lang (0 Chinese, 1 English):
+// the same text with the same parts (a printer's name, a device's path, an
+// error) in their places, and a part that is itself one of these texts (the
+// serial port's error after "Write failed: ") also put into lang. Any other
+// text (a system's message, a name) comes back as it is; so does every text
+// for another lang.
+QString ownTextIn(const QString &text, int lang);
