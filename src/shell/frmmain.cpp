@@ -1289,7 +1289,9 @@ void frmMain::mnuLanguage_Click(int lang)
     SwitchLanguage(lang);
     if (arranged == Arrangement::None)
         return;
-    // The bars' new heights laid out now, so that the area has its new size.
+    // The bars' new heights laid out now (the status bar sets its own as it
+    // lays itself out), so that the area has its new size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *l = layout()) {
         l->invalidate();
         l->activate();
