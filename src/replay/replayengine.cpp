@@ -161,8 +161,8 @@ void ReplayEngine::NextFrame()
 {
     frameClock_->stop();
     ReplayInfo &r = rec();
-    qint16 f = qint16(std::min<int>(r.CurrentFrame + 1, std::numeric_limits<qint16>::max()));
-    r.CurrentFrame = NormalizeFrameIndex(f);
+    r.CurrentFrame = qint16(std::min<int>(r.CurrentFrame + 1, std::numeric_limits<qint16>::max()));
+    NormalizeFrameIndex(r.CurrentFrame);
     setSliderValue(r.CurrentFrame);
     if (rec().Status == ReplayInfo::Replaying)
         SetRecordReplayStatus(ReplayInfo::Paused);
@@ -174,8 +174,8 @@ void ReplayEngine::PreviousFrame()
 {
     frameClock_->stop();
     ReplayInfo &r = rec();
-    qint16 f = qint16(std::max<int>(r.CurrentFrame - 1, std::numeric_limits<qint16>::min()));
-    r.CurrentFrame = NormalizeFrameIndex(f);
+    r.CurrentFrame = qint16(std::max<int>(r.CurrentFrame - 1, std::numeric_limits<qint16>::min()));
+    NormalizeFrameIndex(r.CurrentFrame);
     setSliderValue(r.CurrentFrame);
     if (rec().Status == ReplayInfo::Replaying)
         SetRecordReplayStatus(ReplayInfo::Paused);
@@ -239,8 +239,10 @@ void ReplayEngine::frameTick()
         frameClock_->stop();
         return;
     }
-    qint16 f = qint16(std::min<int>(r.CurrentFrame + 1, std::numeric_limits<qint16>::max()));
-    r.CurrentFrame = NormalizeFrameIndex(f);
+    // The frame is brought into range where it is kept, so that the status
+    // line drawn on the way names the frame the slider then shows.
+    r.CurrentFrame = qint16(std::min<int>(r.CurrentFrame + 1, std::numeric_limits<qint16>::max()));
+    NormalizeFrameIndex(r.CurrentFrame);
     setSliderValue(r.CurrentFrame);
     // A single pass that stays on its frame (a record of one frame) moves
     // no slider, so no slider change ends it: end it here the same way.

@@ -21,6 +21,7 @@
 #include "platform/settingsstore.h"
 #include "platform/ui/ui.h"
 #include "texts/busytexts.h"
+#include "texts/toolkitlanguage.h"
 #include "workspace/captionapply.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
@@ -53,6 +54,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -620,6 +622,12 @@ void frmMain::buildTimers()
     TimerInit->onTimeout = [this] { TimerInit_Timer(); };
     TimeOutTimer = c.makeTimer();
     TimeOutTimer->onTimeout = [] { ++app().shell.RxTicks; };
+    noticeTimer_ = c.makeTimer();
+    noticeTimer_->setSingleShot(true);
+    noticeTimer_->onTimeout = [this] {
+        if (noticeShown())
+            endNotice();
+    };
     CommBusyTimer = c.makeTimer();
     CommBusyTimer->onTimeout = [] {};
 }
@@ -628,7 +636,8 @@ void frmMain::installLanguageLoaders()
 {
     setLanguageLoader(LanguageLoader::LoadMainMenuTexts, [this](int lang) {
         applyCaptions(this, mainMenuCaptions(), lang);
-        showStatusText();
+        showStatusText(lang);
+        showNoticeIn(lang);
     });
     setLanguageLoader(LanguageLoader::LoadTreeMenuTexts, [this](int lang) {
         if (!dataSheetDock_) {
@@ -1148,7 +1157,39 @@ void frmMain::rebuildWindowMenu()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    mdi_->cascadeSubWindows();
+    arrangeWindows(Arrangement::Cascade);
+}
+
+void frmMain::arrangeWindows(Arrangement how)
+{
+    switch (how) {
+    case Arrangement::Cascade: mdi_->cascadeSubWindows(); break;
+    case Arrangement::TileHorizontal: tileWindows(false); break; // one above the other, each the full width
+    case Arrangement::TileVertical: tileWindows(true); break;    // side by side, each the full height
+    case Arrangement::None: return;
+    }
+    // Where each window was put, to tell later whether they still lie so.
+    arranged_ = how;
+    arrangedPlaces_.clear();
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            arrangedPlaces_.append({w, w->geometry()});
+}
+
+frmMain::Arrangement frmMain::arrangementInForce() const
+{
+    if (arranged_ == Arrangement::None)
+        return Arrangement::None;
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            shown << w;
+    if (shown.size() != arrangedPlaces_.size())
+        return Arrangement::None;
+    for (const auto &[w, place] : arrangedPlaces_)
+        if (!w || !shown.contains(w.data()) || w->geometry() != place)
+            return Arrangement::None;
+    return arranged_;
 }
 
 void frmMain::tileWindows(bool sideBySide)
@@ -1187,12 +1228,12 @@ void frmMain::tileWindows(bool sideBySide)
 
 void frmMain::mnuWindowTileHorizontal_Click()
 {
-    tileWindows(false); // one above the other, each the full width
+    arrangeWindows(Arrangement::TileHorizontal);
 }
 
 void frmMain::mnuWindowTileVertical_Click()
 {
-    tileWindows(true); // side by side, each the full height
+    arrangeWindows(Arrangement::TileVertical);
 }
 
 void frmMain::mnuWindowArrangeIcons_Click()
@@ -1241,7 +1282,21 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnuLanguage_Click(int lang)
 {
+    // The menu bar and the tool bar take the height of the new language's
+    // texts, and the item area what they leave: windows arranged from the
+    // Window menu, and left so, are arranged again in the area as it is now.
+    const Arrangement arranged = arrangementInForce();
     SwitchLanguage(lang);
+    if (arranged == Arrangement::None)
+        return;
+    // The bars' new heights laid out now (the status bar sets its own as it
+    // lays itself out), so that the area has its new size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout *l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    arrangeWindows(arranged);
 }
 
 // ---- Toolbar ----
@@ -1317,56 +1372,85 @@ void frmMain::CommTimer_Timer()
     CommTimer->stop();
 }
 
+namespace {
+
+BusyText busyTextOf(BusyNotice n)
+{
+    switch (n) {
+    case BusyNotice::InputHeld: return BusyText::InputHeld;
+    case BusyNotice::InputDropped: return BusyText::InputDropped;
+    case BusyNotice::Stopping: return BusyText::Stopping;
+    case BusyNotice::Refused: return BusyText::Refused;
+    case BusyNotice::RefreshPaused: return BusyText::RefreshPaused;
+    case BusyNotice::LateReply: return BusyText::LateReply;
+    case BusyNotice::Connecting: return BusyText::Connecting;
+    }
+    return BusyText::InputHeld;
+}
+
+} // namespace
+
 void frmMain::showBusyNotice(BusyNotice n, bool on)
 {
     static constexpr int RefusedShownMs = 3000;
     static constexpr int DroppedShownMs = 5000;
-    BusyText t = BusyText::InputHeld;
-    switch (n) {
-    case BusyNotice::InputHeld: t = BusyText::InputHeld; break;
-    case BusyNotice::InputDropped: t = BusyText::InputDropped; break;
-    case BusyNotice::Stopping: t = BusyText::Stopping; break;
-    case BusyNotice::Refused: t = BusyText::Refused; break;
-    case BusyNotice::RefreshPaused: t = BusyText::RefreshPaused; break;
-    case BusyNotice::LateReply: t = BusyText::LateReply; break;
-    case BusyNotice::Connecting: t = BusyText::Connecting; break;
-    }
     if (n == BusyNotice::Connecting)
         connecting_ = on;
-    const QString text = busyText(t, app().texts.LanguageIndex);
-    if (on) {
-        statusBar()->showMessage(text, n == BusyNotice::Refused        ? RefusedShownMs
-                                       : n == BusyNotice::InputDropped ? DroppedShownMs
-                                                                       : 0);
-    } else if (statusBar()->currentMessage() == text) {
-        // A connection still being made says so again.
-        if (connecting_)
-            statusBar()->showMessage(busyText(BusyText::Connecting, app().texts.LanguageIndex));
-        else
-            statusBar()->clearMessage();
-    }
+    if (on)
+        showNotice(n, n == BusyNotice::Refused ? RefusedShownMs : n == BusyNotice::InputDropped ? DroppedShownMs : 0);
+    else if (notice_ == n && noticeShown())
+        endNotice();
     // Shown now, even inside a wait that paints only when it handles events.
     statusBar()->repaint();
 }
 
-void frmMain::setStatusText(const QString &text)
+void frmMain::showNotice(BusyNotice n, int forMs)
 {
-    statusEnglish_ = text;
-    showStatusText();
+    noticeTimer_->stop();
+    notice_ = n;
+    noticeText_ = busyText(busyTextOf(n), languageIndex());
+    statusBar()->showMessage(noticeText_);
+    if (forMs > 0)
+        noticeTimer_->start(forMs);
 }
 
-void frmMain::showStatusText()
+bool frmMain::noticeShown() const
 {
-    // The panel's texts are kept in English and shown in the language in
-    // force, so that a language switch re-shows them.
-    const auto own = [](const QString &english) {
-        return QCoreApplication::translate("Kelvoscope", english.toUtf8().constData());
-    };
-    const QString prefix = QStringLiteral("Status: ");
-    if (statusEnglish_.startsWith(prefix))
-        status_->setText(own(prefix) + own(statusEnglish_.mid(prefix.size())));
-    else
-        status_->setText(own(statusEnglish_));
+    return !noticeText_.isEmpty() && statusBar()->currentMessage() == noticeText_;
+}
+
+void frmMain::endNotice()
+{
+    noticeTimer_->stop();
+    // A connection still being made says so again.
+    if (connecting_ && notice_ != BusyNotice::Connecting) {
+        showNotice(BusyNotice::Connecting, 0);
+        return;
+    }
+    noticeText_.clear();
+    statusBar()->clearMessage();
+}
+
+void frmMain::showNoticeIn(int lang)
+{
+    // The notice goes on in the new language, for the rest of its time.
+    if (!noticeShown())
+        return;
+    noticeText_ = busyText(busyTextOf(notice_), lang);
+    statusBar()->showMessage(noticeText_);
+}
+
+void frmMain::setStatusText(const QString &text)
+{
+    statusKept_ = text;
+    showStatusText(languageIndex());
+}
+
+void frmMain::showStatusText(int lang)
+{
+    // The panel's text is kept as it was given and shown in the language in
+    // force, so that a language switch shows it again in the new language.
+    status_->setText(ownTextIn(statusKept_, lang));
 }
 
 QString frmMain::statusText() const

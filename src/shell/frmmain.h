@@ -7,10 +7,14 @@
 #include "platform/pump.h"
 #include "shell/softwaresettings.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ClockTimer;
 class CommPort;
@@ -18,6 +22,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class PaneWidths;
@@ -101,7 +106,13 @@ private:
     void buildStatusBar();
     void buildPanes();
     void bindControllerHooks();
+    // How the Window menu last arranged the item windows.
+    enum class Arrangement { None, Cascade, TileHorizontal, TileVertical };
+    void arrangeWindows(Arrangement how);
     void tileWindows(bool sideBySide);
+    // The arrangement the item windows still show: None when a window was
+    // opened, closed, moved or resized since the Window menu arranged them.
+    Arrangement arrangementInForce() const;
     void buildTimers();
     void installLanguageLoaders();
     void refreshRecentMenus();
@@ -120,15 +131,16 @@ private:
     void restorePaneLayout();
     // Both panes docked (not floating) and the toolbar at the top.
     bool panesInPlace() const;
-    // Shows text, given in English, in the status panel in the language in force.
+    // Shows text, given in either language, in the status panel in the
+    // language in force; a language switch shows it again in the new one.
     void setStatusText(const QString &text);
-    void showStatusText();
+    void showStatusText(int lang);
     QAction *addAction(QMenu *m, const char *name, const QString &text, void (frmMain::*slot)());
 
     QMdiArea *mdi_ = nullptr;
     QToolBar *tbToolBar_ = nullptr;
     QLabel *status_ = nullptr;
-    QString statusEnglish_; // the status panel text in English
+    QString statusKept_; // the status panel's text as it was given
     QLabel *date_ = nullptr;
     QLabel *time_ = nullptr;
     QLabel *picLED_ON_ = nullptr;
@@ -140,6 +152,8 @@ private:
     PaneWidths *paneWidths_ = nullptr;
     QMenu *windowMenu_ = nullptr;
     QList<QAction *> windowListActions_;
+    Arrangement arranged_ = Arrangement::None;
+    QList<std::pair<QPointer<QMdiSubWindow>, QRect>> arrangedPlaces_;
     std::unique_ptr<ClockTimer> CommTimer;
     std::unique_ptr<ClockTimer> TimerInit;
     std::unique_ptr<ClockTimer> TimeOutTimer;
@@ -149,6 +163,19 @@ private:
     QByteArray CommInput;
     // Shows or takes away one of the signs of an exchange with the instrument.
     void showBusyNotice(BusyNotice n, bool on);
+    // Shows n in the status bar, for forMs when above 0, else until it is
+    // switched off.
+    void showNotice(BusyNotice n, int forMs);
+    // Whether the status bar still shows the notice last shown.
+    bool noticeShown() const;
+    // Takes the notice away (or goes back to the one of a connection still
+    // being made).
+    void endNotice();
+    // Shows the notice on screen again in lang.
+    void showNoticeIn(int lang);
+    BusyNotice notice_ = BusyNotice::InputHeld;
+    QString noticeText_; // the notice's text as shown
+    std::unique_ptr<ClockTimer> noticeTimer_;
     bool connecting_ = false; // the status bar says a connection is being made
     bool closing_ = false;
     // A close or Disconnect given during an exchange, waiting for its end.

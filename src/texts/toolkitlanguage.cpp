@@ -4,7 +4,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTranslator>
+
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,9 @@ constexpr const char *kCatalogues[] = {"qtbase", "qtserialport"};
 struct OwnText {
     const char *english;
     const char *chinese;
+    // The parts (bit 0 for %1, bit 1 for %2) that are themselves texts of
+    // this table: a shown text's part is put into the other language too.
+    int textParts = 0;
 };
 constexpr OwnText kOwnTexts[] = {
     {"No printer is available.", "没有可用的打印机。"},
@@ -31,13 +37,13 @@ constexpr OwnText kOwnTexts[] = {
     // The serial port and what befell it.
     {"The device %1 was removed or hung up.", "设备 %1 已被移除或已挂断。"},
     {"Invalid settings \"%1\"", "无效设置“%1”"},
-    {"The port refused the settings \"%1\": %2", "端口不接受设置“%1”：%2"},
+    {"The port refused the settings \"%1\": %2", "端口不接受设置“%1”：%2", 2},
     {"Operation not valid while the port is open", "端口打开时不能进行此操作"},
     {"Invalid port number", "无效端口号"},
     {"Port already open", "端口已打开"},
-    {"Cannot open %1: %2", "无法打开 %1：%2"},
+    {"Cannot open %1: %2", "无法打开 %1：%2", 2},
     {"Operation valid only when the port is open", "只有端口打开时才能进行此操作"},
-    {"Write failed: %1", "写入失败：%1"},
+    {"Write failed: %1", "写入失败：%1", 1},
     {"No serial port control", "没有串口控件"},
     {"the device does not exist", "设备不存在"},
     {"access is denied or the device is in use", "无访问权限或设备正被占用"},
@@ -52,6 +58,7 @@ constexpr OwnText kOwnTexts[] = {
     // The status panel and the serial-port events it reports.
     {"Status", "状态"},
     {"Status: ", "状态："},
+    {"Status: %1", "状态：%1", 1},
     {"Change in CTS Detected", "检测到 CTS 变化"},
     {"Change in DSR Detected", "检测到 DSR 变化"},
     {"Change in CD Detected", "检测到 CD 变化"},
@@ -84,6 +91,46 @@ constexpr QtText kQtTexts[] = {
     {"QAbstractFileIconProvider", "Folder", "文件夹"},
     {"QAbstractFileIconProvider", "Drive", "驱动器"},
 };
+
+// A form of an own text as a pattern: the text whole, each %n a part.
+struct OwnForm {
+    QRegularExpression pattern;
+    QList<int> parts; // the number n of each captured part, in order
+};
+
+OwnForm formOf(const char *text)
+{
+    const QString t = QString::fromUtf8(text);
+    static const QRegularExpression marker(QStringLiteral("%([1-9])"));
+    QString pattern = QStringLiteral("\\A");
+    QList<int> parts;
+    qsizetype from = 0;
+    for (auto it = marker.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pattern += QRegularExpression::escape(t.mid(from, m.capturedStart() - from)) + QStringLiteral("(.*?)");
+        parts << m.captured(1).toInt();
+        from = m.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(t.mid(from)) + QStringLiteral("\\z");
+    return {QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption), parts};
+}
+
+struct OwnTextForms {
+    const OwnText *text;
+    OwnForm english;
+    OwnForm chinese;
+};
+
+const std::vector<OwnTextForms> &ownTextForms()
+{
+    static const std::vector<OwnTextForms> forms = [] {
+        std::vector<OwnTextForms> v;
+        for (const OwnText &t : kOwnTexts)
+            v.push_back({&t, formOf(t.english), formOf(t.chinese)});
+        return v;
+    }();
+    return forms;
+}
 
 class OwnTextsTranslator final : public QTranslator {
 public:
@@ -149,4 +196,34 @@ void applyToolkitLanguage(int lang)
         else
             delete t;
     }
+}
+
+QString ownTextIn(const QString &text, int lang)
+{
+    if (lang != 0 && lang != 1)
+        return text;
+    for (const OwnTextForms &f : ownTextForms()) {
+        for (const OwnForm *form : {&f.english, &f.chinese}) {
+            const QRegularExpressionMatch m = form->pattern.match(text);
+            if (!m.hasMatch())
+                continue;
+            // The parts by their numbers, each in lang where it is a text of ours.
+            QStringList parts(form->parts.size());
+            for (qsizetype i = 0; i < form->parts.size(); ++i) {
+                const int n = form->parts[i];
+                if (n < 1 || n > parts.size())
+                    return text;
+                const QString part = m.captured(int(i) + 1);
+                parts[n - 1] = (f.text->textParts & (1 << (n - 1))) ? ownTextIn(part, lang) : part;
+            }
+            QString out = QString::fromUtf8(lang == 0 ? f.text->chinese : f.text->english);
+            switch (parts.size()) {
+            case 0: break;
+            case 1: out = out.arg(parts[0]); break;
+            default: out = out.arg(parts[0], parts[1]); break; // two at most in the table
+            }
+            return out;
+        }
+    }
+    return text;
 }

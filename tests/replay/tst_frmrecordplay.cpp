@@ -43,6 +43,8 @@ private slots:
     void buttonsAndSlider();
     void singlePassEndsOnItsLastFrame_data();
     void singlePassEndsOnItsLastFrame();
+    void counterAndSliderNameTheFrameShown_data();
+    void counterAndSliderNameTheFrameShown();
     void framesKeepTheButtonPictures();
     void captionsInBothLanguages();
     void everyToolTip_data();
@@ -363,6 +365,106 @@ void TestFrmRecordPlay::singlePassEndsOnItsLastFrame()
     w->playButton(ReplayButton::Replay)->click();
     QCOMPARE(r.Status, ReplayInfo::Replaying);
     QCOMPARE(r.CurrentFrame, qint16(1));
+}
+
+// Whatever moves the replay on (the frame clock at any interval, round the
+// loop or to the end of a single pass, a step, the slider) the status
+// strip's counter and the slider name the frame the plot shows.
+void TestFrmRecordPlay::counterAndSliderNameTheFrameShown_data()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<bool>("loop");
+    for (int ms : {1, 50, 748}) {
+        QTest::addRow("English, %d ms, loop", ms) << 1 << ms << true;
+        QTest::addRow("English, %d ms, single", ms) << 1 << ms << false;
+    }
+    QTest::newRow("Chinese, 748 ms, loop") << 0 << 748 << true;
+    QTest::newRow("Chinese, 50 ms, single") << 0 << 50 << false;
+}
+
+void TestFrmRecordPlay::counterAndSliderNameTheFrameShown()
+{
+    QFETCH(int, lang);
+    QFETCH(int, intervalMs);
+    QFETCH(bool, loop);
+    constexpr int Frames = 10;
+    app().texts.LanguageIndex = lang;
+    LoadMessageTable(lang);
+    ReplayInfo &r = app().Sheet.Replays[0];
+    r.Interval = intervalMs / 1000.0;
+    r.LoopReplay = loop;
+    frmRecordPlay *w = openWindow();
+    // Each frame is a flat trace of its own height.
+    ui_.answerFile(writeRecord(QStringLiteral("frames.rcd"),
+                               recordFile(basicHeader(Frames), rawFrames(Frames, [](int f, int) { return 25 + 15 * f; }))));
+    button(w, "cmdRun")->click();
+    QCOMPARE(r.FrameCount, qint16(Frames));
+
+    // The frame whose picture the plot shows, pixel for pixel (0: none).
+    const auto shownFrame = [&] {
+        for (int k = 1; k <= Frames; ++k) {
+            ReplayInfo at = r;
+            at.CurrentFrame = qint16(k);
+            QImage picture(w->plotImage().size(), w->plotImage().format());
+            ::RedrawFrame(picture, at);
+            if (picture == w->plotImage())
+                return k;
+        }
+        return 0;
+    };
+    // The frame the strip's counter names (0: none).
+    const auto counted = [&] {
+        for (int k = 1; k <= Frames; ++k) {
+            QImage strip(w->stripImage().size(), w->stripImage().format());
+            drawStatusStrip(strip, replayStatusWord(r.Status, lang), true, k, Frames);
+            if (strip == w->stripImage())
+                return k;
+        }
+        return 0;
+    };
+    int expected = 1;
+    // What differs from the frame expected ("" when nothing does).
+    const auto mismatch = [&](const char *when) {
+        const int picture = shownFrame(), counter = counted(), slider = w->slider()->value();
+        if (picture == expected && counter == expected && slider == expected)
+            return QString();
+        return QStringLiteral("%1: frame %2 expected, the plot shows %3, the counter names %4, the slider %5")
+            .arg(QLatin1String(when)).arg(expected).arg(picture).arg(counter).arg(slider);
+    };
+#define CHECK_SHOWN(when)                                                                                      \
+    do {                                                                                                       \
+        const QString m = mismatch(when);                                                                      \
+        QVERIFY2(m.isEmpty(), qPrintable(m));                                                                  \
+    } while (false)
+    CHECK_SHOWN("opened");
+    // Twelve ticks: round the loop, or on to the end of the pass.
+    for (int tick = 1; tick <= 12; ++tick) {
+        clock_.advance(intervalMs);
+        expected = loop ? (expected % Frames) + 1 : std::min(expected + 1, Frames);
+        CHECK_SHOWN("tick");
+    }
+    QCOMPARE(r.Status, loop ? ReplayInfo::Replaying : ReplayInfo::Paused);
+    // Stepped and paused.
+    w->playButton(ReplayButton::Previous)->click();
+    expected = std::max(expected - 1, 1);
+    CHECK_SHOWN("previous");
+    QCOMPARE(r.Status, ReplayInfo::Paused);
+    w->playButton(ReplayButton::Next)->click();
+    expected = std::min(expected + 1, Frames);
+    CHECK_SHOWN("next");
+    clock_.advance(3 * intervalMs);
+    CHECK_SHOWN("paused");
+    w->slider()->setValue(4);
+    expected = 4;
+    CHECK_SHOWN("slider");
+    // Going on again from there.
+    w->playButton(ReplayButton::Replay)->click();
+    CHECK_SHOWN("replay");
+    clock_.advance(intervalMs);
+    expected = 5;
+    CHECK_SHOWN("tick after replay");
+#undef CHECK_SHOWN
 }
 
 void TestFrmRecordPlay::framesKeepTheButtonPictures()

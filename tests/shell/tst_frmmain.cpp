@@ -6,6 +6,8 @@
 #include "shellfixture.h"
 
 #include "platform/ui/qtui.h"
+#include "support/standinprinters.h"
+#include "texts/busytexts.h"
 #include "texts/stringres.h"
 
 #include <QApplication>
@@ -54,6 +56,20 @@ bool paneShown(frmMain &w, const char *key)
     QDockWidget *d = w.pane(QLatin1String(key));
     return d && !d->isHidden();
 }
+
+// What the main window is made to show, in textsShownFollowALanguageSwitch.
+enum class Shown {
+    PrintSent,
+    PrintSentUnnamed,
+    NoPrinter,
+    PrinterFailed,
+    PrinterMessage,
+    SerialEvent,
+    Refused,
+    Connecting,
+    LateReply,
+    RefreshPaused,
+};
 
 } // namespace
 
@@ -702,6 +718,121 @@ private slots:
         QCOMPARE(app().shell.CommEventText, QStringLiteral("Change in CTS Detected")); // kept in English
         to(false);
         QCOMPARE(w->statusText(), QStringLiteral("Status: Change in CTS Detected"));
+    }
+
+    // Every text the main window shows after the fact (where a print went or
+    // why it did not, a serial-port event, the notices of an exchange) is
+    // shown again in the other language after a switch from the Help menu,
+    // either way; a text that is not ours (a printer's own message) stays as
+    // it is. A notice shown for a moment still goes when its time is up.
+    void textsShownFollowALanguageSwitch_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<int>("shownMs"); // a notice's time; 0: it stays
+        const struct Row {
+            const char *name;
+            Shown what;
+            const char *english;
+            const char *chinese;
+            int shownMs;
+        } rows[] = {
+            {"print sent to a printer", Shown::PrintSent, "The page was sent to the printer \"Bench Laser\".",
+             "此页已发送到打印机“Bench Laser”。", 0},
+            {"print sent, printer unnamed", Shown::PrintSentUnnamed, "The page was sent to the printer.",
+             "此页已发送到打印机。", 0},
+            {"no printer", Shown::NoPrinter, "No printer is available.", "没有可用的打印机。", 0},
+            {"printer failed", Shown::PrinterFailed, "The printer \"Bench Laser\" could not print the page.",
+             "打印机“Bench Laser”无法打印此页。", 0},
+            {"printer's own message", Shown::PrinterMessage, "Out of paper at Bench Laser",
+             "Out of paper at Bench Laser", 0},
+            {"serial-port event", Shown::SerialEvent, "Status: Framing Error", "状态：帧错误", 0},
+            {"press refused", Shown::Refused, "The instrument is busy: try again when it has answered.",
+             "仪器正忙：请在仪器应答后重试。", 3000},
+            {"connecting", Shown::Connecting, "Connecting to the oscilloscope...", "正在连接示波器……", 0},
+            {"late reply", Shown::LateReply, "Waiting for the instrument to finish its last reply...",
+             "正在等待仪器结束上一个未完成的应答……", 0},
+            {"refresh paused", Shown::RefreshPaused, "Continuous refresh paused while the dialog is open.",
+             "对话框打开期间，连续刷新已暂停。", 0},
+        };
+        for (int lang : {1, 0})
+            for (const Row &r : rows)
+                QTest::addRow("%s, from %s", r.name, lang == 1 ? "English" : "Chinese")
+                    << lang << int(r.what) << QString::fromUtf8(r.english) << QString::fromUtf8(r.chinese)
+                    << r.shownMs;
+    }
+    void textsShownFollowALanguageSwitch()
+    {
+        QFETCH(int, lang);
+        QFETCH(int, what);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        QFETCH(int, shownMs);
+        ShellFixture f(lang);
+        auto w = f.loadMain();
+        RecordingPrinter recording;
+        recording.destination = QStringLiteral("Bench Laser");
+        StandInPrinters printers;
+        const QImage picture(40, 30, QImage::Format_RGB32);
+        const auto print = [&] { printPicture(PrintJobKind::Wave, picture, false, QStringLiteral("Wave1"), nullptr); };
+        bool inPanel = true; // the status panel, or else the status bar's notice
+        switch (Shown(what)) {
+        case Shown::PrintSent:
+            setPicturePrinter(&recording);
+            print();
+            break;
+        case Shown::PrintSentUnnamed:
+            recording.destination.clear();
+            setPicturePrinter(&recording);
+            print();
+            break;
+        case Shown::PrinterMessage:
+            recording.failWith = english;
+            setPicturePrinter(&recording);
+            print();
+            break;
+        case Shown::NoPrinter: {
+            const UseStandInPrinters use(printers);
+            print();
+            break;
+        }
+        case Shown::PrinterFailed: {
+            printers.printers << StandInPrinters::Printer{QStringLiteral("Bench Laser"), QPageSize(QPageSize::A4),
+                                                          f.dir.filePath(QStringLiteral("missing/page.pdf"))};
+            printers.defaultName = QStringLiteral("Bench Laser");
+            const UseStandInPrinters use(printers);
+            print();
+            break;
+        }
+        case Shown::SerialEvent: w->MSComm1_OnComm(1004); break;
+        case Shown::Refused: inPanel = false, refuseWhileBusy(); break;
+        case Shown::Connecting: inPanel = false, noteConnecting(true); break;
+        case Shown::LateReply: inPanel = false, noteLateReplyAwaited(true); break;
+        case Shown::RefreshPaused: inPanel = false, noteRefreshPaused(true); break;
+        }
+        setPicturePrinter(nullptr);
+        const auto shown = [&] { return inPanel ? w->statusText() : w->statusBar()->currentMessage(); };
+        QCOMPARE(shown(), lang == 1 ? english : chinese);
+        f.clock.advance(shownMs / 2);
+        for (int to : {1 - lang, lang}) {
+            w->action(QString::fromLatin1(to == 0 ? "mnuLanguageChinese" : "mnuLanguageEnglish"))->trigger();
+            QCOMPARE(shown(), to == 1 ? english : chinese);
+        }
+        // A notice for a moment goes at its time, switched or not.
+        if (shownMs > 0) {
+            f.clock.advance(shownMs - shownMs / 2 - 1);
+            QCOMPARE(shown(), lang == 1 ? english : chinese);
+            f.clock.advance(1);
+            QCOMPARE(shown(), QString());
+        }
+        // The ones that stay are taken away as before.
+        noteConnecting(false);
+        noteLateReplyAwaited(false);
+        noteRefreshPaused(false);
+        if (!inPanel)
+            QCOMPARE(shown(), QString());
     }
 
     void serialEventTable_data()

@@ -327,6 +327,80 @@ private slots:
     // shrunk to the least size and enlarged again, every row of their trees
     // shows whole or scrolls, and the panes get back the widths they had,
     // the first split's or the user's, and their shares of the height.
+    // Item windows arranged from the Window menu, then the language switched
+    // from the Help menu: the bars above the item area take another height in
+    // the other language, and the windows are arranged again in the area left,
+    // as the same menu entry would now arrange them (no scroll bar, no window
+    // beyond the area's edge).
+    void arrangedWindowsAfterASwitch_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<bool>("moved"); // the user moves a window after the arrangement
+        for (int lang : {LanguageEnglish, LanguageChinese}) {
+            for (const char *entry : {"mnuWindowTileVertical", "mnuWindowTileHorizontal", "mnuWindowCascade"})
+                QTest::addRow("%s, %s", languageName(lang).toLatin1().constData(), entry)
+                    << lang << QString::fromLatin1(entry) << false;
+            QTest::addRow("%s, tiled, then moved", languageName(lang).toLatin1().constData())
+                << lang << QStringLiteral("mnuWindowTileVertical") << true;
+        }
+    }
+    void arrangedWindowsAfterASwitch()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, arrange);
+        QFETCH(bool, moved);
+        ShellFixture f(lang);
+        auto main = f.loadMain();
+        main->resize(1280, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        f.clock.advance(10);
+        AddNewItem(SheetItemKind::Replay);
+        AddNewItem(SheetItemKind::Measure);
+        f.clock.advance(600);
+        QMdiArea *area = main->mdiArea();
+        QCOMPARE(area->subWindowList().size(), 2);
+        main->action(arrange)->trigger();
+        QCoreApplication::processEvents();
+        const auto geometries = [area] {
+            QList<QRect> g;
+            for (QMdiSubWindow *w : area->subWindowList())
+                g << w->geometry();
+            return g;
+        };
+        const int barsBefore = area->geometry().top();
+        QMdiSubWindow *first = area->subWindowList().first();
+        if (moved)
+            first->setGeometry(40, 30, 600, 500);
+        main->action(lang == LanguageChinese ? QStringLiteral("mnuLanguageEnglish")
+                                              : QStringLiteral("mnuLanguageChinese"))
+            ->trigger();
+        f.clock.advance(600);
+        QCoreApplication::processEvents();
+        const QList<QRect> after = geometries();
+        if (moved) {
+            // Where the user put it, not arranged again.
+            QCOMPARE(first->geometry(), QRect(40, 30, 600, 500));
+            main->close();
+            return;
+        }
+        const QRect inside = area->viewport()->rect();
+        for (qsizetype i = 0; i < after.size(); ++i)
+            QVERIFY2(inside.contains(after[i]),
+                     qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5 beyond the area's %6x%7 (bars %8 -> %9 px)")
+                                    .arg(i).arg(after[i].x()).arg(after[i].y()).arg(after[i].width())
+                                    .arg(after[i].height()).arg(inside.width()).arg(inside.height())
+                                    .arg(barsBefore).arg(area->geometry().top())));
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        // As the menu entry arranges them in the area as it is now.
+        main->action(arrange)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(after, geometries());
+        main->close();
+    }
+
     void mainWindowPanes_data()
     {
         QTest::addColumn<int>("lang");

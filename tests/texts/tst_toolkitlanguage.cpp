@@ -7,6 +7,7 @@
 #include "platform/ui/qtui.h"
 #include "shell/shellfixture.h"
 #include "texts/loadlanguage.h"
+#include "texts/toolkitlanguage.h"
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
@@ -199,6 +200,41 @@ private slots:
             }
         }
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    }
+
+    // A text of ours in either language into the other and back, its parts
+    // kept; a part that is a text of ours follows only where it stands for
+    // one (a printer named like a text keeps its name); other texts stay.
+    void ownTextsInEitherLanguage_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        const char *rows[][3] = {
+            {"plain", "The page was sent to the printer.", "此页已发送到打印机。"},
+            {"a printer's name", "The page was sent to the printer \"Lab: 2%1\".", "此页已发送到打印机“Lab: 2%1”。"},
+            {"a printer named like a text", "The printer \"Status\" could not print the page.",
+             "打印机“Status”无法打印此页。"},
+            {"an error after its text", "Write failed: the device is not open", "写入失败：设备未打开"},
+            {"two parts", "Cannot open /dev/ttyS0: access is denied or the device is in use",
+             "无法打开 /dev/ttyS0：无访问权限或设备正被占用"},
+            {"a system's error kept", "Cannot open /dev/ttyS0: Input/output error", "无法打开 /dev/ttyS0：Input/output error"},
+            {"the status prefix", "Status: ", "状态："},
+            {"a status event", "Status: Change in CTS Detected", "状态：检测到 CTS 变化"},
+            {"not ours", "Out of paper", "Out of paper"},
+            {"empty", "", ""},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
+    }
+    void ownTextsInEitherLanguage()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        for (const QString &from : {english, chinese}) {
+            QCOMPARE(ownTextIn(from, LanguageEnglish), english);
+            QCOMPARE(ownTextIn(from, LanguageChinese), chinese);
+            QCOMPARE(ownTextIn(from, 7), from);
+        }
     }
 
     void chineseFromStartUp()
