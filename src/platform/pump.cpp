@@ -1269,6 +1269,11 @@ void setPump(std::function<void()> pump)
     hook() = std::move(pump);
 }
 
+std::function<void()> replacementPump()
+{
+    return hook();
+}
+
 namespace {
 int gPauseDepth = 0;
 

@@ -49,6 +49,8 @@ void pumpEvents();
 void waitEvents(int maxMs);
 // Installs a replacement pump; an empty function restores the real one.
 void setPump(std::function<void()> pump);
+// The replacement pump in force (empty: the real one).
+std::function<void()> replacementPump();
 
 // Input still held this long after it was given (a click: after its press) is
 // not used when its exchange ends.
