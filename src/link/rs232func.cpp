@@ -171,22 +171,6 @@ void giveUpUnawaited(int tickLimit, bool block)
 // gets no reply (Disconnect's) for FinishBeforeSetMs at the most: its late
 // bytes are then still finished before the next query. A Stop ends it at once.
 // False when the user stopped meanwhile: the line is not to go out.
-// The notice of the wait for a reply given up is on. It stays on for as long
-// as that reply delays the exchange: through the lines and pauses between two
-// of its waits (a connect's lines before its "*IDN?"), until the reply is
-// finished, the exchange abandoned, or the exchange has ended.
-bool gLateShown = false;
-
-void showLateReplyAwaited(bool on)
-{
-    if (on == gLateShown)
-        return;
-    gLateShown = on;
-    noteLateReplyAwaited(on);
-    if (on)
-        runAfterExchange([] { showLateReplyAwaited(false); });
-}
-
 bool finishGivenUpReply(bool query)
 {
     const qint64 until = query ? gGivenUpDeadlineMs

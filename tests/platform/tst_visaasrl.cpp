@@ -513,6 +513,73 @@ private slots:
                      qPrintable(QString::number(queriedAt)));
     }
 
+    // A connect's lines after a read the user stopped (its reply never comes):
+    // the lines that ask nothing wait half a second each for that reply, the
+    // "*IDN?" the rest of its time; the notice of that wait shows once, from
+    // the first wait to the identity's line, through the lines and pauses
+    // between, never switched off and on again meanwhile.
+    void theWaitForAGivenUpReplyIsSaidOnce()
+    {
+        ScriptedUi ui;
+        setUi(&ui);
+        resetApp();
+        LinkState &l = app().link;
+        l.IoType = 0;
+        l.VisaInterfaceType = 0;
+        l.VisaSession = openMine();
+        l.LinkConnected = -1;
+        QCOMPARE(viSetAttribute(l.VisaSession, VI_ATTR_TMO_VALUE, VisaTimeoutMs), VI_SUCCESS);
+        QByteArray partial;
+        QList<QByteArray> heard;
+        bool stopAsked = false;
+        qint64 stoppedAt = -1;
+        setPump([&] {
+            handlePendingEvents();
+            char buf[256];
+            for (ssize_t n; (n = ::read(pty_->master, buf, sizeof buf)) > 0;)
+                partial.append(buf, n);
+            for (qsizetype lf = partial.indexOf('\n'); lf >= 0; lf = partial.indexOf('\n')) {
+                heard << partial.left(lf);
+                if (heard.last() == "*IDN?")
+                    pty_->send("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
+                partial.remove(0, lf + 1);
+            }
+            if (stopAsked && !heard.isEmpty() && heard.last() == ":TRIGGER:STATUS?") {
+                stopAsked = false;
+                stoppedAt = appClock().nowMs();
+                abandonExchange();
+            }
+        });
+        ::fcntl(pty_->master, F_SETFL, ::fcntl(pty_->master, F_GETFL) | O_NONBLOCK);
+        stopAsked = true;
+        QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QString()); // stopped; its reply never comes
+        QVERIFY(l.LinkConnected);
+
+        QList<bool> notice;
+        qint64 offAt = -1;
+        setBusyNotice([&](BusyNotice n, bool on) {
+            if (n != BusyNotice::LateReply)
+                return;
+            notice << on;
+            if (!on)
+                offAt = appClock().nowMs();
+        });
+        {
+            const LinkExchange exchange; // as the connect's
+            SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+            appClock().pause(50);
+            SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
+            QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
+        }
+        QCOMPARE(heard, QList<QByteArray>({":TRIGGER:STATUS?", ":KEY:LOCK ENABLE", ":WAVeform:POINts:MODE NORmal", "*IDN?"}));
+        QCOMPARE(notice, QList<bool>({true, false}));
+        // Off once the wait ended: the reply awaited as long as its read would
+        // have waited.
+        QVERIFY2(stoppedAt >= 0 && offAt >= stoppedAt + VisaTimeoutMs - 300,
+                 qPrintable(QString::number(offAt - stoppedAt)));
+        QVERIFY(ui.messages().isEmpty());
+    }
+
     void hangUpIsReported()
     {
         const ViSession vi = openMine();

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -263,18 +262,16 @@ private:
         const qint64 until = it.value();
         const qint64 limit = asks ? until : std::min(until, appClock().nowMs() + FinishBeforeSetMs);
         bool ended = held_.indexOf('\n', head_) >= 0;
-        // The user sees why nothing happens meanwhile.
-        const bool waits = !ended && appClock().nowMs() < limit;
-        if (waits)
-            noteLateReplyAwaited(true);
-        const auto shown = qScopeGuard([waits] {
-            if (waits)
-                noteLateReplyAwaited(false);
-        });
+        // The user sees why nothing happens meanwhile, steadily for as long
+        // as the reply delays the exchange.
+        if (!ended && appClock().nowMs() < limit)
+            showLateReplyAwaited(true);
         while (!ended && appClock().nowMs() < limit) {
             const FdWait w = waiter_->wait(POLLIN, limit, FdWaiter::OnAbandon::Ends);
-            if (w == FdWait::Abandoned)
+            if (w == FdWait::Abandoned) {
+                showLateReplyAwaited(false);
                 return false;
+            }
             if (w != FdWait::Ready)
                 break;
             char chunk[4096];
@@ -286,8 +283,10 @@ private:
                 ended = true; // the device went away: nothing more will come
             }
         }
-        if (ended || appClock().nowMs() >= until)
+        if (ended || appClock().nowMs() >= until) {
             givenUpReplies().remove(path_);
+            showLateReplyAwaited(false);
+        }
         return true;
     }
 
