@@ -102,6 +102,7 @@ private slots:
     {
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
+        setBusyNotice({});
         setUi(nullptr);
         resetVisa();
         backend_.reset();
@@ -520,6 +521,62 @@ private slots:
             QVERIFY(appClock().nowMs() >= 10000);
     }
 
+    // A connect's lines after a read the user stopped (its reply never
+    // comes): they wait for it, and the status bar says so once, from the
+    // first line to the end of the read given up (its time-out), never
+    // switched off and on meanwhile.
+    void theWaitForAGivenUpReadIsSaidOnce()
+    {
+        ScriptedUi ui;
+        LinkState &l = connectOverTheStandIn(ui);
+        QVERIFY(l.VisaSession != VI_NULL);
+        QList<QByteArray> heard;
+        bool stopAsked = true;
+        qint64 stoppedAt = -1;
+        setPump([&] {
+            handOff();
+            handlePendingEvents();
+            for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
+                heard << line;
+                if (line == "*IDN?\n" && stopAsked) {
+                    stopAsked = false;
+                    stoppedAt = appClock().nowMs();
+                    abandonExchange();
+                } else if (line == "*IDN?\n") {
+                    peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
+                }
+            }
+            handOff();
+        });
+        expectLine();
+        QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString()); // stopped; its reply never comes
+        QVERIFY(l.LinkConnected);
+
+        QList<bool> notice;
+        qint64 offAt = -1;
+        setBusyNotice([&](BusyNotice n, bool on) {
+            if (n != BusyNotice::LateReply)
+                return;
+            notice << on;
+            if (!on)
+                offAt = appClock().nowMs();
+        });
+        {
+            const LinkExchange exchange; // as the connect's
+            SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+            appClock().pause(50);
+            SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
+            expectLine();
+            QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
+        }
+        setBusyNotice({});
+        QCOMPARE(heard, QList<QByteArray>({"*IDN?\n", ":KEY:LOCK ENABLE\n", ":WAVeform:POINts:MODE NORmal\n", "*IDN?\n"}));
+        QCOMPARE(notice, QList<bool>({true, false}));
+        // Off once the read given up had ended, at its time-out.
+        QVERIFY2(stoppedAt >= 0 && offAt >= stoppedAt + VisaTimeoutMs - 500, qPrintable(QString::number(offAt - stoppedAt)));
+        QVERIFY(ui.messages().isEmpty());
+    }
+
     // A Stop that comes after the query went out but before the session's
     // thread took up the read (it was still busy): the reply is still the
     // read's given up, never the next query's.
@@ -569,6 +626,10 @@ private slots:
         LinkState &l = connectOverTheStandIn(ui);
         QVERIFY(l.VisaSession != VI_NULL);
         QList<QByteArray> heard;
+        // The pause after the line turns the pump, as the real one does: the
+        // Stop lands there, once the line has gone out.
+        clock_->setPauseTurnsPump(true);
+        bool stopped = false;
         setPump([&] {
             handOff();
             handlePendingEvents();
@@ -578,19 +639,19 @@ private slots:
                     peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
             }
             handOff();
+            if (!stopped && pauseRunning() && heard.contains(":TRIGGER:STATUS?\n")) {
+                stopped = true;
+                abandonExchange();
+            }
         });
-        auto stop = appClock().makeTimer();
-        stop->setSingleShot(true);
-        stop->onTimeout = [] { abandonExchange(); };
         {
             const LinkExchange exchange;
-            stop->start(1);
             expectLine();
             SendCommand(QStringLiteral(":TRIGGER:STATUS?"));
             QString reply;
             QVERIFY(!VisaReadLine(&reply));
         }
-        QVERIFY(!stop->isActive());
+        QVERIFY(stopped);
         peerSend("STOP\n"); // late
         expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
