@@ -79,7 +79,9 @@ void ConnectInstrument()
         SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
         const QString r = QueryString(QStringLiteral("*IDN?")).toUpper();
         ok = identifyInstrument(r, l);
-        if (!ok)
+        // A wait the user gave up (Disconnect, closing the program) found
+        // nothing out about the instrument: nothing is said.
+        if (!ok && !exchangeAbandoned())
             showLinkMessage(Msg::MsgDeviceNotFound, Msg::MsgConnectTitle);
     }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 #include <climits>
 #include <utility>
@@ -69,6 +70,29 @@ qint64 gGivenUpDeadlineMs = 0;
 // No tick limit: only the reply's end or its deadline ends the wait.
 constexpr int NoTickLimit = INT_MAX;
 
+// The overall deadline of a reply whose wait began at startMs. Silence ends a
+// reply (tickLimit ticks without a byte); this bound only ends one whose
+// bytes keep coming: it follows the reply's size at the link's baud rate
+// (10 bits a byte), twice its line time after its time-out. The size is the
+// block's announced count once its header is in, otherwise the most a reply
+// can hold. Never sooner than WaitDeadlineFactor times the time-out, and so
+// for a reply of which nothing has come.
+qint64 replyDeadline(qint64 startMs, int tickLimit)
+{
+    const LinkState &l = app().link;
+    const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
+    const qint64 floorMs = startMs + qint64(WaitDeadlineFactor) * timeoutMs;
+    const double baud = ReadNumber(l.BaudRateText);
+    if (!l.RxStarted || !(baud > 0))
+        return floorMs;
+    double bytes = double(RxBufferSize);
+    if (l.BinaryReply)
+        bytes = (l.RxHeaderBytes == 4 && l.RxCount <= double(RxBufferSize)) ? l.RxCount + 4.0 : bytes + 4.0;
+    const double lineMs = std::ceil(bytes * 10000.0 / baud);
+    const double bySize = double(startMs) + double(timeoutMs) + 2.0 * lineMs;
+    return bySize > double(floorMs) ? qint64(std::min(bySize, 4.0e15)) : floorMs;
+}
+
 bool replyPending(int tickLimit, qint64 giveUpAt)
 {
     const LinkState &l = app().link;
@@ -83,14 +107,15 @@ void waitTurn(int tickLimit, qint64 giveUpAt)
 
 enum class WaitEnd { Came, TimedOut, Stopped, DeviceGone };
 
-// Waits for the reply in progress until it is complete, tickLimit ticks pass
-// without a byte, the overall deadline giveUpAt passes, the device goes or
-// the exchange is abandoned.
-WaitEnd waitForReply(int tickLimit, qint64 giveUpAt)
+// Waits for the reply in progress, whose wait began at startMs, until it is
+// complete, tickLimit ticks pass without a byte, its overall deadline
+// (replyDeadline) passes, the device goes or the exchange is abandoned.
+WaitEnd waitForReply(int tickLimit, qint64 startMs)
 {
     const LinkState &l = app().link;
-    while (replyPending(tickLimit, giveUpAt) && !exchangeAbandoned())
-        waitTurn(tickLimit, giveUpAt);
+    while (replyPending(tickLimit, replyDeadline(startMs, tickLimit)) && !exchangeAbandoned())
+        waitTurn(tickLimit, replyDeadline(startMs, tickLimit));
+    const qint64 giveUpAt = replyDeadline(startMs, tickLimit);
     if (!l.RxWaiting && ComRxTicks() < tickLimit)
         return WaitEnd::Came;
     if (portGone())
@@ -110,9 +135,9 @@ WaitEnd waitForReply(int tickLimit, qint64 giveUpAt)
 // Waits for the reply (waitForReply). A reply that did not come fails the
 // exchange; one that did not come in time while the link was connected is a
 // failed exchange with the instrument: the link is lost, and the user told.
-bool awaitReply(int tickLimit, qint64 giveUpAt)
+bool awaitReply(int tickLimit, qint64 startMs)
 {
-    const WaitEnd end = waitForReply(tickLimit, giveUpAt);
+    const WaitEnd end = waitForReply(tickLimit, startMs);
     if (end == WaitEnd::Came)
         return true;
     noteReplyMissing();
@@ -138,7 +163,7 @@ void giveUpUnawaited(int tickLimit, bool block)
         l.BinaryReply = -1;
     }
     ComResetTicks();
-    waitForReply(tickLimit, appClock().nowMs() + qint64(WaitDeadlineFactor) * std::max(tickLimit, 1) * 100);
+    waitForReply(tickLimit, appClock().nowMs());
 }
 
 // Finishes the wait of the reply given up. Before a query it runs to the
@@ -152,17 +177,16 @@ bool finishGivenUpReply(bool query)
                                : std::min(gGivenUpDeadlineMs, appClock().nowMs() + FinishBeforeSetMs);
     // The user sees why nothing happens meanwhile (a Connect at once after a
     // failure waits up to the rest of that reply's deadline).
-    const bool waits = replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned();
-    if (waits)
-        noteLateReplyAwaited(true);
+    if (replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned())
+        showLateReplyAwaited(true);
     while (replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned())
         waitTurn(gGivenUpTickLimit, until);
-    if (waits)
-        noteLateReplyAwaited(false);
     if (!replyPending(gGivenUpTickLimit, gGivenUpDeadlineMs) || (query && !exchangeAbandoned())) {
         gFinishGivenUp = false;
         app().link.RxWaiting = 0;
     }
+    if (!gFinishGivenUp || exchangeAbandoned())
+        showLateReplyAwaited(false);
     return !exchangeAbandoned();
 }
 
@@ -292,8 +316,7 @@ bool ComReadReply(QString *reply)
     const ExchangeScope exchange;
     LinkState &l = app().link;
     ComResetTicks();
-    const qint64 giveUpAt = appClock().nowMs() + qint64(WaitDeadlineFactor) * TextReplyTicks * 100;
-    if (!awaitReply(TextReplyTicks, giveUpAt))
+    if (!awaitReply(TextReplyTicks, appClock().nowMs()))
         return false;
     *reply = l.RxText;
     return true;
@@ -316,8 +339,7 @@ bool ComWaitBlock(int tickLimit)
     l.RxWaiting = -1;
     l.BinaryReply = -1;
     ComResetTicks();
-    const qint64 giveUpAt = appClock().nowMs() + qint64(WaitDeadlineFactor) * std::max(tickLimit, 1) * 100;
-    return awaitReply(tickLimit, giveUpAt);
+    return awaitReply(tickLimit, appClock().nowMs());
 }
 
 void ComReceiveText(const QByteArray &data)

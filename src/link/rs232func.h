@@ -25,8 +25,11 @@ class CommPort;
 // Ticks a text reply is awaited, and a block (the transfer engine's wait).
 inline constexpr int TextReplyTicks = 40;
 inline constexpr int BlockReplyTicks = 100;
-// Whatever the bytes that keep coming, a wait ends at the latest this many
-// times its time-out after it began, as its time-out does.
+// Silence ends a reply: its time-out counts from the start of its wait and
+// again from each chunk. Bytes that keep coming end it at the latest twice
+// its line time at the baud rate after its time-out (its size: a block's
+// announced count, otherwise the most a reply can hold), and never sooner
+// than this many times its time-out after it began.
 inline constexpr int WaitDeadlineFactor = 3;
 
 // Installs the serial-port control the link drives (not owned; nullptr: none)
@@ -62,7 +65,8 @@ bool ComWriteLine(const QString &cmd, bool textReply = false);
 int ComPacingMs(const QString &baudText, int len);
 
 // Waits, handling events, until the text reply is complete or 40 ticks pass
-// without a byte (12 s at the most, or until the exchange is abandoned). True
+// without a byte (or until the exchange is abandoned; for bytes that keep
+// coming, see WaitDeadlineFactor). True
 // when the reply came: *reply is RxText (empty for a reply that was its line
 // end alone). Otherwise *reply is empty and the exchange has failed; a reply
 // that did not come in time, while the link was connected, is a failed
@@ -73,8 +77,9 @@ bool ComReadReply(QString *reply);
 
 // The block wait of the transfer engine, after the block query was written
 // with SendCommand: sets RxWaiting and BinaryReply, starts the ticks, waits
-// until the block is complete or tickLimit ticks pass without a byte (three
-// times tickLimit at the most, or until the exchange is abandoned). A block
+// until the block is complete or tickLimit ticks pass without a byte (or
+// until the exchange is abandoned; for bytes that keep coming, see
+// WaitDeadlineFactor: a 1201-byte block at 300 baud comes). A block
 // that does not come in time fails as a text reply does (ComReadReply). A
 // block given up is finished before the next query is written. True when the
 // block came (its payload in RxBuffer from index 0, its length in RxCount).

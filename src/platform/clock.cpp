@@ -73,6 +73,8 @@ public:
         if (owner_) {
             auto &v = owner_->timers_;
             v.erase(std::remove(v.begin(), v.end(), this), v.end());
+            auto &r = owner_->running_;
+            r.erase(std::remove(r.begin(), r.end(), this), r.end());
         }
     }
     void start(int ms) override
@@ -104,7 +106,31 @@ void VirtualClock::pause(int ms)
     if (ms <= 0)
         return;
     paused_ += ms;
-    advance(ms);
+    if (!turnsPump_) {
+        advance(ms);
+        return;
+    }
+    // The pause's turns go through the pump in force; a turn that brought
+    // nothing and left the time where it stood moves it on, so that the pause
+    // always ends.
+    const std::function<void()> pump = replacementPump();
+    setPump([this, pump] {
+        const qint64 before = now_;
+        if (pump)
+            pump();
+        else
+            handlePendingEvents();
+        if (now_ == before)
+            advance(pumpStepMs_);
+    });
+    pauseInEventLoop(ms, *this);
+    setPump(pump);
+}
+
+void VirtualClock::setPauseTurnsPump(bool on, int stepMs)
+{
+    turnsPump_ = on;
+    pumpStepMs_ = std::max(1, stepMs);
 }
 
 std::unique_ptr<ClockTimer> VirtualClock::makeTimer()
@@ -121,16 +147,21 @@ int VirtualClock::activeTimers() const
 void VirtualClock::advance(qint64 ms)
 {
     const qint64 end = now_ + std::max<qint64>(0, ms);
-    if (firing_) {
+    if (firing_ && !turnsPump_) {
         // A timer handler that pauses: time moves, the outer loop fires the rest.
         now_ = end;
         return;
     }
+    // With pauses that turn the pump, a handler's pause is a turn of the
+    // event loop as a real timer's is: the other timers that fall due fire
+    // meanwhile, never the one whose handler runs.
+    const bool outermost = !firing_;
     firing_ = true;
     for (;;) {
         VirtualTimer *next = nullptr;
         for (VirtualTimer *t : timers_)
-            if (t->active_ && t->due_ <= end && (!next || t->due_ < next->due_))
+            if (t->active_ && t->due_ <= end && (!next || t->due_ < next->due_)
+                && std::find(running_.begin(), running_.end(), t) == running_.end())
                 next = t;
         if (!next)
             break;
@@ -140,13 +171,17 @@ void VirtualClock::advance(qint64 ms)
         else
             next->due_ = now_ + std::max(1, next->interval_);
         auto handler = next->onTimeout; // the handler may delete the timer
+        running_.push_back(next);
         if (handler)
             handler();
+        // (A timer deleted by its handler has left the list already.)
+        running_.erase(std::remove(running_.begin(), running_.end(), next), running_.end());
         if (now_ > end)
             break;
     }
     now_ = std::max(now_, end);
-    firing_ = false;
+    if (outermost)
+        firing_ = false;
 }
 
 namespace {

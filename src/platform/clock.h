@@ -63,7 +63,16 @@ public:
     VirtualClock();
     ~VirtualClock() override;
     // A pause moves virtual time on by ms (firing any timers that fall due).
+    // With setPauseTurnsPump(true) it waits as the real clock's pause does
+    // (pauseInEventLoop: under the input gate, shortened by an abandon): each
+    // turn runs the pump in force (a test's replacement pump: the windows'
+    // events, the simulator's bytes, input the test gives at that moment) and,
+    // when that turn did not move the time on, moves it on by the step given.
+    // A timer's handler that pauses then lets the other timers fire, as a
+    // real one's does.
     void pause(int ms) override;
+    void setPauseTurnsPump(bool on, int stepMs = 10);
+    bool pauseTurnsPump() const { return turnsPump_; }
     qint64 nowMs() const override { return now_; }
     std::unique_ptr<ClockTimer> makeTimer() override;
 
@@ -79,7 +88,10 @@ private:
     qint64 now_ = 0;
     qint64 paused_ = 0;
     bool firing_ = false;
+    bool turnsPump_ = false;
+    int pumpStepMs_ = 10;
     std::vector<class VirtualTimer *> timers_;
+    std::vector<class VirtualTimer *> running_; // timers whose handler runs
 };
 
 // The clock in force. RealClock unless a test installs another.

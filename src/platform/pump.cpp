@@ -51,6 +51,8 @@ constexpr char KeysProperty[] = "kelvoKeysDuringExchange";
 constexpr char EveryClickProperty[] = "kelvoEveryClickCounts";
 
 int gExchangeDepth = 0;
+// The notice of a wait for a reply given up is on (showLateReplyAwaited).
+bool gLateReplyShown = false;
 const void *gOwner = nullptr;
 bool gAbandoned = false;
 bool gLastAbandoned = false;
@@ -1087,6 +1089,7 @@ ExchangeScope::~ExchangeScope()
     }
     // Nothing waits for the instrument any more, whatever window opens next.
     showNotice(false);
+    showLateReplyAwaited(false);
     if (!held().empty())
         postReplay();
 }
@@ -1192,6 +1195,17 @@ void noteLateReplyAwaited(bool on)
     tell(BusyNotice::LateReply, on);
 }
 
+void showLateReplyAwaited(bool on)
+{
+    // Outside an exchange there is nothing for it to delay.
+    if (gExchangeDepth == 0)
+        on = false;
+    if (on == gLateReplyShown)
+        return;
+    gLateReplyShown = on;
+    noteLateReplyAwaited(on);
+}
+
 void noteConnecting(bool on)
 {
     tell(BusyNotice::Connecting, on);
@@ -1267,6 +1281,11 @@ void waitEvents(int maxMs)
 void setPump(std::function<void()> pump)
 {
     hook() = std::move(pump);
+}
+
+std::function<void()> replacementPump()
+{
+    return hook();
 }
 
 namespace {

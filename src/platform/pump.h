@@ -49,6 +49,8 @@ void pumpEvents();
 void waitEvents(int maxMs);
 // Installs a replacement pump; an empty function restores the real one.
 void setPump(std::function<void()> pump);
+// The replacement pump in force (empty: the real one).
+std::function<void()> replacementPump();
 
 // Input still held this long after it was given (a click: after its press) is
 // not used when its exchange ends.
@@ -166,6 +168,11 @@ void setBusyNotice(std::function<void(BusyNotice notice, bool on)> notice);
 void refuseWhileBusy();
 void noteRefreshPaused(bool on);
 void noteLateReplyAwaited(bool on);
+// The link's wait for a reply given up: on shows LateReply and keeps it on,
+// through the lines and pauses between two such waits of one exchange, until
+// off (the reply is finished, or the exchange abandoned) or the end of the
+// outermost exchange, whichever comes first. Repeated ons are one.
+void showLateReplyAwaited(bool on);
 void noteConnecting(bool on);
 // True while held input waits for the end of the exchange.
 bool inputHeld();

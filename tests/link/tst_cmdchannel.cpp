@@ -291,6 +291,91 @@ private slots:
         QCOMPARE(f.fakeUi.messages().size(), 1);
     }
 
+    // Silence ends a serial reply, not its length: a reply whose pieces keep
+    // coming comes, however long it takes at the baud rate; a gap longer than
+    // the time-out fails it; bytes that never end are given up within twice
+    // their line time after the time-out.
+    void serialReplyInPieces_data()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("gapMs");     // between pieces (the first comes after one gap)
+        QTest::addColumn<int>("silenceAt"); // before this piece the gap is longer than the time-out; -1: none
+        QTest::addColumn<bool>("endless");  // bytes without end, a piece every gap
+        QTest::addColumn<bool>("comes");
+        QTest::newRow("text in 13 pieces 1.5 s apart") << false << "9600" << 13 << 1500 << -1 << false << true;
+        QTest::newRow("LA block at 300 baud in 36 pieces 1 s apart") << true << "300" << 36 << 1000 << -1 << false << true;
+        QTest::newRow("text, 4.1 s of silence") << false << "9600" << 13 << 1500 << 5 << false << false;
+        QTest::newRow("LA block, 10.1 s of silence") << true << "300" << 36 << 1000 << 20 << false << false;
+        QTest::newRow("text that never ends") << false << "9600" << 400 << 1000 << -1 << true << false;
+    }
+    void serialReplyInPieces()
+    {
+        QFETCH(bool, block);
+        QFETCH(QString, baud);
+        QFETCH(int, pieces);
+        QFETCH(int, gapMs);
+        QFETCH(int, silenceAt);
+        QFETCH(bool, endless);
+        QFETCH(bool, comes);
+        LinkFixture f;
+        f.useSerial();
+        app().link.BaudRateText = baud;
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults faults;
+        faults.noReply = true;
+        f.sim.setFaults(faults);
+        // The reply: an LA block (1201 bytes after its length prefix) or a
+        // value line, cut in pieces.
+        QByteArray reply;
+        QByteArray payload;
+        if (block) {
+            for (int i = 0; i < 1201; ++i)
+                payload += char(i * 37 % 251);
+            const quint32 n = quint32(payload.size());
+            reply = QByteArray(1, char(n & 0xFF)) + char((n >> 8) & 0xFF) + char(0) + char(0) + payload;
+        } else if (endless) {
+            reply = QByteArray(pieces, 'x');
+        } else {
+            reply = "1.23456789000e-01\n";
+        }
+        const int step = int((reply.size() + pieces - 1) / pieces);
+        const auto queueReply = [&] {
+            int at = 0;
+            for (int i = 0; i < pieces && i * step < reply.size(); ++i) {
+                at += i == silenceAt ? (block ? 10100 : 4100) : gapMs;
+                f.serial->queue(reply.mid(i * step, step), at);
+            }
+        };
+        const qint64 t0 = f.clock.nowMs();
+        bool came = false;
+        if (block) {
+            SendCommand(QStringLiteral(":WAVEFORM:DATA? DIGITAL"));
+            queueReply();
+            came = ComWaitBlock();
+            if (came)
+                QCOMPARE(QByteArray(reinterpret_cast<const char *>(app().link.RxBuffer.data()), payload.size()), payload);
+        } else {
+            queueReply();
+            const QString text = QueryString(QStringLiteral(":CHANNEL1:SCALE?"));
+            came = !text.isEmpty();
+            if (came)
+                QCOMPARE(text, QStringLiteral("1.23456789000e-01"));
+        }
+        QCOMPARE(came, comes);
+        QCOMPARE(bool(app().link.LinkConnected), comes);
+        QCOMPARE(f.fakeUi.messages().size(), comes ? 0 : 1);
+        if (endless) {
+            // Given up while its bytes still came: 4 s of time-out and twice
+            // the line time of the most a reply can hold at 9600 baud.
+            const qint64 waited = f.clock.nowMs() - t0;
+            QVERIFY2(waited <= 4000 + 2 * (qint64(RxBufferSize) * 10000 + 9599) / 9600 + 200,
+                     qPrintable(QString::number(waited)));
+            QVERIFY(f.serial->pendingPieces() > 0);
+        }
+    }
+
     void visaPausesAndWaitsOnTheClock()
     {
         LinkFixture f;

@@ -263,12 +263,15 @@ private slots:
     // Bytes that keep trickling in, one every 3 s and never the end of the
     // reply (a wrong baud rate, a noisy line): each restarts the time-out,
     // but the wait still ends, as its time-out does (the user told once, the
-    // link lost), three times its time-out after it began.
+    // link lost): twice the line time of the reply's size at 9600 baud after
+    // its time-out (a text reply: the most a reply can hold; a block: its
+    // announced 16 bytes), and never sooner than three times its time-out.
     void aTrickleEndsAtTheOverallDeadline_data()
     {
         QTest::addColumn<bool>("block");
         QTest::addColumn<qint64>("deadlineMs");
-        QTest::newRow("text reply") << false << qint64(3 * TextReplyTicks * 100);
+        QTest::newRow("text reply") << false
+                                    << qint64(TextReplyTicks * 100 + 2 * ((qint64(RxBufferSize) * 10000 + 9599) / 9600));
         QTest::newRow("block") << true << qint64(3 * BlockReplyTicks * 100);
     }
     void aTrickleEndsAtTheOverallDeadline()
@@ -316,7 +319,7 @@ private slots:
         }
         const qint64 waited = f.clock.nowMs() - t0;
         QVERIFY(!came);
-        QVERIFY2(waited <= deadlineMs + 1000, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= deadlineMs && waited <= deadlineMs + 1000, qPrintable(QString::number(waited)));
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(app().link.LinkConnected, qint16(0));
     }

@@ -122,6 +122,62 @@ private slots:
         QCOMPARE(turns, 40);
     }
 
+    // A virtual pause that turns the pump waits as the real one does: its
+    // turns run the pump in force (where a test gives input), inside an
+    // exchange; it lasts its whole time, or AbandonedPauseMs from its start
+    // once abandoned in it; a turn that moves no time on still ends it.
+    void pauseThatTurnsThePump_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("abandonAtMs"); // -1: never
+        QTest::addColumn<int>("pumpStepMs");  // 0: the pump leaves the time alone
+        QTest::addColumn<qint64>("endsAt");
+        QTest::newRow("whole pause") << 1000 << -1 << 10 << qint64(1000);
+        QTest::newRow("abandoned early: a command's pause is kept") << 1000 << 50 << 10 << qint64(AbandonedPauseMs);
+        QTest::newRow("abandoned late") << 1000 << 600 << 10 << qint64(610);
+        QTest::newRow("pump that moves no time") << 300 << -1 << 0 << qint64(300);
+    }
+    void pauseThatTurnsThePump()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(int, abandonAtMs);
+        QFETCH(int, pumpStepMs);
+        QFETCH(qint64, endsAt);
+        vc().setPauseTurnsPump(true);
+        int turns = 0;
+        bool inExchange = true;
+        setPump([&] {
+            ++turns;
+            inExchange = inExchange && exchangeRunning() && pauseRunning();
+            if (abandonAtMs >= 0 && vc().nowMs() >= abandonAtMs && !exchangeAbandoned())
+                abandonExchange();
+            vc().advance(pumpStepMs);
+        });
+        {
+            const ExchangeScope exchange; // the command whose pause it is
+            appClock().pause(pauseMs);
+        }
+        QVERIFY(turns > 0);
+        QVERIFY(inExchange);
+        QCOMPARE(vc().nowMs(), endsAt);
+        QCOMPARE(vc().pausedMs(), qint64(pauseMs));
+        QVERIFY(!exchangeRunning());
+        // The pump is the one in force again.
+        const int before = turns;
+        pumpEvents();
+        QCOMPARE(turns, before + 1);
+    }
+
+    // By default a virtual pause only moves the time on: no turn of the pump.
+    void plainPauseTurnsNothing()
+    {
+        int turns = 0;
+        setPump([&] { ++turns; });
+        appClock().pause(500);
+        QCOMPARE(turns, 0);
+        QCOMPARE(vc().nowMs(), qint64(500));
+    }
+
 private:
     std::unique_ptr<VirtualClock> clock_;
     VirtualClock &vc() { return *clock_; }

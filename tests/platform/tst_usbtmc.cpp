@@ -12,13 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,17 +93,24 @@ private slots:
         backend_ = std::make_shared<UsbtmcBackend>(sys_, dev_, [this](const QString &path) { return openFake(path); });
         registerVisaBackend(backend_);
         QCOMPARE(viOpenDefaultRM(&rm_), VI_SUCCESS);
+        setPump([this] {
+            handOff();
+            handlePendingEvents();
+        });
     }
     void cleanup()
     {
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
+        setBusyNotice({});
         setUi(nullptr);
         resetVisa();
         backend_.reset();
         for (int fd : peers_)
             ::close(fd);
         peers_.clear();
+        untakenWaitLeftMs_ = 0;
+        lineWaitLeftMs_ = 0;
         opened_.clear();
         openErrno_ = 0;
         setAppClock(nullptr);
@@ -202,13 +212,21 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         registerVisaBackend(std::make_shared<UsbtmcBackend>(sys_, dev_)); // opens the nodes themselves
-        const auto openFds = [] {
-            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        // The descriptors open on the test's device nodes (the rest of the
+        // process, Qt's own threads included, opens and closes what it likes).
+        const auto openFds = [this] {
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            qsizetype n = 0;
+            for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(dev_ + QLatin1Char('/')))
+                    ++n;
+            return n;
         };
         const char *first = "USB0::0x1AB1::0x04CE::DS1ZA1234::INSTR";
         ViSession a = VI_NULL;
         QCOMPARE(viOpen(rm_, first, VI_NULL, 0, &a), VI_SUCCESS);
         const qsizetype fds = openFds();
+        QCOMPARE(fds, qsizetype(1));
         ViSession b = 9;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open .*usbtmc0: in use"));
         QCOMPARE(viOpen(rm_, first, VI_NULL, 0, &b), VI_ERROR_RSRC_BUSY);
@@ -335,6 +353,7 @@ private slots:
         // Under the real clock a wait is one poll of the time left; an immediate
         // time-out polls once without waiting.
         setAppClock(nullptr);
+        setPump({});
         const ViSession vi = openFirst();
         QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, VI_TMO_IMMEDIATE), VI_SUCCESS);
         char buf[16];
@@ -425,12 +444,14 @@ private slots:
         int turns = 0;
         setPump([&] {
             ++turns;
+            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == ":TRIGGER:STATUS?\n")
                     peerSend("STOP\n");
             }
+            handOff();
             if (armStop)
                 armStop();
             if (stopAt >= 0 && appClock().nowMs() >= stopAt) {
@@ -452,6 +473,7 @@ private slots:
         };
         QElapsedTimer real;
         real.start();
+        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString());
         QVERIFY2(timerFired && posted, "the event loop stood still during the read");
         QVERIFY(turns > 1);
@@ -468,6 +490,8 @@ private slots:
         stoppedAt = -1;
         if (secondStop)
             stopAt = appClock().nowMs() + secondStopMs;
+        else
+            expectLine();
         const QString next = QueryString(QStringLiteral(":TRIGGER:STATUS?"));
         QVERIFY(ui.messages().isEmpty());
         QVERIFY(l.LinkConnected);
@@ -486,6 +510,7 @@ private slots:
             // The query the second Stop kept from going out is owed nothing:
             // the next one is answered at once, not after a read's time-out.
             const qint64 asked = appClock().nowMs();
+            expectLine();
             QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("STOP\n"));
             QVERIFY2(appClock().nowMs() - asked < 1000, qPrintable(QString::number(appClock().nowMs() - asked)));
             return;
@@ -494,6 +519,62 @@ private slots:
         QCOMPARE(heard, QList<QByteArray>({"*IDN?\n", ":TRIGGER:STATUS?\n"}));
         if (!lateReply) // the driver held the device until the given-up read's time-out
             QVERIFY(appClock().nowMs() >= 10000);
+    }
+
+    // A connect's lines after a read the user stopped (its reply never
+    // comes): they wait for it, and the status bar says so once, from the
+    // first line to the end of the read given up (its time-out), never
+    // switched off and on meanwhile.
+    void theWaitForAGivenUpReadIsSaidOnce()
+    {
+        ScriptedUi ui;
+        LinkState &l = connectOverTheStandIn(ui);
+        QVERIFY(l.VisaSession != VI_NULL);
+        QList<QByteArray> heard;
+        bool stopAsked = true;
+        qint64 stoppedAt = -1;
+        setPump([&] {
+            handOff();
+            handlePendingEvents();
+            for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
+                heard << line;
+                if (line == "*IDN?\n" && stopAsked) {
+                    stopAsked = false;
+                    stoppedAt = appClock().nowMs();
+                    abandonExchange();
+                } else if (line == "*IDN?\n") {
+                    peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
+                }
+            }
+            handOff();
+        });
+        expectLine();
+        QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString()); // stopped; its reply never comes
+        QVERIFY(l.LinkConnected);
+
+        QList<bool> notice;
+        qint64 offAt = -1;
+        setBusyNotice([&](BusyNotice n, bool on) {
+            if (n != BusyNotice::LateReply)
+                return;
+            notice << on;
+            if (!on)
+                offAt = appClock().nowMs();
+        });
+        {
+            const LinkExchange exchange; // as the connect's
+            SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+            appClock().pause(50);
+            SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
+            expectLine();
+            QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
+        }
+        setBusyNotice({});
+        QCOMPARE(heard, QList<QByteArray>({"*IDN?\n", ":KEY:LOCK ENABLE\n", ":WAVeform:POINts:MODE NORmal\n", "*IDN?\n"}));
+        QCOMPARE(notice, QList<bool>({true, false}));
+        // Off once the read given up had ended, at its time-out.
+        QVERIFY2(stoppedAt >= 0 && offAt >= stoppedAt + VisaTimeoutMs - 500, qPrintable(QString::number(offAt - stoppedAt)));
+        QVERIFY(ui.messages().isEmpty());
     }
 
     // A Stop that comes after the query went out but before the session's
@@ -508,12 +589,14 @@ private slots:
         QList<QByteArray> heard;
         bool stopped = false;
         setPump([&] {
+            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == ":TRIGGER:STATUS?\n")
                     peerSend("STOP\n");
             }
+            handOff();
             if (!stopped && heard.contains("*IDN?\n")) {
                 stopped = true;
                 abandonExchange();
@@ -521,12 +604,14 @@ private slots:
         });
 
         UsbtmcSession::holdReadsForTest(true);
+        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString());
         UsbtmcSession::holdReadsForTest(false);
         QVERIFY(stopped);
         QCOMPARE(heard, QList<QByteArray>({"*IDN?\n"}));
 
         peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
+        expectLine();
         QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("STOP\n"));
         QCOMPARE(heard, QList<QByteArray>({"*IDN?\n", ":TRIGGER:STATUS?\n"}));
         QVERIFY(ui.messages().isEmpty());
@@ -541,26 +626,34 @@ private slots:
         LinkState &l = connectOverTheStandIn(ui);
         QVERIFY(l.VisaSession != VI_NULL);
         QList<QByteArray> heard;
+        // The pause after the line turns the pump, as the real one does: the
+        // Stop lands there, once the line has gone out.
+        clock_->setPauseTurnsPump(true);
+        bool stopped = false;
         setPump([&] {
+            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == "*IDN?\n")
                     peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
             }
+            handOff();
+            if (!stopped && pauseRunning() && heard.contains(":TRIGGER:STATUS?\n")) {
+                stopped = true;
+                abandonExchange();
+            }
         });
-        auto stop = appClock().makeTimer();
-        stop->setSingleShot(true);
-        stop->onTimeout = [] { abandonExchange(); };
         {
             const LinkExchange exchange;
-            stop->start(1);
+            expectLine();
             SendCommand(QStringLiteral(":TRIGGER:STATUS?"));
             QString reply;
             QVERIFY(!VisaReadLine(&reply));
         }
-        QVERIFY(!stop->isActive());
+        QVERIFY(stopped);
         peerSend("STOP\n"); // late
+        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
         QCOMPARE(heard, QList<QByteArray>({":TRIGGER:STATUS?\n", "*IDN?\n"}));
         QVERIFY(ui.messages().isEmpty());
@@ -731,6 +824,48 @@ private:
     void peerSend(const QByteArray &bytes)
     {
         QCOMPARE(::send(peers_.last(), bytes.constData(), bytes.size(), 0), ssize_t(bytes.size()));
+        untakenWaitLeftMs_ = HandOffRealMs;
+    }
+
+    // The program's next line is on its way (perhaps behind a wait of its
+    // own): the turns of the pump give the session's thread the real time to
+    // write it.
+    void expectLine() { lineWaitLeftMs_ = HandOffRealMs; }
+
+    // The session's thread reads and writes in real time. Before a turn lets
+    // the virtual clock move on, the thread is given a moment of real time to
+    // take what was sent to it and to write the line the test waits for, for
+    // as long as it makes progress, and up to HandOffRealMs in all without
+    // any: a thread scheduled late is never taken for an instrument that fell
+    // silent, and what nobody takes (a stale reply a clear drops) costs
+    // little.
+    void handOff()
+    {
+        if (peers_.isEmpty())
+            return;
+        const int peer = peers_.last();
+        if (lineWaitLeftMs_ > 0) {
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, HandOffSliceMs) > 0)
+                lineWaitLeftMs_ = 0;
+            else
+                lineWaitLeftMs_ -= HandOffSliceMs;
+        }
+        const auto untaken = [peer] {
+            int n = 0;
+            return ::ioctl(peer, SIOCOUTQ, &n) == 0 ? n : 0;
+        };
+        if (untakenWaitLeftMs_ > 0 && untaken() > 0) {
+            const int before = untaken();
+            QElapsedTimer real;
+            real.start();
+            while (untaken() == before && real.elapsed() < HandOffSliceMs) {
+                pollfd p{peer, POLLIN, 0};
+                ::poll(&p, 1, 1);
+            }
+            if (untaken() == before)
+                untakenWaitLeftMs_ -= HandOffSliceMs;
+        }
     }
 
     // A packet the program sent, if one is waiting.
@@ -763,6 +898,10 @@ private:
     QStringList opened_;
     QList<int> peers_;
     int openErrno_ = 0;
+    int untakenWaitLeftMs_ = 0;
+    int lineWaitLeftMs_ = 0;
+    static constexpr int HandOffRealMs = 500;
+    static constexpr int HandOffSliceMs = 20;
 };
 
 QTEST_GUILESS_MAIN(TestUsbtmc)

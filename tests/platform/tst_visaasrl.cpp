@@ -201,6 +201,67 @@ private slots:
         QVERIFY(appClock().nowMs() - before >= 10000);
     }
 
+    // Silence ends a read, not its length: a reply whose pieces keep coming
+    // is read whole, however long it takes at the baud rate (a 1201-byte LA
+    // block at 300 baud takes 40 s on the line); a gap longer than the
+    // time-out ends it.
+    void replyInPieces_data()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<int>("silenceAt"); // the piece before which 10.1 s pass; -1: none
+        QTest::addColumn<bool>("comes");
+        QTest::newRow("text in 13 pieces 1.5 s apart") << false << 9600 << 13 << 1500 << -1 << true;
+        QTest::newRow("LA block at 300 baud in 36 pieces 1 s apart") << true << 300 << 36 << 1000 << -1 << true;
+        QTest::newRow("text, 10.1 s of silence") << false << 9600 << 13 << 1500 << 6 << false;
+        QTest::newRow("LA block, 10.1 s of silence") << true << 300 << 36 << 1000 << 20 << false;
+    }
+    void replyInPieces()
+    {
+        QFETCH(bool, block);
+        QFETCH(int, baud);
+        QFETCH(int, pieces);
+        QFETCH(int, gapMs);
+        QFETCH(int, silenceAt);
+        QFETCH(bool, comes);
+        const ViSession vi = openMine();
+        QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+        QCOMPARE(viSetAttribute(vi, VI_ATTR_ASRL_BAUD, ViAttrState(baud)), VI_SUCCESS);
+        QByteArray reply;
+        if (block) {
+            for (int i = 0; i < 1201; ++i)
+                reply += char(0x20 + i % 90); // no LF inside: one read of the count
+        } else {
+            reply = "KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n";
+        }
+        const int step = int((reply.size() + pieces - 1) / pieces);
+        QList<qint64> dueAt;
+        qint64 at = appClock().nowMs();
+        for (int i = 0; i * step < reply.size(); ++i)
+            dueAt << (at += i == silenceAt ? 10100 : gapMs);
+        int sent = 0;
+        setPump([&] {
+            while (sent < dueAt.size() && appClock().nowMs() >= dueAt[sent]) {
+                pty_->send(reply.mid(sent * step, step));
+                ++sent;
+            }
+        });
+        const ViUInt32 count = block ? ViUInt32(reply.size()) : 256;
+        std::vector<ViByte> buf(count);
+        ViUInt32 n = 0;
+        const ViStatus st = viRead(vi, buf.data(), count, &n);
+        setPump({});
+        if (comes) {
+            QCOMPARE(st, block ? VI_SUCCESS_MAX_CNT : VI_SUCCESS);
+            QCOMPARE(bytes(buf.data(), n), reply);
+        } else {
+            QCOMPARE(st, VI_ERROR_TMO);
+            QCOMPARE(bytes(buf.data(), n), reply.left(silenceAt * step));
+        }
+    }
+
     void baudRateReachesTheTerminal()
     {
         const ViSession vi = openMine();
@@ -450,6 +511,73 @@ private slots:
         else
             QVERIFY2(queriedAt >= stopped + lateAfterStopMs && queriedAt < asked + qint64(VisaTimeoutMs),
                      qPrintable(QString::number(queriedAt)));
+    }
+
+    // A connect's lines after a read the user stopped (its reply never comes):
+    // the lines that ask nothing wait half a second each for that reply, the
+    // "*IDN?" the rest of its time; the notice of that wait shows once, from
+    // the first wait to the identity's line, through the lines and pauses
+    // between, never switched off and on again meanwhile.
+    void theWaitForAGivenUpReplyIsSaidOnce()
+    {
+        ScriptedUi ui;
+        setUi(&ui);
+        resetApp();
+        LinkState &l = app().link;
+        l.IoType = 0;
+        l.VisaInterfaceType = 0;
+        l.VisaSession = openMine();
+        l.LinkConnected = -1;
+        QCOMPARE(viSetAttribute(l.VisaSession, VI_ATTR_TMO_VALUE, VisaTimeoutMs), VI_SUCCESS);
+        QByteArray partial;
+        QList<QByteArray> heard;
+        bool stopAsked = false;
+        qint64 stoppedAt = -1;
+        setPump([&] {
+            handlePendingEvents();
+            char buf[256];
+            for (ssize_t n; (n = ::read(pty_->master, buf, sizeof buf)) > 0;)
+                partial.append(buf, n);
+            for (qsizetype lf = partial.indexOf('\n'); lf >= 0; lf = partial.indexOf('\n')) {
+                heard << partial.left(lf);
+                if (heard.last() == "*IDN?")
+                    pty_->send("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
+                partial.remove(0, lf + 1);
+            }
+            if (stopAsked && !heard.isEmpty() && heard.last() == ":TRIGGER:STATUS?") {
+                stopAsked = false;
+                stoppedAt = appClock().nowMs();
+                abandonExchange();
+            }
+        });
+        ::fcntl(pty_->master, F_SETFL, ::fcntl(pty_->master, F_GETFL) | O_NONBLOCK);
+        stopAsked = true;
+        QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QString()); // stopped; its reply never comes
+        QVERIFY(l.LinkConnected);
+
+        QList<bool> notice;
+        qint64 offAt = -1;
+        setBusyNotice([&](BusyNotice n, bool on) {
+            if (n != BusyNotice::LateReply)
+                return;
+            notice << on;
+            if (!on)
+                offAt = appClock().nowMs();
+        });
+        {
+            const LinkExchange exchange; // as the connect's
+            SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+            appClock().pause(50);
+            SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
+            QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
+        }
+        QCOMPARE(heard, QList<QByteArray>({":TRIGGER:STATUS?", ":KEY:LOCK ENABLE", ":WAVeform:POINts:MODE NORmal", "*IDN?"}));
+        QCOMPARE(notice, QList<bool>({true, false}));
+        // Off once the wait ended: the reply awaited as long as its read would
+        // have waited.
+        QVERIFY2(stoppedAt >= 0 && offAt >= stoppedAt + VisaTimeoutMs - 300,
+                 qPrintable(QString::number(offAt - stoppedAt)));
+        QVERIFY(ui.messages().isEmpty());
     }
 
     void hangUpIsReported()

@@ -2,7 +2,8 @@
 // The loaded main window over the serial link with every reply late (the
 // simulator's reply delay), and a pump whose every turn first runs atTurn,
 // where a test queues the user's input as the window system queues it, at the
-// moment of a wait. What the instrument received shows whether two
+// moment of a wait or of a command's pause (the clock's pauses turn the pump,
+// as the real clock's do). What the instrument received shows whether two
 // conversations ran into each other.
 
 #include "controller/ctrltree.h"
@@ -83,6 +84,9 @@ struct ExchangeFixture : ShellFixture {
             handlePendingEvents();
             serial->pumpOnce(clock);
         });
+        // A command's pause turns this pump too, as the real clock's does:
+        // input and abandons land in pauses as they do in reply waits.
+        clock.setPauseTurnsPump(true);
     }
     ~ExchangeFixture()
     {

@@ -16,6 +16,7 @@
 #include "transfer/dialogplace.h"
 #include "transfer/frmprgress.h"
 #include "wave/frmwave.h"
+#include "workspace/itemrefresh.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -199,6 +200,66 @@ private slots:
         const QStringList lines = f.simLines();
         QCOMPARE(lines.filter(QStringLiteral(":WAVEFORM:DATA?")).size(), 1);
         QCOMPARE(lines.last(), QStringLiteral(":KEY:LOCK DISABLE"));
+        QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
+        QVERIFY(f.fakeUi.messages().isEmpty());
+    }
+
+    // Stop or Disconnect given while a transfer waits out a command's pause
+    // (the 100 ms after a line, its pacing) acts there: the pause keeps its
+    // own time, then no further line of the transfer goes out; Disconnect
+    // closes the link; nothing is said.
+    void abandonInACommandsPause_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Disconnect") << true;
+    }
+    void abandonInACommandsPause()
+    {
+        QFETCH(bool, disconnect);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto"); // its button is Stop while it fetches
+        app().shell.RefreshInterval = 500;
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        QWidget *button = disconnect ? f.toolButton("Disconnect") : static_cast<QWidget *>(wave->cmdRefresh);
+        QVERIFY(button && button->isVisible());
+        bool queued = false;
+        qsizetype linesAtPress = -1;
+        qint64 pressedAt = -1;
+        f.atTurn = [&] {
+            // In a pause of the transfer, after its first line.
+            if (!queued && app().transfer.TransferBusy && pauseRunning() && !f.sim.lines().isEmpty()) {
+                queued = true;
+                linesAtPress = f.sim.lines().size();
+                pressedAt = f.clock.nowMs();
+                QVERIFY(nativeinput::queueClick(button));
+            }
+            if (f.sim.count(":WAVEFORM:DATA? CHANNEL2") >= 3)
+                autoRefreshOn(RefreshKind::Wave) = false; // an abandon that never acted
+        };
+        wave->cmdRefresh->click();
+        const qint64 endedAt = f.clock.nowMs();
+        f.atTurn = {};
+        handlePendingEvents();
+        QVERIFY2(queued, "no turn of the pump came inside a pause");
+        QCOMPARE(bool(app().link.LinkConnected), !disconnect);
+        QVERIFY(!app().transfer.TransferBusy);
+        QVERIFY(!exchangeRunning());
+        QVERIFY(!autoRefreshOn(RefreshKind::Wave));
+        // The transfer went no further than the line whose pause it was
+        // (Disconnect's unlock goes out after it).
+        QStringList lines = f.simLines();
+        if (disconnect) {
+            QCOMPARE(lines.last(), QStringLiteral(":KEY:LOCK DISABLE"));
+            lines.removeLast();
+        }
+        QVERIFY2(lines.size() == linesAtPress, qPrintable(lines.join(u'|')));
+        QVERIFY(lines.filter(QStringLiteral(":WAVEFORM:DATA?")).size() <= 1);
+        // It ended within the pause's own time after the press, not after
+        // the rest of the transfer.
+        QVERIFY2(endedAt - pressedAt <= 1000, qPrintable(QString::number(endedAt - pressedAt)));
         QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
         QVERIFY(f.fakeUi.messages().isEmpty());
     }

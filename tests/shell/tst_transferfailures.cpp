@@ -506,6 +506,52 @@ private slots:
         QVERIFY(statusMessage(f) != connecting);
     }
 
+    // Disconnect, or closing the program, while Connect waits for the reply
+    // to "*IDN?" of an instrument that does not answer: the connect ends at
+    // once, not connected, and says nothing ("Device not found!" is for an
+    // instrument that answered wrong or not at all, not for a wait the user
+    // gave up); the close then goes on.
+    void connectGivenUpByTheUserSaysNothing_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Disconnect") << false;
+        QTest::newRow("close") << true;
+    }
+    void connectGivenUpByTheUserSaysNothing()
+    {
+        QFETCH(bool, close);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        f.main->findChild<QAction *>(QStringLiteral("mnuToolsDisconnect"))->trigger();
+        handlePendingEvents();
+        QVERIFY(!app().link.LinkConnected);
+        f.sim.setFaults(lateAnd([](Qm4100Sim::Faults &x) { x.noReply = true; }));
+        f.sim.clearLog();
+        QWidget *disconnect = f.toolButton("Disconnect");
+        QVERIFY(disconnect);
+        bool given = false;
+        qint64 givenAt = -1;
+        f.atTurn = [&] {
+            if (given || f.sim.count("*IDN?") == 0 || f.clock.nowMs() - f.sim.log().last().atMs < 1000)
+                return;
+            given = true; // a second into the wait
+            givenAt = f.clock.nowMs();
+            if (close)
+                f.main->close();
+            else
+                QVERIFY(nativeinput::queueClick(disconnect));
+        };
+        f.main->findChild<QAction *>(QStringLiteral("mnuToolsConnect"))->trigger();
+        const qint64 endedAt = f.clock.nowMs();
+        f.atTurn = {};
+        handlePendingEvents();
+        QVERIFY(given);
+        QVERIFY2(endedAt - givenAt < 1000, qPrintable(QString::number(endedAt - givenAt)));
+        QVERIFY(!app().link.LinkConnected);
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        QCOMPARE(f.main->isVisible(), !close);
+    }
+
     // The instrument falls silent, Stop, Refresh, and Stop again while the
     // reply the first Stop gave up is still being finished: the second Stop
     // acts within about a second, and nothing more goes out.

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
@@ -72,6 +72,10 @@ QHash<QString, qint64> &givenUpReplies()
 // reply given up: its late bytes are still finished before the next line
 // that asks.
 constexpr int FinishBeforeSetMs = 500;
+
+// However its bytes keep coming, a read ends at the latest this many times its
+// time-out after it began (or later, as its count at the baud rate needs).
+constexpr int ReadBoundFactor = 3;
 
 class AsrlInstrument final : public VisaInstrument {
 public:
@@ -143,7 +147,10 @@ public:
     ViStatus read(ViBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32 timeoutMs) override
     {
         *retCount = 0;
-        const qint64 deadline = fdDeadline(timeoutMs);
+        // Silence ends a read: its time-out counts again from each chunk,
+        // within an overall bound that follows the count at the baud rate.
+        qint64 deadline = fdDeadline(timeoutMs);
+        const qint64 bound = readBound(deadline, timeoutMs, count);
         ViUInt32 out = 0;
         for (;;) {
             // Hand out held bytes up to an LF or the count.
@@ -181,6 +188,8 @@ public:
             const ssize_t n = ::read(fd_, chunk, sizeof chunk);
             if (n > 0) {
                 held_.append(chunk, n);
+                if (deadline >= 0)
+                    deadline = std::min(fdDeadline(timeoutMs), bound);
             } else if (n == 0) {
                 *retCount = out;
                 return VI_ERROR_CONN_LOST;
@@ -218,6 +227,20 @@ public:
     }
 
 private:
+    // The latest a read whose first deadline is `deadline` may end while its
+    // bytes keep coming: twice the line time of count bytes at the baud rate
+    // (10 bits a byte) after its time-out, and never sooner than
+    // ReadBoundFactor times its time-out (-1: no deadline).
+    qint64 readBound(qint64 deadline, ViUInt32 timeoutMs, ViUInt32 count) const
+    {
+        if (deadline < 0)
+            return -1;
+        const double start = double(deadline) - double(timeoutMs);
+        const double lineMs = baud_ > 0 ? std::ceil(double(count) * 10000.0 / double(baud_)) : 0.0;
+        const double bound = std::max(start + ReadBoundFactor * double(timeoutMs), double(deadline) + 2.0 * lineMs);
+        return qint64(std::min(bound, 4.0e15));
+    }
+
     // The reply of the read just given up is awaited until `until`.
     void giveUp(qint64 until)
     {
@@ -239,18 +262,16 @@ private:
         const qint64 until = it.value();
         const qint64 limit = asks ? until : std::min(until, appClock().nowMs() + FinishBeforeSetMs);
         bool ended = held_.indexOf('\n', head_) >= 0;
-        // The user sees why nothing happens meanwhile.
-        const bool waits = !ended && appClock().nowMs() < limit;
-        if (waits)
-            noteLateReplyAwaited(true);
-        const auto shown = qScopeGuard([waits] {
-            if (waits)
-                noteLateReplyAwaited(false);
-        });
+        // The user sees why nothing happens meanwhile, steadily for as long
+        // as the reply delays the exchange.
+        if (!ended && appClock().nowMs() < limit)
+            showLateReplyAwaited(true);
         while (!ended && appClock().nowMs() < limit) {
             const FdWait w = waiter_->wait(POLLIN, limit, FdWaiter::OnAbandon::Ends);
-            if (w == FdWait::Abandoned)
+            if (w == FdWait::Abandoned) {
+                showLateReplyAwaited(false);
                 return false;
+            }
             if (w != FdWait::Ready)
                 break;
             char chunk[4096];
@@ -262,8 +283,10 @@ private:
                 ended = true; // the device went away: nothing more will come
             }
         }
-        if (ended || appClock().nowMs() >= until)
+        if (ended || appClock().nowMs() >= until) {
             givenUpReplies().remove(path_);
+            showLateReplyAwaited(false);
+        }
         return true;
     }
 

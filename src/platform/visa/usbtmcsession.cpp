@@ -493,6 +493,10 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
     qint64 graceEnd = -1;
     for (;;) {
         endOverdue();
+        // The operations given up before it have ended: nothing late delays
+        // the exchange any more.
+        if (!givenUpPending())
+            showLateReplyAwaited(false);
         {
             const std::lock_guard<std::mutex> lock(s.m);
             if (op->done) {
@@ -566,7 +570,12 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
 {
     *out = Result();
     if (givenUpPending()) {
+        // The user sees why nothing happens meanwhile, until the operation
+        // given up has ended.
+        showLateReplyAwaited(true);
         const bool finished = finishGivenUp(appClock().nowMs() + FinishBeforeWriteMs);
+        if (finished || exchangeAbandoned())
+            showLateReplyAwaited(false);
         if (exchangeAbandoned()) {
             const std::lock_guard<std::mutex> lock(shared_->m);
             shared_->lastWriteDropped = true;

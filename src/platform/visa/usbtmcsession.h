@@ -28,6 +28,9 @@
 //   yet started with no write queued before it (its query has gone out) is
 //   given up, not dropped: it still takes the reply; after a write that an
 //   abandon kept from going out, a read is dropped (no reply is owed).
+//   From such a write until the operations given up have ended (or the
+//   exchange has), the status bar says that a late reply is awaited
+//   (showLateReplyAwaited, platform/pump.h).
 // - The stand-in device (one end of a SOCK_SEQPACKET socket pair, one packet
 //   for one transfer, see UsbtmcBackend) is read in the same way; as it has no
 //   driver, the session ends its operation at the deadline, which is where
