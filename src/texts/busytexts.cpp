@@ -33,3 +33,10 @@ QString uploadCutText(int lang)
     return lang == 0 ? QStringLiteral("上传已中断：仪器现在只保存了部分设置。")
                      : QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
 }
+
+QString uploadInvalidReplyText(int lang, const QString &query, const QString &line)
+{
+    return (lang == 0 ? QStringLiteral("仪器对 %1 的应答不是有效值，%2 未能发送。")
+                      : QStringLiteral("The instrument's reply to %1 holds no valid value: %2 was not sent."))
+        .arg(query, line);
+}

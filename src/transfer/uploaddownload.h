@@ -3,6 +3,8 @@
 // transfer dialog as they drive it, and the hook that repaints it. Lives in
 // app().updown; resetApp() clears it.
 
+#include <QString>
+
 #include <functional>
 
 struct SettingsTransferState {
@@ -11,6 +13,17 @@ struct SettingsTransferState {
     // Steps taken in the last run, and how many of them moved the bar.
     int ProgressSteps = 0;
     int ProgressApplied = 0;
+
+    // The last upload: the lines that went out; whether every line it was to
+    // send went out (false until the list has run to its end without one
+    // held back: a reply that did not come, a write that failed, Disconnect
+    // or closing, an invalid read-back each hold back the rest); and when a
+    // read-back ended it, the query whose reply held no value and the header
+    // of the line that needed it (":TRIGGER:EDGE:LEVEL").
+    int UploadLinesOut = 0;
+    bool UploadWhole = false;
+    QString UploadInvalidQuery;
+    QString UploadHeldLine;
 
     // Repaints the dialog's bar with the value (empty: nothing to repaint).
     std::function<void(double value)> ShowProgress;

@@ -118,6 +118,26 @@ QString AcLineDisplay(const QString &reply)
     return reply;
 }
 
+bool TrigSourceReplyValid(QStringView reply, bool logic)
+{
+    for (const char *analog : {"CH1", "CH2", "EXT", "EXT5"})
+        if (reply == QLatin1String(analog))
+            return true;
+    if (!logic)
+        return false;
+    if (reply == QLatin1String("ACLINE"))
+        return true;
+    if (reply.size() < 2 || reply.size() > 3 || reply.front() != u'D')
+        return false;
+    const QStringView digits = reply.mid(1);
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    if (digits.size() == 2 && digits.front() == u'0')
+        return false; // "D05" is no channel name the instrument gives
+    return digits.toInt() <= 15;
+}
+
 QString LevelVoltsText(const QString &level, const QString &scale, const QString &offset)
 {
     const double divisions = ReadNumber(level);
