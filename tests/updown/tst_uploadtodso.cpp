@@ -6,6 +6,7 @@
 #include "updown/updownfixture.h"
 
 #include "controller/ctrlcommands.h"
+#include "transfer/frmprgress.h"
 #include "transfer/transferrunner.h"
 
 #include <QtTest>
@@ -555,6 +556,54 @@ private slots:
             QCOMPARE(f.simLines().last(), invalid); // the offset is not asked after it
             QVERIFY(app().link.LinkConnected);
         }
+    }
+
+    // The upload of the controller over either link, cut by a reply that does
+    // not come or by one that holds no value: one message, whose text tells
+    // what ended it and that the instrument now holds part of the settings.
+    void cutUploadSaysItOnce_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<bool>("silent"); // else a marked scale
+        QTest::addColumn<QString>("text");
+        const QString cut = QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
+        for (int link : {int(Link::Visa), int(Link::Serial)}) {
+            const QString on = link == int(Link::Visa) ? QStringLiteral(" (VISA)") : QStringLiteral(" (serial)");
+            QTest::newRow(qPrintable("silent from the source query" + on))
+                << link << true << QStringLiteral("Can't Read data from Device!\n") + cut;
+            QTest::newRow(qPrintable("marked scale" + on))
+                << link << false
+                << QStringLiteral("The instrument's reply to :CHANNEL1:SCALE? holds no valid value: "
+                                  ":TRIGGER:EDGE:LEVEL was not sent.\n")
+                       + cut;
+        }
+    }
+    void cutUploadSaysItOnce()
+    {
+        QFETCH(int, link);
+        QFETCH(bool, silent);
+        QFETCH(QString, text);
+        UpDownFixture f{static_cast<Link>(link)};
+        QVERIFY(f.connected);
+        setInstrumentLines(nullptr); // the link's own lines
+        setPump([&f] {
+            if (!f.serial->deliverNext())
+                f.clock.advance(100);
+        });
+        app().ctrl.hooks.showTransfer = [](const QString &caption) { ShowTransferDialog(caption); };
+        InstallSettingsTransfer();
+        Qm4100Sim::Faults x;
+        if (silent)
+            x.silentFromQuery = 2;
+        else
+            x.textReplyTo.insert(":CHANNEL1:SCALE?", ">1.000e+00");
+        f.sim.setFaults(x);
+        UploadToDSO();
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().first().text, text);
+        QCOMPARE(bool(app().link.LinkConnected), !silent);
+        QCOMPARE(f.simLines().last(),
+                 silent ? QStringLiteral(":TRIGGER:EDGE:SOURCE?") : QStringLiteral(":CHANNEL1:SCALE?"));
     }
 };
 
