@@ -181,7 +181,11 @@ QString CtrlTransferCaption(bool upload, int lang)
 
 void UploadToDSO()
 {
-    const SettingsTransferState &u = app().updown;
+    SettingsTransferState &u = app().updown;
+    // Nothing of this upload has gone out yet (the last one's verdict must not
+    // speak for a failure before its first line).
+    u.UploadWhole = false;
+    u.UploadInvalidQuery.clear();
     // A link that fails during the upload says in its own message that the
     // instrument now holds only part of the settings: one message tells it
     // all. (Nothing is added once the last line went out.)

@@ -564,15 +564,18 @@ private slots:
     void cutUploadSaysItOnce_data()
     {
         QTest::addColumn<int>("link");
-        QTest::addColumn<bool>("silent"); // else a marked scale
+        QTest::addColumn<int>("silentFrom"); // 0: a marked scale
+        QTest::addColumn<bool>("wholeFirst"); // after an upload whose every line went out
         QTest::addColumn<QString>("text");
         const QString cut = QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
+        const QString silence = QStringLiteral("Can't Read data from Device!\n") + cut;
         for (int link : {int(Link::Visa), int(Link::Serial)}) {
             const QString on = link == int(Link::Visa) ? QStringLiteral(" (VISA)") : QStringLiteral(" (serial)");
-            QTest::newRow(qPrintable("silent from the source query" + on))
-                << link << true << QStringLiteral("Can't Read data from Device!\n") + cut;
+            QTest::newRow(qPrintable("silent from the source query" + on)) << link << 2 << false << silence;
+            QTest::newRow(qPrintable("silent from the first query, after a whole upload" + on))
+                << link << 1 << true << silence;
             QTest::newRow(qPrintable("marked scale" + on))
-                << link << false
+                << link << 0 << false
                 << QStringLiteral("The instrument's reply to :CHANNEL1:SCALE? holds no valid value: "
                                   ":TRIGGER:EDGE:LEVEL was not sent.\n")
                        + cut;
@@ -581,8 +584,10 @@ private slots:
     void cutUploadSaysItOnce()
     {
         QFETCH(int, link);
-        QFETCH(bool, silent);
+        QFETCH(int, silentFrom);
+        QFETCH(bool, wholeFirst);
         QFETCH(QString, text);
+        const bool silent = silentFrom > 0;
         UpDownFixture f{static_cast<Link>(link)};
         QVERIFY(f.connected);
         setInstrumentLines(nullptr); // the link's own lines
@@ -592,9 +597,14 @@ private slots:
         });
         app().ctrl.hooks.showTransfer = [](const QString &caption) { ShowTransferDialog(caption); };
         InstallSettingsTransfer();
+        if (wholeFirst) {
+            UploadToDSO();
+            QVERIFY(f.fakeUi.messages().isEmpty());
+            QVERIFY(app().updown.UploadWhole);
+        }
         Qm4100Sim::Faults x;
         if (silent)
-            x.silentFromQuery = 2;
+            x.silentFromQuery = silentFrom;
         else
             x.textReplyTo.insert(":CHANNEL1:SCALE?", ">1.000e+00");
         f.sim.setFaults(x);
@@ -602,8 +612,9 @@ private slots:
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(f.fakeUi.messages().first().text, text);
         QCOMPARE(bool(app().link.LinkConnected), !silent);
-        QCOMPARE(f.simLines().last(),
-                 silent ? QStringLiteral(":TRIGGER:EDGE:SOURCE?") : QStringLiteral(":CHANNEL1:SCALE?"));
+        QCOMPARE(f.simLines().last(), silentFrom == 1   ? QStringLiteral(":TRIGGER:STATUS?")
+                                      : silentFrom == 2 ? QStringLiteral(":TRIGGER:EDGE:SOURCE?")
+                                                        : QStringLiteral(":CHANNEL1:SCALE?"));
     }
 };
 
