@@ -15,7 +15,9 @@
 // Qm4100Sim::Faults): --delay-ms=N, --late-reply-to=LINE, --no-reply,
 // --silent-from=N, --short-block=N, --overlong-block=N, --long-text,
 // --garbage, --split, --value-mark=MARK, --absurd-value=NUMBER,
-// --value-fault-to=LINE. At run time SIGUSR1 silences the instrument (no
+// --value-fault-to=LINE, --reply=QUERY=TEXT (repeatable: the query line, as
+// received, is answered with TEXT and its line end; both take C escapes such
+// as \0, \xFF, \n, \\, \=). At run time SIGUSR1 silences the instrument (no
 // query is answered any more) and SIGUSR2 makes it answer again.
 // Refused lines are reported on stderr.
 
@@ -113,7 +115,73 @@ constexpr const char *kUsage =
     "usage: qm4100-sim [--framing=prefix|visa] [--mono] [--identity=TEXT]\n"
     "                  [--delay-ms=N] [--late-reply-to=LINE] [--no-reply] [--silent-from=N]\n"
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
-    "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n";
+    "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
+    "                  [--reply=QUERY=TEXT]...\n";
+
+// Undoes the C escapes of an option's text (see --help): false for an
+// unknown escape or a backslash at the end.
+bool unescape(const char *text, size_t length, QByteArray &out)
+{
+    out.clear();
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c != '\\') {
+            out.append(c);
+            continue;
+        }
+        if (++i == length)
+            return false;
+        const char e = text[i];
+        switch (e) {
+        case 'a': out.append('\a'); break;
+        case 'b': out.append('\b'); break;
+        case 'f': out.append('\f'); break;
+        case 'n': out.append('\n'); break;
+        case 'r': out.append('\r'); break;
+        case 't': out.append('\t'); break;
+        case 'v': out.append('\v'); break;
+        case '\\': case '"': case '\'': case '?': case '=': out.append(e); break;
+        case 'x': {
+            int v = 0;
+            int digits = 0;
+            while (digits < 2 && i + 1 < length && hex(text[i + 1]) >= 0) {
+                v = v * 16 + hex(text[++i]);
+                ++digits;
+            }
+            if (digits == 0)
+                return false;
+            out.append(char(v));
+            break;
+        }
+        default:
+            if (e < '0' || e > '7')
+                return false;
+            int v = e - '0';
+            for (int digits = 1; digits < 3 && i + 1 < length && text[i + 1] >= '0' && text[i + 1] <= '7'; ++digits)
+                v = v * 8 + (text[++i] - '0');
+            if (v > 0xFF)
+                return false;
+            out.append(char(v));
+        }
+    }
+    return true;
+}
+
+// "QUERY=TEXT" of --reply: QUERY ends at the first "=" that no backslash
+// escapes. False when QUERY is empty or either part holds a bad escape.
+bool replyOption(const char *arg, QByteArray &query, QByteArray &text)
+{
+    const size_t n = std::strlen(arg);
+    size_t eq = 0;
+    while (eq < n && arg[eq] != '=')
+        eq += arg[eq] == '\\' && eq + 1 < n ? 2 : 1;
+    if (eq >= n || eq == 0)
+        return false;
+    return unescape(arg, eq, query) && !query.isEmpty() && unescape(arg + eq + 1, n - eq - 1, text);
+}
 
 int usage()
 {
@@ -144,6 +212,15 @@ int help()
                "  --absurd-value=NUMBER  value replies come as NUMBER (\"1e308\", \"1e600\")\n"
                "  --value-fault-to=LINE  the query line whose value reply the two above change\n"
                "                         (every value reply without it)\n"
+               "  --reply=QUERY=TEXT     the query line QUERY (as sent, e.g. \":CHANNEL1:COUPLING?\") is\n"
+               "                         answered with TEXT and a line feed, whatever the instrument\n"
+               "                         holds; may be given for many queries (the last one given for\n"
+               "                         a query holds). QUERY ends at the first \"=\". Both take C\n"
+               "                         escapes: \\0 (NUL), \\xFF (one byte in hex: one or two digits),\n"
+               "                         \\123 (octal: up to three digits), \\a \\b \\f \\n \\r \\t \\v, and\n"
+               "                         \\\\ \\\" \\' \\? \\= for the character itself (\\= keeps a \"=\" in\n"
+               "                         QUERY). Example: --reply=':TIMEBASE:SCALE?=\\0\\xFF\\x13\\x9C#5.000e-04'\n"
+               "                         A query the instrument does not know stays unanswered.\n"
                "Signals: SIGUSR1 silences the instrument (no query answered any more), SIGUSR2 makes\n"
                "it answer again; SIGTERM and SIGINT end it.\n",
                stdout);
@@ -214,6 +291,11 @@ int main(int argc, char **argv)
             faults.absurdValue = QByteArray(v);
         } else if ((v = value("--value-fault-to="))) {
             faults.valueFaultTo = QByteArray(v);
+        } else if ((v = value("--reply="))) {
+            QByteArray query, text;
+            if (!replyOption(v, query, text))
+                return usage();
+            faults.textReplyTo.insert(query, text);
         } else {
             return usage();
         }

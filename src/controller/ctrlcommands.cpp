@@ -181,10 +181,26 @@ QString CtrlTransferCaption(bool upload, int lang)
 
 void UploadToDSO()
 {
-    // Cut short by closing the link or the program: the lines that went out
-    // are all the instrument took.
-    if (runTransfer(22, true) && !exchangeRunning() && lastExchangeAbandoned())
-        ui().message(MsgIcon::Exclamation, appTitle(), uploadCutText(languageIndex()));
+    SettingsTransferState &u = app().updown;
+    // Nothing of this upload has gone out yet (the last one's verdict must not
+    // speak for a failure before its first line).
+    u.UploadWhole = false;
+    u.UploadInvalidQuery.clear();
+    // A link that fails during the upload says in its own message that the
+    // instrument now holds only part of the settings: one message tells it
+    // all. (Nothing is added once the last line went out.)
+    const LinkMessageNote note([&u] { return u.UploadWhole ? QString() : uploadCutText(languageIndex()); });
+    if (!runTransfer(22, true))
+        return;
+    // Whatever ended it, the lines that went out are all the instrument took;
+    // an upload whose every line went out holds nothing back, whatever came
+    // after its last line (Disconnect or closing in its closing pause).
+    if (u.UploadWhole || note.shown())
+        return;
+    QString text = uploadCutText(languageIndex());
+    if (!u.UploadInvalidQuery.isEmpty())
+        text = uploadInvalidReplyText(languageIndex(), u.UploadInvalidQuery, u.UploadHeldLine) + QLatin1Char('\n') + text;
+    ui().message(MsgIcon::Exclamation, appTitle(), text);
 }
 
 void DownloadfromDSO()

@@ -34,9 +34,12 @@ CtrlSaveResult CtrlSaveAs();
 void CtrlUploadCommand();
 void CtrlDownloadCommand();
 // One whole-set transfer, request kind 22 (upload) or 23 (download), through
-// the transfer hook; returns when the transfer has finished. An upload cut
-// short (Disconnect or closing the program abandon it) says that the
-// instrument now holds only part of the settings.
+// the transfer hook; returns when the transfer has finished. An upload of
+// which a line did not go out says that the instrument now holds only part of
+// the settings, once, whatever ended it: in the link's own message when the
+// link failed (a reply that did not come, a write that failed), after what
+// ended it when a read-back held no value, alone after Disconnect or closing
+// the program. An upload whose every line went out says nothing.
 void UploadToDSO();
 void DownloadfromDSO();
 

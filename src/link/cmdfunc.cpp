@@ -17,6 +17,8 @@ std::function<void()> &linkFailureNotice()
     static std::function<void()> notice;
     return notice;
 }
+// The note in force (LinkMessageNote), or nullptr.
+LinkMessageNote *gNote = nullptr;
 } // namespace
 
 LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
@@ -61,26 +63,28 @@ bool unsendable(const QString &cmd)
 
 } // namespace
 
-void SendCommand(const QString &cmd)
+bool SendCommand(const QString &cmd)
 {
     const LinkExchange exchange;
     // An abandoned or failed exchange sends nothing more.
     if (exchangeAbandoned() || exchangeFailed())
-        return;
+        return false;
     const bool serial = app().link.IoType == IoTypeSerial;
+    bool out = false;
     if (!unsendable(cmd)) {
         if (serial) {
             // A Stop given while an earlier reply was being finished: the
             // line never went out, and no pause is owed for it. A line that
             // could not be written fails the exchange (during a connect too,
             // where the gate stays open): nothing more of it goes out.
-            if (!ComWriteLine(cmd)) {
+            out = ComWriteLine(cmd);
+            if (!out) {
                 if (exchangeAbandoned())
-                    return;
+                    return false;
                 noteReplyMissing();
             }
         } else {
-            VisaWriteLine(cmd);
+            out = VisaWriteLine(cmd);
         }
     }
     // A link lost by this line or before it: nothing more of the exchange
@@ -88,6 +92,7 @@ void SendCommand(const QString &cmd)
     if (!linkGateOpen())
         noteReplyMissing();
     appClock().pause(serial ? SerialCommandPauseMs : VisaCommandPauseMs);
+    return out;
 }
 
 QString QueryString(const QString &cmd)
@@ -135,5 +140,23 @@ void showLinkMessage(const QString &text, Msg title)
 {
     if (const auto &notice = linkFailureNotice())
         notice();
-    ui().message(MsgIcon::Exclamation, message(title), text, MsgButtons::Ok);
+    QString shown = text;
+    if (LinkMessageNote *n = gNote) {
+        const QString note = n->note_ ? n->note_() : QString();
+        if (!note.isEmpty()) {
+            shown += QLatin1Char('\n') + note;
+            n->shown_ = true;
+        }
+    }
+    ui().message(MsgIcon::Exclamation, message(title), shown, MsgButtons::Ok);
+}
+
+LinkMessageNote::LinkMessageNote(std::function<QString()> note) : note_(std::move(note)), outer_(gNote)
+{
+    gNote = this;
+}
+
+LinkMessageNote::~LinkMessageNote()
+{
+    gNote = outer_;
 }

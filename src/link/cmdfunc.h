@@ -43,8 +43,11 @@ inline constexpr int VisaCommandPauseMs = 200;
 
 // Writes cmd as one line, then pauses (100 ms serial, 200 ms VISA) on
 // appClock() without processing events; the pause is taken even when nothing
-// was written.
-void SendCommand(const QString &cmd);
+// was written. True when the line went out: it was written to the port, or
+// handed to the VISA driver (a write the user gave up there may still go
+// out); false when nothing was written (a line refused, the exchange ended
+// before it, a write that failed).
+bool SendCommand(const QString &cmd);
 
 // Writes cmd as one line and returns the reply: over the serial-port control
 // the text before its line feed (empty after 40 ticks without completion);
@@ -88,7 +91,8 @@ bool holdsLineBreak(const QString &cmd);
 bool lacksArgument(const QString &cmd);
 
 // The link's message box: exclamation icon, OK button, title and text from
-// the message table of the current language.
+// the message table of the current language. While a LinkMessageNote lives,
+// its text follows the message's own on a line of its own.
 void showLinkMessage(Msg text, Msg title);
 // The same with a text of its own (a serial control's error description).
 void showLinkMessage(const QString &text, Msg title);
@@ -97,3 +101,25 @@ void showLinkMessage(const QString &text, Msg title);
 // exchange's progress goes before the message shows. One at a time; empty:
 // nothing runs.
 void setLinkFailureNotice(std::function<void()> notice);
+
+// What a failure of the link did to the work in progress, said in the link's
+// own message of that failure, so that one message tells the whole story (the
+// settings upload: "the instrument now holds only part of the settings"
+// after "Can't Read data from Device!"). While it lives, every message of
+// showLinkMessage ends with the text note gives, unless that is empty (the
+// work was done before the link failed). Not nested: the innermost one holds.
+class LinkMessageNote {
+public:
+    explicit LinkMessageNote(std::function<QString()> note);
+    ~LinkMessageNote();
+    LinkMessageNote(const LinkMessageNote &) = delete;
+    LinkMessageNote &operator=(const LinkMessageNote &) = delete;
+    // True once a message of the link carried the note.
+    bool shown() const { return shown_; }
+
+private:
+    friend void showLinkMessage(const QString &text, Msg title);
+    std::function<QString()> note_;
+    LinkMessageNote *outer_;
+    bool shown_ = false;
+};

@@ -150,11 +150,11 @@ void VisaQueryAnswered()
     gQueryOut = false;
 }
 
-void VisaWriteLine(const QString &text)
+bool VisaWriteLine(const QString &text)
 {
     gQueryOut = false;
     if (!linkGateOpen())
-        return;
+        return false;
     const QByteArray line = text.toUtf8() + '\n';
     ViUInt32 written = 0;
     const ViStatus st = viWrite(app().link.VisaSession, reinterpret_cast<ViConstBuf>(line.constData()),
@@ -167,7 +167,9 @@ void VisaWriteLine(const QString &text)
         noteReplyMissing();
         showLinkMessage(Msg::MsgCannotConnect, Msg::MsgDeviceSendTitle);
         VisaLinkLost();
+        return false;
     }
+    return true;
 }
 
 bool VisaReadLine(QString *reply)

@@ -44,8 +44,11 @@ void OpenVisaDevice();
 // case), 5 otherwise.
 void SetVisaInterfaceKind(const QString &resource);
 
-// Writes text and an LF with one viWrite.
-void VisaWriteLine(const QString &text);
+// Writes text and an LF with one viWrite. True when the driver took the line
+// (a write the user gave up there may still go out); false when nothing was
+// written (the link is closed, or the write failed: the user is told and the
+// link is lost).
+bool VisaWriteLine(const QString &text);
 // The reply of the query written last has been read by the caller's own
 // viRead. Until then, or until the next line, a read skipped after a Stop
 // still takes that reply as given up (the reads below do so themselves).

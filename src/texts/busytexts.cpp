@@ -41,3 +41,10 @@ QString downloadRefusedText(int lang, const QString &setting)
                                       "The download was stopped and no setting was changed.")
                            .arg(setting);
 }
+
+QString uploadInvalidReplyText(int lang, const QString &query, const QString &line)
+{
+    return (lang == 0 ? QStringLiteral("仪器对 %1 的应答不是有效值，%2 未能发送。")
+                      : QStringLiteral("The instrument's reply to %1 holds no valid value: %2 was not sent."))
+        .arg(query, line);
+}

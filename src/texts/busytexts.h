@@ -12,11 +12,17 @@ enum class BusyText { InputHeld, InputDropped, Stopping, Refused, RefreshPaused,
 // The text of t in lang (0 Chinese, otherwise English).
 QString busyText(BusyText t, int lang);
 
-// The message after a settings upload that was cut short (the link closed or
-// the program closed meanwhile), in lang.
+// The message after a settings upload that was cut short (a line of it did
+// not go out: the link closed or was lost, the program closed, a read-back held
+// no value), in lang. Said after the link's own message when the link failed.
 QString uploadCutText(int lang);
 
 // The message after a settings download that ended at a reply it could not
 // read: setting is that setting's name as the tree shows it, in lang. Nothing
 // was changed.
 QString downloadRefusedText(int lang, const QString &setting);
+
+// What ended a settings upload at a read-back that held no value, in lang:
+// the query whose reply held none and the line that needed it (headers as
+// sent, ":CHANNEL1:SCALE?", ":TRIGGER:EDGE:LEVEL"). uploadCutText follows it.
+QString uploadInvalidReplyText(int lang, const QString &query, const QString &line);

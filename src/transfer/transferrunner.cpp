@@ -7,6 +7,7 @@
 #include "link/rs232func.h"
 #include "link/visafunc.h"
 #include "values/normvalue.h"
+#include "values/replycheck.h"
 #include "values/rounding.h"
 #include "values/valuereply.h"
 
@@ -14,7 +15,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <initializer_list>
 
 TransferRunner::TransferRunner()
     : timer1_(appClock().makeTimer()), timer2_(appClock().makeTimer())
@@ -276,26 +276,19 @@ QString SampleRateText(const QString &rate)
     return text;
 }
 
-namespace {
-bool isOneOf(const QString &reply, std::initializer_list<const char *> words)
-{
-    return std::any_of(words.begin(), words.end(), [&](const char *w) { return reply == QLatin1String(w); });
-}
-} // namespace
-
 bool IsTriggerModeReply(const QString &reply)
 {
-    return isOneOf(reply, {"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"});
+    return ReplyValid(ReplyForm::TrigMethod, reply);
 }
 
 bool IsOnOffReply(const QString &reply)
 {
-    return isOneOf(reply, {"ON", "OFF"});
+    return ReplyValid(ReplyForm::OnOff, reply);
 }
 
 bool IsTimebaseFormatReply(const QString &reply)
 {
-    return isOneOf(reply, {"Y-T", "X-Y", "SCANNING"});
+    return ReplyValid(ReplyForm::TimebaseFormat, reply);
 }
 
 void reportMissingBlock()

@@ -15,12 +15,38 @@ namespace {
 class LinkLines final : public InstrumentLines {
 public:
     void sendCommand(const QString &line) override { SendCommand(line); }
+    bool sendLine(const QString &line) override { return SendCommand(line); }
     QString queryString(const QString &line) override { return QueryString(line); }
 };
+
+// The exchange has ended: nothing more goes out.
+bool exchangeEnded()
+{
+    return exchangeFailed() || exchangeAbandoned();
+}
+
+// A channel's volts per division as the instrument reports it: a number
+// above 0 (a scale of 0 would make every level minus the offset).
+bool scaleReplyValid(const QString &reply)
+{
+    return StartsWithNumber(reply) && !InvalidValueReply(reply) && ReadNumber(CutAtLF(reply)) > 0;
+}
+
+bool offsetReplyValid(const QString &reply)
+{
+    return StartsWithNumber(reply) && !InvalidValueReply(reply);
+}
 
 InstrumentLines *g_lines = nullptr;
 
 } // namespace
+
+bool InstrumentLines::sendLine(const QString &line)
+{
+    const bool ended = exchangeEnded();
+    sendCommand(line);
+    return !ended && !exchangeFailed();
+}
 
 InstrumentLines &instrumentLines()
 {
@@ -33,22 +59,33 @@ void setInstrumentLines(InstrumentLines *lines)
     g_lines = lines;
 }
 
-QString TrigLevelToVolts(const QString &level, const QString &source)
+QString TrigLevelToVolts(const QString &level, const QString &source, QString *invalidReplyTo)
 {
+    if (invalidReplyTo)
+        invalidReplyTo->clear();
     QString scale = QStringLiteral("0");
     QString offset = QStringLiteral("0");
     if (source == QLatin1String("CH1") || source == QLatin1String("CH2")) {
         const QString ch = source == QLatin1String("CH1") ? QStringLiteral(":CHANNEL1") : QStringLiteral(":CHANNEL2");
-        const QString scaleReply = instrumentLines().queryString(ch + QStringLiteral(":SCALE?"));
-        const QString offsetReply = instrumentLines().queryString(ch + QStringLiteral(":OFFSET?"));
         // A reply that holds no value the instrument can mean gives no level
         // at all: a level of 0 V in place of the one asked for would be one
-        // the user never chose. (No reply still counts as 0, as before; the
-        // transfer that lost it ends there.)
-        if (InvalidValueReply(scaleReply) || InvalidValueReply(offsetReply))
+        // the user never chose. (A reply that did not come ends the exchange:
+        // no level would go out after it anyway.)
+        const auto ask = [&](const QString &query, bool (*valid)(const QString &), QString &into) {
+            const QString reply = instrumentLines().queryString(query);
+            if (exchangeEnded())
+                return false;
+            if (!valid(reply)) {
+                if (invalidReplyTo)
+                    *invalidReplyTo = query;
+                return false;
+            }
+            into = CutAtLF(reply);
+            return true;
+        };
+        if (!ask(ch + QStringLiteral(":SCALE?"), scaleReplyValid, scale)
+            || !ask(ch + QStringLiteral(":OFFSET?"), offsetReplyValid, offset))
             return QString();
-        scale = CutAtLF(scaleReply);
-        offset = CutAtLF(offsetReply);
     } else if (source == QLatin1String("EXT")) {
         scale = QStringLiteral("0.2");
     } else if (source == QLatin1String("EXT5")) {
@@ -72,10 +109,10 @@ QString QuerySourceScale(const QString &source)
     return QString();
 }
 
-void SendPatternTrigger(int n)
+bool SendPatternTrigger(int n)
 {
     if (n < 0 || n > 16)
-        return;
+        return false;
     CtrlSettings &s = app().Settings;
 
     // One edge only: the first other pattern edge gives way (the duration
@@ -86,5 +123,5 @@ void SendPatternTrigger(int n)
         const QString label = word(static_cast<Word>(static_cast<int>(Word::ItemD15) + i - 1));
         SetCtrlNodeText(21, 4 + i, label + QStringLiteral(" [") + s.PatCode[i] + QStringLiteral("]"));
     }
-    instrumentLines().sendCommand(PatternTriggerLine(s, n));
+    return instrumentLines().sendLine(PatternTriggerLine(s, n));
 }

@@ -17,6 +17,10 @@ public:
     virtual ~InstrumentLines() = default;
     // One command line, with the link's pause after it.
     virtual void sendCommand(const QString &line) = 0;
+    // The same, telling whether the line went out (SendCommand's answer for
+    // the link's own lines). Lines that stand in for the link's say that it
+    // went out unless the exchange had ended before it or ended in it.
+    virtual bool sendLine(const QString &line);
     // One query line and its reply as the link returns it (a VISA reply keeps
     // its line feed); the empty text when no reply came.
     virtual QString queryString(const QString &line) = 0;
@@ -29,13 +33,18 @@ void setInstrumentLines(InstrumentLines *lines);
 
 // A level in divisions ("1.50div") as volts for the source: level x scale -
 // offset, written without blanks (".4", "-.25", "0"). "CH1"/"CH2" ask the
-// channel's scale and offset; "EXT" is 0.2 V/div, "EXT5" 1 V/div; any other
-// source (the AC line, a logic channel, an empty reply) has scale 0 and
-// offset 0 and gives "0". The empty text when no level can be formed (a
-// scale or offset reply that holds no value the instrument can mean, or a
-// level or volts LevelVoltsText gives none for): the caller then sends no
-// level.
-QString TrigLevelToVolts(const QString &level, const QString &source);
+// channel's scale and then its offset; "EXT" is 0.2 V/div, "EXT5" 1 V/div; any
+// other source (the AC line, a logic channel, an empty reply) has scale 0 and
+// offset 0 and gives "0". The empty text when no level can be formed: a scale
+// reply that holds no volts per division (not a number, a number the
+// instrument cannot mean, none above 0, or a reply that came empty), an offset
+// reply that holds no value (the offset is then not asked after a scale
+// reply that held none), or a level or volts LevelVoltsText gives none for;
+// the caller then sends no level. invalidReplyTo, when given, receives the
+// query whose reply came but held no value (empty when none did): a level
+// made without that reply would be one the user never chose. A reply that did
+// not come is the link's to tell (the exchange has failed) and is not named.
+QString TrigLevelToVolts(const QString &level, const QString &source, QString *invalidReplyTo = nullptr);
 // The volts per division of a source: the reply to the channel's scale query
 // for "CH1"/"CH2" (cut at its line feed), " .2" for "EXT", " 1" for "EXT5",
 // "0" for "AC", the empty text for anything else.
@@ -46,5 +55,6 @@ QString QuerySourceScale(const QString &source);
 // pattern edge (the first found from D15 down) becomes "X" and its tree node
 // (21, 4 + element) is rewritten: the trigger keeps one edge. Edges are the
 // pattern item words and the edge-slope words of the current language. An n
-// above 16 sends nothing and changes nothing.
-void SendPatternTrigger(int n);
+// above 16 sends nothing and changes nothing. True when the line went out
+// (InstrumentLines::sendLine).
+bool SendPatternTrigger(int n);

@@ -18,6 +18,17 @@ struct SettingsTransferState {
     // language in force; empty when every reply it judged was valid.
     QString RefusedSetting;
 
+    // The last upload: the lines that went out; whether every line it was to
+    // send went out (false until the list has run to its end without one
+    // held back: a reply that did not come, a write that failed, Disconnect
+    // or closing, an invalid read-back each hold back the rest); and when a
+    // read-back ended it, the query whose reply held no value and the header
+    // of the line that needed it (":TRIGGER:EDGE:LEVEL").
+    int UploadLinesOut = 0;
+    bool UploadWhole = false;
+    QString UploadInvalidQuery;
+    QString UploadHeldLine;
+
     // Repaints the dialog's bar with the value (empty: nothing to repaint).
     std::function<void(double value)> ShowProgress;
 };

@@ -15,6 +15,23 @@
 
 namespace {
 
+// A line of this run did not go out: from there on none does.
+bool g_held = false;
+
+bool exchangeEnded()
+{
+    return exchangeFailed() || exchangeAbandoned();
+}
+
+// Counts a line of the list by whether it went out.
+void noteLine(bool out, const QString &line)
+{
+    if (out)
+        ++app().updown.UploadLinesOut;
+    else if (!holdsLineBreak(line)) // refused by the link, as a row without a value: the rest goes on
+        g_held = true;
+}
+
 // One row of the list. A row whose value cannot be formed (an empty member,
 // a word its converter has no token for, a level no display shows) sends
 // nothing: a header and its blank with nothing after them never go out. The
@@ -23,7 +40,7 @@ void send(const QString &line)
 {
     if (lacksArgument(line))
         return;
-    instrumentLines().sendCommand(line);
+    noteLine(instrumentLines().sendLine(line), line);
 }
 
 void step()
@@ -35,15 +52,55 @@ void step()
 // upload is cut short (no line follows that would need it).
 void settle(int ms)
 {
-    if (!exchangeFailed() && !exchangeAbandoned())
+    if (!exchangeEnded())
         appClock().pause(ms);
 }
 
-// The level of a trigger block: asks the block's source, then converts.
-QString levelFromSource(const QString &level, const QString &sourceQuery)
+// A read-back that holds no value ends the upload before the line that
+// needed it: that line and every later one stay unsent (a level made without
+// it would be one the user never chose), and the user is told which.
+void endAtInvalidReply(const QString &query, const QString &header)
+{
+    SettingsTransferState &u = app().updown;
+    if (u.UploadInvalidQuery.isEmpty()) {
+        u.UploadInvalidQuery = query;
+        u.UploadHeldLine = header;
+    }
+    g_held = true;
+    noteReplyMissing(); // nothing more of the exchange goes out
+}
+
+// A level row for a known source: the level in volts, from the source's scale
+// and offset where the instrument is asked for them.
+void sendLevel(const QString &header, const QString &level, const QString &source)
+{
+    QString invalid;
+    const QString volts = TrigLevelToVolts(level, source, &invalid);
+    if (!invalid.isEmpty()) {
+        endAtInvalidReply(invalid, header);
+        return;
+    }
+    if (exchangeEnded()) { // a scale or offset reply that did not come
+        g_held = true;
+        return;
+    }
+    send(header + QLatin1Char(' ') + volts);
+}
+
+// The level row of a trigger block: asks the block's source, then converts.
+// logic: the trigger type takes the AC line and the logic channels as sources.
+void sendLevelFromSource(const QString &header, const QString &level, const QString &sourceQuery, bool logic)
 {
     const QString source = CutAtLF(instrumentLines().queryString(sourceQuery));
-    return TrigLevelToVolts(level, source);
+    if (exchangeEnded()) {
+        g_held = true;
+        return;
+    }
+    if (!TrigSourceReplyValid(source, logic)) {
+        endAtInvalidReply(sourceQuery, header);
+        return;
+    }
+    sendLevel(header, level, source);
 }
 
 QString upper(const QString &s)
@@ -70,14 +127,14 @@ void sendAlternateChannel(int n, const AltMembers &m)
     if (m.type == word(Word::WordEdge)) {
         send(alt + QStringLiteral("EDGE:SLOPE ") + EdgeSlopeToken(m.edgeSlope));
         send(alt + QStringLiteral("EDGE:COUPLING ") + CouplingToken(m.edgeCoupling));
-        send(alt + QStringLiteral("EDGE:LEVEL ") + TrigLevelToVolts(m.edgeLevel, ch));
+        sendLevel(alt + QStringLiteral("EDGE:LEVEL"), m.edgeLevel, ch);
         send(alt + QStringLiteral("EDGE:SENSITIVITY ") + m.edgeSensitivity);
         send(alt + QStringLiteral("EDGE:HOLDOFF ") + upper(m.edgeHoldoff));
     } else if (m.type == word(Word::WordPulse)) {
         send(alt + QStringLiteral("PULSE:MODE ") + PulseModeToken(m.pulseMode));
         send(alt + QStringLiteral("PULSE:TIME ") + upper(m.pulseTime));
         send(alt + QStringLiteral("PULSE:COUPLING ") + CouplingToken(m.pulseCoupling));
-        send(alt + QStringLiteral("PULSE:LEVEL ") + TrigLevelToVolts(m.pulseLevel, ch));
+        sendLevel(alt + QStringLiteral("PULSE:LEVEL"), m.pulseLevel, ch);
         send(alt + QStringLiteral("PULSE:SENSITIVITY ") + m.pulseSensitivity);
         send(alt + QStringLiteral("PULSE:HOLDOFF ") + upper(m.pulseHoldoff));
     } else if (m.type == word(Word::WordVideo)) {
@@ -87,12 +144,12 @@ void sendAlternateChannel(int n, const AltMembers &m)
         send(alt + QStringLiteral("VIDEO:LINE ") + m.videoLine);
         send(alt + QStringLiteral("VIDEO:SENSITIVITY ") + m.videoSensitivity);
         send(alt + QStringLiteral("VIDEO:HOLDOFF ") + upper(m.videoHoldoff));
-        send(alt + QStringLiteral("VIDEO:LEVEL ") + TrigLevelToVolts(m.videoLevel, ch));
+        sendLevel(alt + QStringLiteral("VIDEO:LEVEL"), m.videoLevel, ch);
     } else if (m.type == word(Word::WordSlope)) {
         send(alt + QStringLiteral("SLOPE:MODE ") + SlopeModeToken(m.slopeMode));
         send(alt + QStringLiteral("SLOPE:TIME ") + upper(m.slopeTime));
-        send(alt + QStringLiteral("SLOPE:LEVELA ") + TrigLevelToVolts(m.slopeLevelA, ch));
-        send(alt + QStringLiteral("SLOPE:LEVELB ") + TrigLevelToVolts(m.slopeLevelB, ch));
+        sendLevel(alt + QStringLiteral("SLOPE:LEVELA"), m.slopeLevelA, ch);
+        sendLevel(alt + QStringLiteral("SLOPE:LEVELB"), m.slopeLevelB, ch);
         send(alt + QStringLiteral("SLOPE:SENSITIVITY ") + m.slopeSensitivity);
         send(alt + QStringLiteral("SLOPE:HOLDOFF ") + upper(m.slopeHoldoff));
         send(alt + QStringLiteral("SLOPE:COUPLING ") + CouplingToken(m.slopeCoupling));
@@ -111,6 +168,11 @@ void UploadSettings()
     p.ProgressValue = 0.0f;
     p.ProgressSteps = 0;
     p.ProgressApplied = 0;
+    p.UploadLinesOut = 0;
+    p.UploadWhole = false;
+    p.UploadInvalidQuery.clear();
+    p.UploadHeldLine.clear();
+    g_held = false;
 
     // Common part.
     send(RunStopCommand(s.RunStop));
@@ -161,8 +223,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:EDGE:SWEEP ") + SweepToken(s.EdgeSweep));
         send(QStringLiteral(":TRIGGER:EDGE:COUPLING ") + CouplingToken(s.EdgeCoupling));
         send(QStringLiteral(":TRIGGER:EDGE:SENSITIVITY ") + s.EdgeSensitivity);
-        const QString level = levelFromSource(s.EdgeLevel, QStringLiteral(":TRIGGER:EDGE:SOURCE?"));
-        send(QStringLiteral(":TRIGGER:EDGE:LEVEL ") + level);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:EDGE:LEVEL"), s.EdgeLevel, QStringLiteral(":TRIGGER:EDGE:SOURCE?"), true);
         step();
     } else if (method == word(Word::WordPulse)) {
         send(QStringLiteral(":TRIGGER:PULSE:SOURCE ") + SourceToken(s.PulseSource));
@@ -171,8 +232,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:PULSE:SWEEP ") + SweepToken(s.PulseSweep));
         send(QStringLiteral(":TRIGGER:PULSE:COUPLING ") + CouplingToken(s.PulseCoupling));
         send(QStringLiteral(":TRIGGER:PULSE:SENSITIVITY ") + s.PulseSensitivity);
-        const QString level = levelFromSource(s.PulseLevel, QStringLiteral(":TRIGGER:PULSE:SOURCE?"));
-        send(QStringLiteral(":TRIGGER:PULSE:LEVEL ") + level);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:PULSE:LEVEL"), s.PulseLevel, QStringLiteral(":TRIGGER:PULSE:SOURCE?"), true);
         step();
     } else if (method == word(Word::WordVideo)) {
         send(QStringLiteral(":TRIGGER:VIDEO:SOURCE ") + SourceToken(s.VideoSource));
@@ -181,8 +241,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:VIDEO:STANDARD ") + VideoStandardToken(s.VideoStandard));
         send(QStringLiteral(":TRIGGER:VIDEO:LINE ") + s.VideoLine);
         send(QStringLiteral(":TRIGGER:VIDEO:SENSITIVITY ") + s.VideoSensitivity);
-        const QString level = levelFromSource(s.VideoLevel, QStringLiteral(":TRIGGER:VIDEO:SOURCE?"));
-        send(QStringLiteral(":TRIGGER:VIDEO:LEVEL ") + level);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:VIDEO:LEVEL"), s.VideoLevel, QStringLiteral(":TRIGGER:VIDEO:SOURCE?"), false);
         step();
     } else if (method == word(Word::WordSlope)) {
         send(QStringLiteral(":TRIGGER:SLOPE:SOURCE ") + SourceToken(s.SlopeSource));
@@ -192,10 +251,10 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:SLOPE:SWEEP ") + SweepToken(s.SlopeSweep));
         send(QStringLiteral(":TRIGGER:SLOPE:COUPLING ") + CouplingToken(s.SlopeCoupling));
         send(QStringLiteral(":TRIGGER:SLOPE:SENSITIVITY ") + s.SlopeSensitivity);
-        const QString levelA = levelFromSource(s.SlopeLevelA, QStringLiteral(":TRIGGER:SLOPE:SOURCE?"));
-        send(QStringLiteral(":TRIGGER:SLOPE:LEVELA ") + levelA);
-        const QString levelB = levelFromSource(s.SlopeLevelB, QStringLiteral(":TRIGGER:SLOPE:SOURCE?"));
-        send(QStringLiteral(":TRIGGER:SLOPE:LEVELB ") + levelB);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:SLOPE:LEVELA"), s.SlopeLevelA,
+                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), false);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:SLOPE:LEVELB"), s.SlopeLevelB,
+                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), false);
         step();
     } else if (method == word(Word::WordAlternative)) {
         sendAlternateChannel(1, AltMembers{s.AltCH1Type,
@@ -219,11 +278,11 @@ void UploadSettings()
     // The logic channels (every model the program accepts has them).
     if (app().link.LaPresent) {
         if (method == word(Word::WordPattern)) {
-            SendPatternTrigger(1);
+            noteLine(SendPatternTrigger(1), QString());
             send(QStringLiteral(":TRIGGER:PATTERN:SWEEP ") + SweepToken(s.PatSweep));
             step();
         } else if (method == word(Word::WordDuration)) {
-            SendPatternTrigger(1);
+            noteLine(SendPatternTrigger(1), QString());
             send(QStringLiteral(":TRIGGER:DURATION:QUALIFIER ") + DurationQualifierToken(s.DurQualifier));
             send(QStringLiteral(":TRIGGER:DURATION:TIME ") + upper(s.DurTime));
             send(QStringLiteral(":TRIGGER:DURATION:SWEEP ") + SweepToken(s.DurSweep));
@@ -275,4 +334,5 @@ void UploadSettings()
     step();
     send(QStringLiteral(":DISPLAY:GRID ") + GridToken(s.DispGrid));
     step();
+    p.UploadWhole = !g_held;
 }

@@ -9,7 +9,13 @@
 // the instrument on the way.
 //
 // A row whose value cannot be formed (an empty probe text) sends nothing; the
-// rest always runs to its end. The record is not changed, except that the
+// rest runs on. The upload ends at the first line that does not go out (a
+// reply that did not come, a write that failed, Disconnect or closing) and at
+// a read-back that holds no value: a trigger source reply that names no
+// source of its trigger type, or a channel scale or offset reply without a
+// value (TrigLevelToVolts); the level that needed it and every later line stay
+// unsent. app().updown tells the lines that went out, whether all did, and
+// the read-back that ended it. The record is not changed, except that the
 // pattern code may drop a second edge (SendPatternTrigger).
 //
 // Lines go through instrumentLines() (transfer/triggerlines.h); the pauses

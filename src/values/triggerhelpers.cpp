@@ -1,5 +1,7 @@
 #include "values/triggerhelpers.h"
 
+#include "values/replycheck.h"
+
 #include "texts/stringres.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
@@ -116,6 +118,11 @@ QString AcLineDisplay(const QString &reply)
     if (reply == QLatin1String("ACLINE"))
         return word(Word::WordACLine);
     return reply;
+}
+
+bool TrigSourceReplyValid(QStringView reply, bool logic)
+{
+    return ReplyValid(logic ? ReplyForm::EdgeSource : ReplyForm::AnalogSource, reply);
 }
 
 QString LevelVoltsText(const QString &level, const QString &scale, const QString &offset)

@@ -39,6 +39,13 @@ QString ProbeRatioDisplay(const QString &reply);
 // "ACLINE" -> the AC-line word of the current language; anything else unchanged.
 QString AcLineDisplay(const QString &reply);
 
+// True when a trigger source reply (cut at its line end) names a source the
+// instrument reports for that trigger type: "CH1", "CH2", "EXT" and "EXT5"
+// for every type, and "ACLINE" and "D0" .. "D15" too where logic is true (the
+// edge and pulse triggers). Anything else ("XX", ">CH1", "CHANNEL1", "CH1 ",
+// an empty reply) is no source: no level can be made for it.
+bool TrigSourceReplyValid(QStringView reply, bool logic);
+
 // A level in divisions ("1.50div") as volts for a source of the given scale
 // and offset replies: level x scale - offset, written without blanks (".4",
 // "-.25", "0"). Unreadable texts count as 0. A level no display shows (of

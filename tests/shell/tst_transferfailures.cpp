@@ -352,7 +352,9 @@ private slots:
         handlePendingEvents();
         QVERIFY(shownDuring);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().first().text, message(Msg::MsgReadFailed));
+        // The link's own message (an upload adds on its next line that the
+        // instrument holds only part of the settings).
+        QCOMPARE(f.fakeUi.messages().first().text.section(QLatin1Char('\n'), 0, 0), message(Msg::MsgReadFailed));
         QVERIFY2(openWhileTold.isEmpty(), qPrintable(openWhileTold.join(QStringLiteral(", "))));
         QVERIFY(shownLost(f));
         // Gone for good once its transfer is over, where it stood stored.

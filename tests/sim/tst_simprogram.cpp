@@ -290,8 +290,81 @@ private slots:
         QVERIFY(help.waitForFinished(kWaitMs));
         QCOMPARE(help.exitCode(), 0);
         const QByteArray text = help.readAllStandardOutput();
-        for (const char *word : {"SIGUSR1", "SIGUSR2", "--value-mark", "--absurd-value", "--late-reply-to"})
+        for (const char *word : {"SIGUSR1", "SIGUSR2", "--value-mark", "--absurd-value", "--late-reply-to",
+                                 "--reply=QUERY=TEXT", "\\xFF"})
             QVERIFY2(text.contains(word), word);
+    }
+
+    // --reply answers the queries it names with the text given, C escapes
+    // undone (bytes no keyboard gives among them); the other queries as the
+    // instrument holds them. Repeatable; the last given for a query holds.
+    void replyOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArrayList>("queries");
+        QTest::addColumn<QByteArrayList>("replies");
+        QTest::newRow("a word no setting has")
+            << QStringList{"--reply=:CHANNEL1:COUPLING?=XX"}
+            << QByteArrayList{":CHANNEL1:COUPLING?", ":CHANNEL2:COUPLING?"}
+            << QByteArrayList{"XX\n", "AC\n"};
+        QTest::newRow("NUL, 0xFF and more in hex")
+            << QStringList{"--reply=:TIMEBASE:SCALE?=\\0\\xFF\\x13\\x9c#5.000e-04"}
+            << QByteArrayList{":TIMEBASE:SCALE?"}
+            << QByteArrayList{QByteArray("\0\xFF\x13\x9C#5.000e-04\n", 15)};
+        QTest::newRow("octal, escaped '=' and backslash, a CR")
+            << QStringList{"--reply=:CHANNEL2:PROBE?=a\\=b\\101\\\\\\r"}
+            << QByteArrayList{":CHANNEL2:PROBE?"} << QByteArrayList{"a=bA\\\r\n"};
+        QTest::newRow("an '=' in the text needs no escape")
+            << QStringList{"--reply=:ACQUIRE:AVERAGES?=x=64"} << QByteArrayList{":ACQUIRE:AVERAGES?"}
+            << QByteArrayList{"x=64\n"};
+        QTest::newRow("empty text: the line end alone")
+            << QStringList{"--reply=:LA:LOCATION?="} << QByteArrayList{":LA:LOCATION?"} << QByteArrayList{"\n"};
+        QTest::newRow("repeated, the last for a query holds")
+            << QStringList{"--reply=:TRIGGER:HOLDOFF?=junk", "--reply=:CHANNEL1:SCALE?=abc",
+                           "--reply=:TRIGGER:HOLDOFF?=?", "--framing=visa"}
+            << QByteArrayList{":CHANNEL1:SCALE?", ":TRIGGER:HOLDOFF?", ":CHANNEL1:OFFSET?"}
+            << QByteArrayList{"abc\n", "?\n", "0.000e+00\n"};
+    }
+    void replyOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArrayList, queries);
+        QFETCH(QByteArrayList, replies);
+        QProcess sim;
+        const QString path = startSim(sim, args);
+        QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
+        QSerialPort port;
+        port.setPortName(path);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            port.write(queries[i] + '\n');
+            QCOMPARE(readCount(port, int(replies[i].size())), replies[i]);
+        }
+        port.close();
+        stopSim(sim);
+    }
+
+    // A --reply the program cannot take ends it as any unknown option does.
+    void replyOptionRefused_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::newRow("no query") << "--reply==XX";
+        QTest::newRow("no '='") << "--reply=:CHANNEL1:COUPLING?";
+        QTest::newRow("only an escaped '='") << "--reply=:CHANNEL1:COUPLING?\\=XX";
+        QTest::newRow("unknown escape") << "--reply=:CHANNEL1:COUPLING?=\\q";
+        QTest::newRow("backslash at the end") << "--reply=:CHANNEL1:COUPLING?=XX\\";
+        QTest::newRow("hex without digits") << "--reply=:CHANNEL1:COUPLING?=\\xZ";
+        QTest::newRow("octal above a byte") << "--reply=:CHANNEL1:COUPLING?=\\400";
+    }
+    void replyOptionRefused()
+    {
+        QFETCH(QString, arg);
+        QProcess sim;
+        sim.start(QStringLiteral(KELVO_SIM_BINARY), {arg});
+        QVERIFY(sim.waitForFinished(kWaitMs));
+        QCOMPARE(sim.exitCode(), 2);
+        QVERIFY(sim.readAllStandardOutput().isEmpty());
+        QVERIFY(sim.readAllStandardError().contains("--reply=QUERY=TEXT"));
     }
 
     void monochromeOption()

@@ -6,6 +6,7 @@
 #include "updown/updownfixture.h"
 
 #include "controller/ctrlcommands.h"
+#include "transfer/frmprgress.h"
 #include "transfer/transferrunner.h"
 
 #include <QtTest>
@@ -483,6 +484,137 @@ private slots:
         // The failed line's own pause and the dialog's closing pause, no more.
         const qint64 after = f.clock.nowMs() - droppedAt;
         QVERIFY2(after <= 600, qPrintable(QString::number(after)));
+    }
+
+    // What the upload knows of its lines, over either link, against what the
+    // instrument got: the lines that went out, whether every one did, and the
+    // read-back that ended it. A line whose write the user gave up after it
+    // went out (the abandon in the pause after it) counts as gone out; every
+    // line after an abandon, a failed write or an invalid read-back does not.
+    void linesThatWentOut_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("event");     // what happens during the upload
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("invalid");   // the query whose reply held no value
+        for (int link : {int(Link::Visa), int(Link::Serial)}) {
+            const QString on = link == int(Link::Visa) ? QStringLiteral(" (VISA)") : QStringLiteral(" (serial)");
+            QTest::newRow(qPrintable("every line" + on)) << link << QString() << true << QString();
+            QTest::newRow(qPrintable("abandoned after the last line" + on))
+                << link << QStringLiteral("abandon at the end") << true << QString();
+            QTest::newRow(qPrintable("abandoned half-way" + on))
+                << link << QStringLiteral("abandon half-way") << false << QString();
+            QTest::newRow(qPrintable("a write that fails half-way" + on))
+                << link << QStringLiteral("write fails") << false << QString();
+            QTest::newRow(qPrintable("a marked scale" + on))
+                << link << QStringLiteral(">1.000e+00") << false << QStringLiteral(":CHANNEL1:SCALE?");
+        }
+    }
+    void linesThatWentOut()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, event);
+        QFETCH(bool, whole);
+        QFETCH(QString, invalid);
+        UpDownFixture f{static_cast<Link>(link)};
+        QVERIFY(f.connected);
+        if (!invalid.isEmpty()) {
+            Qm4100Sim::Faults x;
+            x.textReplyTo.insert(invalid.toLatin1(), event.toLatin1());
+            f.sim.setFaults(x);
+        }
+        const bool acts = !event.isEmpty() && invalid.isEmpty(); // the event is the test's
+        bool happened = false;
+        app().updown.ShowProgress = [&](double) {
+            ++f.repaints;
+            const bool atEnd = f.simLines().last() == QLatin1String(":DISPLAY:GRID FULL");
+            if (!acts || happened || (event.endsWith(QLatin1String("at the end")) ? !atEnd : f.repaints != 5))
+                return;
+            happened = true;
+            if (event.startsWith(QLatin1String("abandon")))
+                abandonExchange();
+            else if (event == QLatin1String("write fails") && link == int(Link::Visa))
+                f.backend->resource(QString::fromLatin1(SimUsb1))->writeStatus = VI_ERROR_CONN_LOST;
+            else if (event == QLatin1String("write fails"))
+                f.serial->setFailOutput(true);
+        };
+        {
+            const LinkExchange exchange;
+            UploadSettings();
+        }
+        QCOMPARE(happened, acts);
+        const SettingsTransferState &u = app().updown;
+        qsizetype commands = 0;
+        for (const Qm4100Sim::LogEntry &e : f.sim.log())
+            commands += e.query ? 0 : 1;
+        QCOMPARE(qsizetype(u.UploadLinesOut), commands);
+        QCOMPARE(u.UploadWhole, whole);
+        QCOMPARE(u.UploadInvalidQuery, invalid);
+        QCOMPARE(u.UploadHeldLine, invalid.isEmpty() ? QString() : QStringLiteral(":TRIGGER:EDGE:LEVEL"));
+        QCOMPARE(f.simLines().contains(QStringLiteral(":DISPLAY:GRID FULL")), whole);
+        if (!invalid.isEmpty()) {
+            QCOMPARE(f.simLines().last(), invalid); // the offset is not asked after it
+            QVERIFY(app().link.LinkConnected);
+        }
+    }
+
+    // The upload of the controller over either link, cut by a reply that does
+    // not come or by one that holds no value: one message, whose text tells
+    // what ended it and that the instrument now holds part of the settings.
+    void cutUploadSaysItOnce_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<int>("silentFrom"); // 0: a marked scale
+        QTest::addColumn<bool>("wholeFirst"); // after an upload whose every line went out
+        QTest::addColumn<QString>("text");
+        const QString cut = QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
+        const QString silence = QStringLiteral("Can't Read data from Device!\n") + cut;
+        for (int link : {int(Link::Visa), int(Link::Serial)}) {
+            const QString on = link == int(Link::Visa) ? QStringLiteral(" (VISA)") : QStringLiteral(" (serial)");
+            QTest::newRow(qPrintable("silent from the source query" + on)) << link << 2 << false << silence;
+            QTest::newRow(qPrintable("silent from the first query, after a whole upload" + on))
+                << link << 1 << true << silence;
+            QTest::newRow(qPrintable("marked scale" + on))
+                << link << 0 << false
+                << QStringLiteral("The instrument's reply to :CHANNEL1:SCALE? holds no valid value: "
+                                  ":TRIGGER:EDGE:LEVEL was not sent.\n")
+                       + cut;
+        }
+    }
+    void cutUploadSaysItOnce()
+    {
+        QFETCH(int, link);
+        QFETCH(int, silentFrom);
+        QFETCH(bool, wholeFirst);
+        QFETCH(QString, text);
+        const bool silent = silentFrom > 0;
+        UpDownFixture f{static_cast<Link>(link)};
+        QVERIFY(f.connected);
+        setInstrumentLines(nullptr); // the link's own lines
+        setPump([&f] {
+            if (!f.serial->deliverNext())
+                f.clock.advance(100);
+        });
+        app().ctrl.hooks.showTransfer = [](const QString &caption) { ShowTransferDialog(caption); };
+        InstallSettingsTransfer();
+        if (wholeFirst) {
+            UploadToDSO();
+            QVERIFY(f.fakeUi.messages().isEmpty());
+            QVERIFY(app().updown.UploadWhole);
+        }
+        Qm4100Sim::Faults x;
+        if (silent)
+            x.silentFromQuery = silentFrom;
+        else
+            x.textReplyTo.insert(":CHANNEL1:SCALE?", ">1.000e+00");
+        f.sim.setFaults(x);
+        UploadToDSO();
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().first().text, text);
+        QCOMPARE(bool(app().link.LinkConnected), !silent);
+        QCOMPARE(f.simLines().last(), silentFrom == 1   ? QStringLiteral(":TRIGGER:STATUS?")
+                                      : silentFrom == 2 ? QStringLiteral(":TRIGGER:EDGE:SOURCE?")
+                                                        : QStringLiteral(":CHANNEL1:SCALE?"));
     }
 };
 
