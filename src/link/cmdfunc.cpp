@@ -8,27 +8,6 @@
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
 
-namespace {
-// A reply or block of the exchange running (or of the last one) did not come.
-bool gExchangeFailed = false;
-} // namespace
-
-LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
-{
-    if (outermost_)
-        gExchangeFailed = false;
-}
-
-bool exchangeFailed()
-{
-    return gExchangeFailed;
-}
-
-void noteReplyMissing()
-{
-    gExchangeFailed = true;
-}
-
 bool linkGateOpen()
 {
     const LinkState &l = app().link;

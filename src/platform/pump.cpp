@@ -1,6 +1,7 @@
 #include "platform/pump.h"
 
 #include "platform/clock.h"
+#include "platform/exchangegate.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -50,10 +51,6 @@ constexpr char ActsProperty[] = "kelvoActsDuringExchange";
 constexpr char KeysProperty[] = "kelvoKeysDuringExchange";
 constexpr char EveryClickProperty[] = "kelvoEveryClickCounts";
 
-int gExchangeDepth = 0;
-const void *gOwner = nullptr;
-bool gAbandoned = false;
-bool gLastAbandoned = false;
 bool gReplayPosted = false;
 bool gNoticeShown = false;
 
@@ -191,7 +188,7 @@ void postReplay()
 // a release never overtakes its held press).
 bool gatingNow()
 {
-    return gExchangeDepth > 0 || gReplayPosted;
+    return exchangeRunning() || gReplayPosted;
 }
 
 bool isGatedInput(QEvent::Type t)
@@ -437,7 +434,7 @@ bool holdAsCall(QObject *receiver, std::function<void()> call)
     h.givenAtMs = nowMs();
     noteWhatWasOpen(h);
     held().push_back(std::move(h));
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         showNotice(true);
     return true;
 }
@@ -492,7 +489,7 @@ bool hold(QObject *receiver, QEvent *e, bool enabled)
         }
     }
     held().push_back(std::move(h));
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         showNotice(true);
     return true;
 }
@@ -761,7 +758,7 @@ void watch(QObject *o, QEvent *e)
     }
     auto *w = static_cast<QWidget *>(o);
     if (t == QEvent::Show) {
-        if (gExchangeDepth > 0)
+        if (exchangeRunning())
             noteShown(w);
         if (gReplayDepth > 0 && takesAttention(w))
             gOpenedDuringReplay = true;
@@ -996,7 +993,7 @@ void deliver(Held &h)
 void replayHeld()
 {
     gReplayPosted = false;
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         return; // the end of the running exchange posts the replay again
     showNotice(false);
     std::deque<Held> batch;
@@ -1065,76 +1062,35 @@ void replayHeld()
 }
 } // namespace
 
-ExchangeScope::ExchangeScope(const void *owner)
+void gateExchangeBegins()
 {
-    if (gExchangeDepth++ == 0) {
-        gOwner = owner;
-        gLastAbandoned = false;
-        ensureGate();
-    }
+    ensureGate();
 }
 
-ExchangeScope::~ExchangeScope()
+void gateExchangeAbandoned()
 {
-    if (--gExchangeDepth > 0)
-        return;
-    gOwner = nullptr;
-    gLastAbandoned = gAbandoned;
-    answerWindows().clear();
-    if (gAbandoned) {
-        gAbandoned = false;
-        tell(BusyNotice::Stopping, false);
-    }
-    // Nothing waits for the instrument any more, whatever window opens next.
-    showNotice(false);
-    if (!held().empty())
-        postReplay();
-}
-
-bool exchangeRunning()
-{
-    return gExchangeDepth > 0;
-}
-
-void abandonExchange()
-{
-    if (gExchangeDepth == 0 || gAbandoned)
-        return;
-    gAbandoned = true;
     tell(BusyNotice::Stopping, true);
     if (QCoreApplication::instance())
         if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
             d->wakeUp();
 }
 
-bool abandonExchangeOf(const void *owner)
+void gateExchangeEnded(bool abandoned)
 {
-    if (!owner || gExchangeDepth == 0 || gOwner != owner)
-        return false;
-    abandonExchange();
-    return true;
-}
-
-const void *exchangeOwner()
-{
-    return gExchangeDepth > 0 ? gOwner : nullptr;
-}
-
-bool exchangeAbandoned()
-{
-    return gAbandoned;
-}
-
-bool lastExchangeAbandoned()
-{
-    return gLastAbandoned;
+    answerWindows().clear();
+    if (abandoned)
+        tell(BusyNotice::Stopping, false);
+    // Nothing waits for the instrument any more, whatever window opens next.
+    showNotice(false);
+    if (!held().empty())
+        postReplay();
 }
 
 void runAfterExchange(std::function<void()> fn)
 {
     if (!fn)
         return;
-    if (gExchangeDepth == 0) {
+    if (!exchangeRunning()) {
         fn();
         return;
     }
