@@ -9,6 +9,7 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
+ReplyForm gAwaitedReply;
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -81,4 +82,19 @@ bool exchangeFailed()
 void noteReplyMissing()
 {
     gExchangeFailed = true;
+}
+
+AwaitedReply::AwaitedReply(ReplyForm form) : outer_(gAwaitedReply)
+{
+    gAwaitedReply = form;
+}
+
+AwaitedReply::~AwaitedReply()
+{
+    gAwaitedReply = outer_;
+}
+
+ReplyForm awaitedReplyForm()
+{
+    return gAwaitedReply;
 }

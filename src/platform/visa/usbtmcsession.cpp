@@ -60,6 +60,7 @@ struct UsbtmcSession::Op {
     quint32 driverMs = 0;
     // The user-interface thread's own.
     qint64 deadline = -1;
+    qint64 waitMs = -1; // from its queuing to its deadline (-1: none)
     bool endAsked = false;
     // Under the mutex.
     bool started = false;
@@ -89,6 +90,9 @@ struct UsbtmcSession::Shared {
     std::vector<std::shared_ptr<Op>> givenUp;
     // The last write never went out (an abandon dropped it): no reply is owed.
     bool lastWriteDropped = false;
+    // The read given up that takes the late reply of a read its time-out
+    // ended; the next read takes its place when nothing was written since.
+    std::shared_ptr<Op> lateRead;
 
     bool endedNow(quint64 id)
     {
@@ -405,15 +409,19 @@ std::shared_ptr<UsbtmcSession::Op> UsbtmcSession::submit(int kind, const QByteAr
     op->deadline = deadline;
     // The driver takes at least 100 ms; no deadline becomes a very long one.
     op->driverMs = 0x7FFFFFFF;
-    if (deadline >= 0)
-        op->driverMs = quint32(std::clamp<qint64>(deadline - appClock().nowMs(), 100, 0x7FFFFFFF));
+    if (deadline >= 0) {
+        op->waitMs = std::max<qint64>(deadline - appClock().nowMs(), 0);
+        op->driverMs = quint32(std::clamp<qint64>(op->waitMs, 100, 0x7FFFFFFF));
+    }
     Shared &s = *shared_;
     {
         const std::lock_guard<std::mutex> lock(s.m);
         op->id = s.nextId++;
         s.queue.push_back(op);
-        if (kind == KindWrite)
+        if (kind == KindWrite) {
             s.lastWriteDropped = false;
+            s.lateRead.reset();
+        }
     }
     s.cv.notify_one();
     return op;
@@ -494,9 +502,20 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
     for (;;) {
         endOverdue();
         {
-            const std::lock_guard<std::mutex> lock(s.m);
+            std::unique_lock<std::mutex> lock(s.m);
             if (op->done) {
                 *out = op->result;
+                lock.unlock();
+                // A read that its time-out ended has not taken its reply: the
+                // driver leaves a reply that comes late with the instrument,
+                // where the next read would take it. It is still owed, and
+                // taken by a read given up, awaited as long again.
+                if (op->kind == KindRead && out->err == ETIMEDOUT && out->data.isEmpty() && op->waitMs > 0) {
+                    const auto more = submit(KindRead, QByteArray(), op->max, appClock().nowMs() + op->waitMs);
+                    const std::lock_guard<std::mutex> relock(s.m);
+                    s.givenUp.push_back(more);
+                    s.lateRead = more;
+                }
                 return Outcome::Done;
             }
         }
@@ -585,12 +604,33 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
 UsbtmcSession::Outcome UsbtmcSession::read(quint32 max, qint64 deadline, Result *out)
 {
     *out = Result();
+    Shared &s = *shared_;
+    std::shared_ptr<Op> late;
+    {
+        const std::lock_guard<std::mutex> lock(s.m);
+        late = std::exchange(s.lateRead, nullptr);
+        if (late && late->max == max) {
+            // The read right after one its time-out ended takes that late
+            // reply itself, within its own deadline.
+            s.givenUp.erase(std::remove(s.givenUp.begin(), s.givenUp.end(), late), s.givenUp.end());
+            late->deadline = deadline;
+            late->endAsked = false;
+        } else {
+            late.reset();
+        }
+    }
+    if (late)
+        return await(late, deadline, out);
     return await(submit(KindRead, QByteArray(), max, deadline), deadline, out);
 }
 
 UsbtmcSession::Outcome UsbtmcSession::clear(Result *out)
 {
     *out = Result();
+    {
+        const std::lock_guard<std::mutex> lock(shared_->m);
+        shared_->lateRead.reset();
+    }
     if (givenUpPending()) {
         submit(KindClear, QByteArray(), 0, -1);
         return Outcome::Done;

@@ -16,9 +16,16 @@
 //   (TimedOut). On the kernel device the driver's own time-out, set to the
 //   time left, ends the operation at the deadline; the wait gives it a moment
 //   more to say so.
+// The rule of the reply owed (platform/exchange.h) holds here with the
+// session's operations as its account: a reply is one message, and the read
+// given up takes it whole.
 // - An operation given up goes on in the thread to its end: a read given up
 //   still takes its reply when it comes, so its late bytes are never the next
 //   reply; what it brings is dropped. The operations after it wait for it.
+// - A read that its time-out ended took nothing of its reply, which the driver
+//   leaves with the instrument should it come late: a read given up (of the
+//   same size, awaited as long again) takes it. The next read, when nothing
+//   was written since, takes that read's place, and with it the late reply.
 // - A write after an operation given up waits at most FinishBeforeWriteMs for
 //   it (an abandon ends that wait and the write sends nothing); if it still
 //   runs, the write is queued behind it and counts as taken, and so does a
@@ -37,6 +44,8 @@
 // wait pumps the events, waits briefly in real time (kFdRealSliceMs) for the
 // thread, and, when it is not done, moves the clock on by up to
 // kFdVirtualStepMs.
+
+#include "platform/exchange.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -72,7 +81,7 @@ public:
     Outcome clear(Result *out);
 
     // The longest a write waits for an operation given up before it.
-    static constexpr int FinishBeforeWriteMs = 500;
+    static constexpr int FinishBeforeWriteMs = FinishBeforeLineMs;
     // How long after its deadline a wait still gives the driver to end the
     // operation with its own time-out.
     static constexpr int DriverGraceMs = 1000;
