@@ -35,6 +35,16 @@
 //   yet started with no write queued before it (its query has gone out) is
 //   given up, not dropped: it still takes the reply; after a write that an
 //   abandon kept from going out, a read is dropped (no reply is owed).
+// - Sessions one after the other: a session closed goes on sending what it
+//   had queued (a Disconnect's key unlock behind a read given up) until its
+//   thread has ended. A new session on the same device (a quick reconnect)
+//   sends, reads and clears nothing until then, so that the old session's
+//   lines never come after its own; it waits in the event loop (the LateReply
+//   notice shows), at most until the old session's bound: the latest
+//   deadline of what it had queued or given up, plus DriverGraceMs, by which
+//   the driver's time-out has ended its read. An abandon ends that wait, and
+//   nothing goes out. At the program's end, finishClosed() waits in the same
+//   way, up to the same bound.
 // - The stand-in device (one end of a SOCK_SEQPACKET socket pair, one packet
 //   for one transfer, see UsbtmcBackend) is read in the same way; as it has no
 //   driver, the session ends its operation at the deadline, which is where
@@ -48,6 +58,7 @@
 #include "platform/exchange.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <memory>
 
@@ -64,8 +75,9 @@ public:
     enum class Outcome { Done, Abandoned, TimedOut };
 
     // Takes fd (the kernel node, or a socket of the stand-in) over; the
-    // thread closes it when the session ends.
-    explicit UsbtmcSession(int fd);
+    // thread closes it when the session ends. device: the device's path; a
+    // session closed on it before still sending its queued lines goes first.
+    explicit UsbtmcSession(int fd, const QString &device = QString());
     // Hands the close to the thread and returns at once, whatever still runs.
     ~UsbtmcSession();
     UsbtmcSession(const UsbtmcSession &) = delete;
@@ -90,6 +102,13 @@ public:
     // wait in the queue, as behind a busy device.
     static void holdReadsForTest(bool hold);
 
+    // Waits (without handling events: the program is ending) until every
+    // session closed has sent what it had queued and let go of its device,
+    // at most until its bound (see "Sessions one after the other"). True
+    // when none is left; false when some session's lines were still held
+    // at its bound: they are lost with the process.
+    static bool finishClosed();
+
     // The session's inner parts (shared with its thread).
     struct Shared;
     struct Op;
@@ -101,11 +120,15 @@ private:
     // appClock()) or an abandon. True when none is left.
     bool finishGivenUp(qint64 limit);
     bool givenUpPending();
+    // Waits until the session closed before this one on its device has
+    // ended, until its bound or an abandon (false: nothing is to go out).
+    bool awaitPredecessor();
     // Ends the stand-in's operations whose deadline has passed.
     void endOverdue();
     void turn(qint64 until, bool pastDeadline);
 
     std::shared_ptr<Shared> shared_;
+    std::weak_ptr<Shared> predecessor_;
     struct Notifier;
     std::unique_ptr<Notifier> notifier_;
 };
