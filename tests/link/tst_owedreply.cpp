@@ -6,7 +6,7 @@
 // going out. After the give-up, the next query gets its own reply, promptly.
 //
 // The instrument is the test's own, on each road's framing: the reply given
-// up comes late, in three pieces (one message on USB-TMC), so that a link that
+// up comes late, in three chunks (one message on USB-TMC), so that a link that
 // takes the reply to be over too soon hands its rest to the next query.
 #include "app/appstate.h"
 #include "link/link.h"
@@ -242,7 +242,7 @@ QByteArray wavePayload()
 }
 
 constexpr int BlockCount = 601;
-constexpr int ReplyGapMs = 600; // between the two pieces of a late reply
+constexpr int ReplyGapMs = 600; // between the chunks of a late reply
 
 } // namespace
 
@@ -303,7 +303,7 @@ private slots:
         const bool byTimeOut = givenUp == QLatin1String("time-out");
         const QByteArray late =
             block ? road.frameBlock(wavePayload()) : QByteArray("A-LATE-REPLY\n");
-        // The late reply: nothing within the time-out, or its first piece
+        // The late reply: nothing within the time-out, or its first chunk
         // before a Stop at 300 ms; the rest later.
         const int timeOut = block ? road.blockTimeoutMs() : road.textTimeoutMs();
         const qint64 firstAfter = byTimeOut ? timeOut + 1000 : 100;
@@ -332,8 +332,8 @@ private slots:
                 const qint64 now = clock_.nowMs();
                 heard << Heard{line, now};
                 if ((line == "A?" || line == ":WAVEFORM:DATA?") && answersA) {
-                    // In three pieces, ReplyGapMs apart (one message on
-                    // USB-TMC, when the last piece would come).
+                    // In three chunks, ReplyGapMs apart (one message on
+                    // USB-TMC, when the last chunk would come).
                     const qsizetype third = road.messages() ? 0 : late.size() / 3;
                     if (third > 0) {
                         due << Due{now + firstAfter, late.left(third)};
