@@ -99,8 +99,12 @@ void noteReplyMissing();
 //    after a time-out (the driver leaves a late reply with the instrument) a
 //    read given up takes it; the lines after it are queued behind that read.
 // 4. Within a bound: the finishing ends at the reply's end or once the reply
-//    has been awaited as long as it would have been (each link's own
-//    reckoning of its time-out). A line that asks nothing waits for it
+//    has been awaited as long as it would have been, by each link's own
+//    reckoning of its time-out: the serial control, its time-out since its
+//    last byte, or its overall deadline for a reply of which nothing had come;
+//    a VISA serial resource, as long again as the read waited after a
+//    time-out, as long as the read would have waited after a Stop; a USB-TMC
+//    session, the deadline of the read given up (the same reckoning). A line that asks nothing waits for it
 //    FinishBeforeLineMs at the most; the rest is then still finished before
 //    the next line that asks (USB-TMC: the line is queued behind the read
 //    given up). The link says so while it waits (the LateReply notice of
