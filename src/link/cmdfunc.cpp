@@ -9,9 +9,6 @@
 #include "texts/messagetable.h"
 
 namespace {
-// A reply or block of the exchange running (or of the last one) did not come.
-bool gExchangeFailed = false;
-
 std::function<void()> &linkFailureNotice()
 {
     static std::function<void()> notice;
@@ -20,22 +17,6 @@ std::function<void()> &linkFailureNotice()
 // The note in force (LinkMessageNote), or nullptr.
 LinkMessageNote *gNote = nullptr;
 } // namespace
-
-LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
-{
-    if (outermost_)
-        gExchangeFailed = false;
-}
-
-bool exchangeFailed()
-{
-    return gExchangeFailed;
-}
-
-void noteReplyMissing()
-{
-    gExchangeFailed = true;
-}
 
 bool linkGateOpen()
 {

@@ -30,6 +30,7 @@
 // pause, the lines after it none.
 // A reply that came empty (its line end alone) is a reply.
 
+#include "platform/exchange.h"
 #include "platform/pump.h"
 #include "texts/textstate.h"
 
@@ -58,28 +59,7 @@ QString QueryString(const QString &cmd);
 // Returns its argument unchanged.
 QString CmdText(const QString &text);
 
-// One exchange with the instrument, of one line or of many (a transfer, a
-// dialog's apply, a direct action): an ExchangeScope under which the first
-// reply that does not come ends the exchange. The outermost one starts with
-// no failure; nested ones join the exchange around them.
-class LinkExchange {
-public:
-    // owner: what began the exchange (see ExchangeScope).
-    explicit LinkExchange(const void *owner = nullptr);
-    LinkExchange(const LinkExchange &) = delete;
-    LinkExchange &operator=(const LinkExchange &) = delete;
-
-private:
-    bool outermost_;
-    ExchangeScope scope_;
-};
-
-// True when a reply or block of the exchange running (or, between exchanges,
-// of the last one) did not come.
-bool exchangeFailed();
-// The transports and block reads call this when they give up a reply or a
-// block: the running exchange sends nothing more.
-void noteReplyMissing();
+// LinkExchange, exchangeFailed() and noteReplyMissing(): platform/exchange.h.
 
 // True while the gate lets lines pass (LinkConnected or LinkConnecting).
 bool linkGateOpen();

@@ -6,6 +6,7 @@
 #include "link/linkindicator.h"
 #include "link/visafunc.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/pump.h"
 #include "values/numbertext.h"
 #include "values/rounding.h"
@@ -57,7 +58,10 @@ void storeByte(LinkState &l, quint8 b)
 
 // A reply given up may still be on its way: one the user stopped, one past
 // its overall deadline, or one of which nothing had come when its time-out
-// passed (an instrument that answers late). Its wait is finished, silently,
+// passed (an instrument that answers late). Under the rule of the reply owed
+// (platform/exchange.h), the receive state is its account: RxWaiting while it
+// is owed, a text line to its LF, a block to the count of its length prefix
+// (an LF inside is data). Its wait is finished, silently,
 // before the next query is written, so that its bytes are never read as that
 // query's reply: until it is complete, or it has been awaited as long as it
 // would have been (its time-out since its last byte; for a reply of which
@@ -65,7 +69,6 @@ void storeByte(LinkState &l, quint8 b)
 // deadline).
 bool gFinishGivenUp = false;
 int gGivenUpTickLimit = 0;
-constexpr int FinishBeforeSetMs = 500;
 qint64 gGivenUpDeadlineMs = 0;
 // No tick limit: only the reply's end or its deadline ends the wait.
 constexpr int NoTickLimit = INT_MAX;
@@ -168,13 +171,12 @@ void giveUpUnawaited(int tickLimit, bool block)
 
 // Finishes the wait of the reply given up. Before a query it runs to the
 // reply's end or for as long as the reply would be awaited; before a line that
-// gets no reply (Disconnect's) for FinishBeforeSetMs at the most: its late
+// gets no reply (Disconnect's) for FinishBeforeLineMs at the most: its late
 // bytes are then still finished before the next query. A Stop ends it at once.
 // False when the user stopped meanwhile: the line is not to go out.
 bool finishGivenUpReply(bool query)
 {
-    const qint64 until = query ? gGivenUpDeadlineMs
-                               : std::min(gGivenUpDeadlineMs, appClock().nowMs() + FinishBeforeSetMs);
+    const qint64 until = finishOwedReplyUntil(gGivenUpDeadlineMs, query, appClock().nowMs());
     // The user sees why nothing happens meanwhile (a Connect at once after a
     // failure waits up to the rest of that reply's deadline).
     if (replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned())

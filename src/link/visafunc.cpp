@@ -43,7 +43,9 @@ bool gQueryOut = false;
 // A read may go to the instrument: the gate is open and the exchange was
 // neither abandoned nor failed. Otherwise nothing can come: the exchange has
 // failed. A query that went out before a Stop still has its reply taken, as a
-// read given up (of count bytes at most): it is never a later query's.
+// read given up (of count bytes at most): it is never a later query's. The
+// reader says first what it reads (an AwaitedReply): the link then knows what
+// is owed when the read is given up.
 bool mayRead(ViUInt32 count)
 {
     const bool queryOut = std::exchange(gQueryOut, false);
@@ -175,6 +177,7 @@ bool VisaWriteLine(const QString &text)
 bool VisaReadLine(QString *reply)
 {
     reply->clear();
+    const AwaitedReply awaited(ReplyForm::line());
     if (!mayRead(VisaLineMax))
         return false;
     ViByte buf[VisaLineMax];
@@ -211,6 +214,7 @@ QString VisaReadWaveBlock(int &n, int count)
     // An abandoned or failed exchange wrote no query, or has its reply given
     // up: there is nothing to read.
     count = std::clamp(count, 0, WaveWorkBytes);
+    const AwaitedReply awaited(ReplyForm::block(count));
     if (!mayRead(ViUInt32(count)))
         return QString();
     LinkState &l = app().link;
@@ -246,6 +250,7 @@ QString VisaReadSystemData(bool *received)
 {
     if (received)
         *received = false;
+    const AwaitedReply awaited(ReplyForm::block(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes));
     if (!mayRead(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes))
         return QString();
     LinkState &l = app().link;
@@ -278,6 +283,7 @@ QString VisaReadSystemData(bool *received)
 
 void VisaReadScreenBlock(QByteArray &buffer)
 {
+    const AwaitedReply awaited(ReplyForm::block(ScreenReadBytes));
     if (!mayRead(ScreenReadBytes))
         return;
     if (buffer.size() < ScreenReadBytes)

@@ -1,6 +1,7 @@
 #include "platform/pump.h"
 
 #include "platform/clock.h"
+#include "platform/exchangegate.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -50,12 +51,8 @@ constexpr char ActsProperty[] = "kelvoActsDuringExchange";
 constexpr char KeysProperty[] = "kelvoKeysDuringExchange";
 constexpr char EveryClickProperty[] = "kelvoEveryClickCounts";
 
-int gExchangeDepth = 0;
 // The notice of a wait for a reply given up is on (showLateReplyAwaited).
 bool gLateReplyShown = false;
-const void *gOwner = nullptr;
-bool gAbandoned = false;
-bool gLastAbandoned = false;
 bool gReplayPosted = false;
 bool gNoticeShown = false;
 
@@ -193,7 +190,7 @@ void postReplay()
 // a release never overtakes its held press).
 bool gatingNow()
 {
-    return gExchangeDepth > 0 || gReplayPosted;
+    return exchangeRunning() || gReplayPosted;
 }
 
 bool isGatedInput(QEvent::Type t)
@@ -439,7 +436,7 @@ bool holdAsCall(QObject *receiver, std::function<void()> call)
     h.givenAtMs = nowMs();
     noteWhatWasOpen(h);
     held().push_back(std::move(h));
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         showNotice(true);
     return true;
 }
@@ -494,7 +491,7 @@ bool hold(QObject *receiver, QEvent *e, bool enabled)
         }
     }
     held().push_back(std::move(h));
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         showNotice(true);
     return true;
 }
@@ -763,7 +760,7 @@ void watch(QObject *o, QEvent *e)
     }
     auto *w = static_cast<QWidget *>(o);
     if (t == QEvent::Show) {
-        if (gExchangeDepth > 0)
+        if (exchangeRunning())
             noteShown(w);
         if (gReplayDepth > 0 && takesAttention(w))
             gOpenedDuringReplay = true;
@@ -998,7 +995,7 @@ void deliver(Held &h)
 void replayHeld()
 {
     gReplayPosted = false;
-    if (gExchangeDepth > 0)
+    if (exchangeRunning())
         return; // the end of the running exchange posts the replay again
     showNotice(false);
     std::deque<Held> batch;
@@ -1067,26 +1064,24 @@ void replayHeld()
 }
 } // namespace
 
-ExchangeScope::ExchangeScope(const void *owner)
+void gateExchangeBegins()
 {
-    if (gExchangeDepth++ == 0) {
-        gOwner = owner;
-        gLastAbandoned = false;
-        ensureGate();
-    }
+    ensureGate();
 }
 
-ExchangeScope::~ExchangeScope()
+void gateExchangeAbandoned()
 {
-    if (--gExchangeDepth > 0)
-        return;
-    gOwner = nullptr;
-    gLastAbandoned = gAbandoned;
+    tell(BusyNotice::Stopping, true);
+    if (QCoreApplication::instance())
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+            d->wakeUp();
+}
+
+void gateExchangeEnded(bool abandoned)
+{
     answerWindows().clear();
-    if (gAbandoned) {
-        gAbandoned = false;
+    if (abandoned)
         tell(BusyNotice::Stopping, false);
-    }
     // Nothing waits for the instrument any more, whatever window opens next.
     showNotice(false);
     showLateReplyAwaited(false);
@@ -1094,50 +1089,11 @@ ExchangeScope::~ExchangeScope()
         postReplay();
 }
 
-bool exchangeRunning()
-{
-    return gExchangeDepth > 0;
-}
-
-void abandonExchange()
-{
-    if (gExchangeDepth == 0 || gAbandoned)
-        return;
-    gAbandoned = true;
-    tell(BusyNotice::Stopping, true);
-    if (QCoreApplication::instance())
-        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
-            d->wakeUp();
-}
-
-bool abandonExchangeOf(const void *owner)
-{
-    if (!owner || gExchangeDepth == 0 || gOwner != owner)
-        return false;
-    abandonExchange();
-    return true;
-}
-
-const void *exchangeOwner()
-{
-    return gExchangeDepth > 0 ? gOwner : nullptr;
-}
-
-bool exchangeAbandoned()
-{
-    return gAbandoned;
-}
-
-bool lastExchangeAbandoned()
-{
-    return gLastAbandoned;
-}
-
 void runAfterExchange(std::function<void()> fn)
 {
     if (!fn)
         return;
-    if (gExchangeDepth == 0) {
+    if (!exchangeRunning()) {
         fn();
         return;
     }
@@ -1198,7 +1154,7 @@ void noteLateReplyAwaited(bool on)
 void showLateReplyAwaited(bool on)
 {
     // Outside an exchange there is nothing for it to delay.
-    if (gExchangeDepth == 0)
+    if (!exchangeRunning())
         on = false;
     if (on == gLateReplyShown)
         return;

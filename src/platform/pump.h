@@ -10,9 +10,9 @@
 //   core busy.
 // Under a replacement pump both call it once.
 //
-// One exchange with the instrument at a time. While an ExchangeScope lives (a
-// query and its reply, a transfer, a direct action, a dialog's apply) the
-// user can go on working: menus and lists open and are moved through, windows
+// One exchange with the instrument at a time (its rules: platform/exchange.h).
+// While an ExchangeScope lives (a query and its reply, a transfer, a direct
+// action, a dialog's apply) the user can go on working: menus and lists open and are moved through, windows
 // move and resize, text boxes take typing, Tab moves the focus, scroll bars
 // and the wheel scroll. What could start a second exchange is held back by
 // the input gate: clicks and keys on other controls, a menu command or a
@@ -39,6 +39,8 @@
 // message of the exchange, waiting for its answer) takes its input at once
 // too.
 
+#include "platform/exchange.h"
+
 #include <functional>
 
 class Clock;
@@ -56,37 +58,13 @@ std::function<void()> replacementPump();
 // not used when its exchange ends.
 inline constexpr int HeldInputMaxAgeMs = 1500;
 
-class ExchangeScope {
-public:
-    // owner: who begins the exchange (an item window loading its item), or
-    // nobody. The outermost scope's owner is the exchange's.
-    explicit ExchangeScope(const void *owner = nullptr);
-    ~ExchangeScope();
-    ExchangeScope(const ExchangeScope &) = delete;
-    ExchangeScope &operator=(const ExchangeScope &) = delete;
-};
-// True while an ExchangeScope lives.
-bool exchangeRunning();
 // Handles the events pending now as a turn of this moment does: input the
 // gate holds stays held while an exchange runs. Replacement pumps call it to
 // let the windows' own events through.
 void handlePendingEvents();
 
-// Abandoning the exchange in progress (Stop, Disconnect, a window closed):
-// every wait for the instrument ends at once as its time-out does, and no
-// further command is sent until the outermost exchange has ended. Nothing
-// happens when no exchange runs.
-void abandonExchange();
-// Abandons the running exchange only when owner began it (the Stop of the
-// window whose load it is); true when it did. An exchange somebody else began
-// runs to its end.
-bool abandonExchangeOf(const void *owner);
-// Who began the running exchange (nullptr: nobody, or none runs).
-const void *exchangeOwner();
-bool exchangeAbandoned();
-// The last exchange that ended was abandoned (until the next one begins): what
-// it did not bring in was given up by the user, not lost.
-bool lastExchangeAbandoned();
+// The exchange itself (its scope, owner, abandon, failure, and what a reply
+// given up still owes): platform/exchange.h.
 
 // The instrument's pause after a command (the real clock's pause): waits ms
 // milliseconds, measured on clock, in the event loop and under the input gate

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/heappolicy.h"
+#include "platform/visa/usbtmc.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/programicon.h"
@@ -103,5 +104,11 @@ int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
         beforeStart();
     frmMain *main = StartProgram();
     main->setAttribute(Qt::WA_DeleteOnClose);
-    return application.exec();
+    const int status = application.exec();
+    // The lines a closed session still had queued behind a read given up
+    // (the key unlock of the close) go out before the process ends, or are
+    // known lost once the driver's time-out has ended that read.
+    if (!finishUsbtmcSessions())
+        qWarning("The instrument may not have received the last lines sent to it (its keys may stay locked)");
+    return status;
 }

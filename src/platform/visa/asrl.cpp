@@ -1,6 +1,7 @@
 #include "platform/visa/asrl.h"
 
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/pump.h"
 #include "platform/serialport/serialdevices.h"
 #include "platform/visa/fdwait.h"
@@ -57,21 +58,22 @@ ViStatus statusFromErrno(int err)
     }
 }
 
-// Devices whose last read was given up (it timed out, or its exchange was
-// abandoned) with its reply still to come, and until when (appClock() ms) that
-// reply is awaited before the next line that asks. Kept per device, not per
-// session: a session opened again on the device (a connect after the failure)
-// still finishes it.
-QHash<QString, qint64> &givenUpReplies()
+// A reply given up (its read timed out, or its exchange was abandoned) before
+// it was whole: what is left of it, and until when (appClock() ms) it is
+// awaited before the next line that asks.
+struct GivenUpReply {
+    OwedReply reply;
+    qint64 until = 0;
+};
+
+// The replies given up, by device. Kept per device, not per session: a
+// session opened again on the device (a connect after the failure) still
+// finishes it.
+QHash<QString, GivenUpReply> &givenUpReplies()
 {
-    static QHash<QString, qint64> h;
+    static QHash<QString, GivenUpReply> h;
     return h;
 }
-
-// The longest a line that asks nothing (Disconnect's key unlock) waits for a
-// reply given up: its late bytes are still finished before the next line
-// that asks.
-constexpr int FinishBeforeSetMs = 500;
 
 // However its bytes keep coming, a read ends at the latest this many times its
 // time-out after it began (or later, as its count at the baud rate needs).
@@ -118,8 +120,11 @@ public:
         // sends nothing.
         const bool asks = QByteArrayView(reinterpret_cast<const char *>(buf), qsizetype(count)).contains('?');
         if (!finishGivenUpReply(asks))
-            return VI_ERROR_ABORT;
+            return VI_ERROR_ABORT; // nothing went out: nothing is owed
         dropUnread();
+        // Whatever was owed before is dropped with it; the reply of this line,
+        // when it asks, is owed once the line has gone out whole.
+        owed_.forget();
         const qint64 deadline = fdDeadline(timeoutMs);
         ViUInt32 done = 0;
         while (done < count) {
@@ -141,6 +146,8 @@ public:
             }
         }
         *retCount = done;
+        if (asks)
+            owed_.asked(ReplyForm::line());
         return VI_SUCCESS;
     }
 
@@ -151,19 +158,28 @@ public:
         // within an overall bound that follows the count at the baud rate.
         qint64 deadline = fdDeadline(timeoutMs);
         const qint64 bound = readBound(deadline, timeoutMs, count);
+        // The reader says what it reads: a line, or a block of a known count
+        // (read over several reads, as each ends at an LF).
+        owed_.knownAs(awaitedReplyForm());
         ViUInt32 out = 0;
         for (;;) {
             // Hand out held bytes up to an LF or the count.
+            const ViUInt32 from = out;
+            bool lineEnd = false;
             while (out < count && head_ < held_.size()) {
                 const ViByte b = static_cast<ViByte>(held_.at(head_++));
                 buf[out++] = b;
                 if (b == '\n') {
-                    compact();
-                    *retCount = out;
-                    return VI_SUCCESS;
+                    lineEnd = true;
+                    break;
                 }
             }
+            owed_.take(QByteArrayView(reinterpret_cast<const char *>(buf) + from, qsizetype(out - from)));
             compact();
+            if (lineEnd) {
+                *retCount = out;
+                return VI_SUCCESS;
+            }
             if (out == count) {
                 *retCount = out;
                 return VI_SUCCESS_MAX_CNT;
@@ -241,27 +257,43 @@ private:
         return qint64(std::min(bound, 4.0e15));
     }
 
-    // The reply of the read just given up is awaited until `until`.
+    // The rest of the reply owed, if any, is given up: it is awaited until
+    // `until`. A read whose query never went out (a Stop kept it back) gives
+    // up nothing.
     void giveUp(qint64 until)
     {
-        qint64 &at = givenUpReplies()[path_];
-        at = std::max(at, until);
+        if (!owed_.owed())
+            return;
+        GivenUpReply &g = givenUpReplies()[path_];
+        g.reply = owed_;
+        g.until = until;
+        owed_.forget();
     }
 
-    // Reads and drops what comes until the reply given up has ended (an LF)
-    // or has been awaited as long as it would be; before a line that asks
-    // nothing, for FinishBeforeSetMs at the most (the reply is then still
-    // finished before the next line that asks). The wait is in the event
-    // loop; false when the exchange was abandoned meanwhile: the line is not
-    // to go out.
+    // Takes the held bytes that belong to the reply given up g; true once it
+    // is whole.
+    bool takeHeld(GivenUpReply &g)
+    {
+        head_ += g.reply.take(QByteArrayView(held_).sliced(head_));
+        compact();
+        return !g.reply.owed();
+    }
+
+    // Reads and drops what comes until the reply given up is whole (a line to
+    // its LF, a block to its last byte) or has been awaited as long as it
+    // would be; before a line that asks nothing, for FinishBeforeLineMs at
+    // the most (the reply is then still finished before the next line that
+    // asks). The wait is in the event loop; false when the exchange was
+    // abandoned meanwhile: the line is not to go out.
     bool finishGivenUpReply(bool asks)
     {
-        const auto it = givenUpReplies().constFind(path_);
-        if (it == givenUpReplies().constEnd())
+        const auto it = givenUpReplies().find(path_);
+        if (it == givenUpReplies().end())
             return true;
-        const qint64 until = it.value();
-        const qint64 limit = asks ? until : std::min(until, appClock().nowMs() + FinishBeforeSetMs);
-        bool ended = held_.indexOf('\n', head_) >= 0;
+        GivenUpReply &g = it.value();
+        const qint64 until = g.until;
+        const qint64 limit = finishOwedReplyUntil(until, asks, appClock().nowMs());
+        bool ended = takeHeld(g);
         // The user sees why nothing happens meanwhile, steadily for as long
         // as the reply delays the exchange.
         if (!ended && appClock().nowMs() < limit)
@@ -278,7 +310,7 @@ private:
             const ssize_t n = ::read(fd_, chunk, sizeof chunk);
             if (n > 0) {
                 held_.append(chunk, n);
-                ended = QByteArrayView(chunk, n).contains('\n');
+                ended = takeHeld(g);
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 ended = true; // the device went away: nothing more will come
             }
@@ -317,6 +349,9 @@ private:
     ViUInt32 baud_ = 9600;
     QByteArray held_; // received and not yet handed out, from head_ on
     qsizetype head_ = 0;
+    // The reply of the last line that asked, from the moment it went out
+    // until it has been handed out whole or given up.
+    OwedReply owed_;
 };
 
 } // namespace

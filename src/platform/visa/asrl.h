@@ -18,14 +18,18 @@
 // Every wait is in the event loop (FdWaiter, fdwait.h): the windows repaint
 // and Stop acts while the instrument is awaited.
 //
-// A late reply is never the next one: a write first drops whatever has come
-// unread, and after a read that was given up it first awaits, and drops, the
-// end of that reply (an LF), in any session on the device (a connect after the
-// failure opens a new one): after a time-out for as long again as that read
-// waited, after an abandon for as long as that read would have waited. A line
-// that asks nothing (no "?") waits for it 500 ms at the most and the reply is
-// then finished before the next line that asks; an abandon ends that wait,
-// and the line is not written.
+// A late reply is never the next one (the rule of the reply owed,
+// platform/exchange.h): a write first drops whatever has come unread, and
+// after a read that was given up it first awaits, and drops, exactly the rest
+// of that reply, in any session on the device (a connect after the failure
+// opens a new one): a line to its LF, a block of the count its reader asked
+// for (awaitedReplyForm()) to its last byte, LF bytes inside and all. It is
+// awaited after a time-out for as long again as that read waited, after an
+// abandon for as long as that read would have waited. A line that asks
+// nothing waits for it FinishBeforeLineMs at the most and the reply is then
+// finished before the next line that asks; an abandon ends that wait, and the
+// line is not written. A line that did not go out is owed nothing: a read
+// after it that is given up leaves the account as it was.
 
 #include "platform/visa/visabackend.h"
 

@@ -84,7 +84,7 @@ ViStatus statusFromErrno(int err)
 
 class UsbtmcInstrument final : public VisaInstrument {
 public:
-    explicit UsbtmcInstrument(int fd) : fd_(fd), session_(fd) {}
+    UsbtmcInstrument(int fd, const QString &device) : fd_(fd), session_(fd, device) {}
     // The device is free for the next session at once, even while a read
     // given up still holds the descriptor until the session's thread closes it.
     ~UsbtmcInstrument() override { ::flock(fd_, LOCK_UN); }
@@ -392,7 +392,7 @@ ViStatus UsbtmcBackend::open(const QString &resource, std::unique_ptr<VisaInstru
         ::close(fd);
         return VI_ERROR_RSRC_BUSY;
     }
-    *out = std::make_unique<UsbtmcInstrument>(fd);
+    *out = std::make_unique<UsbtmcInstrument>(fd, match->devicePath);
     return VI_SUCCESS;
 }
 
@@ -408,4 +408,9 @@ QString UsbtmcBackend::identity(const QString &resource)
     if (!d->product.isEmpty())
         words << d->product;
     return words.join(QLatin1Char(' '));
+}
+
+bool finishUsbtmcSessions()
+{
+    return UsbtmcSession::finishClosed();
 }

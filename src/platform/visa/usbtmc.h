@@ -92,3 +92,10 @@ private:
     QString devRoot_;
     Opener opener_;
 };
+
+// At the program's end: waits until every session closed on a device has sent
+// the lines queued behind a read given up (Disconnect's key unlock) and let
+// go of the device, at most until the driver's time-out has ended that read
+// (UsbtmcSession::finishClosed). False when some session's lines were still
+// held then: they are lost with the process.
+bool finishUsbtmcSessions();

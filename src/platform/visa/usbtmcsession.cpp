@@ -34,6 +34,9 @@ enum Kind { KindWrite, KindRead, KindClear, KindClose };
 // the thread once the deadline has passed (the stand-in ends its operation
 // at once when told; the virtual clock then stands still).
 constexpr int PastDeadlineRealMs = 1000;
+// A turn of a wait for another session's thread that handles no events,
+// under a virtual clock: the real time given to that thread.
+constexpr int UnpumpedRealSliceMs = 50;
 
 void drain(int eventFd)
 {
@@ -60,6 +63,7 @@ struct UsbtmcSession::Op {
     quint32 driverMs = 0;
     // The user-interface thread's own.
     qint64 deadline = -1;
+    qint64 waitMs = -1; // from its queuing to its deadline (-1: none)
     bool endAsked = false;
     // Under the mutex.
     bool started = false;
@@ -78,6 +82,7 @@ struct UsbtmcSession::Shared {
 
     int fd = -1;
     bool socket = false;
+    QString device;
     int doneFd = -1;   // the thread ended an operation
     int cancelFd = -1; // the stand-in: an operation's deadline has passed
     std::mutex m;
@@ -89,6 +94,14 @@ struct UsbtmcSession::Shared {
     std::vector<std::shared_ptr<Op>> givenUp;
     // The last write never went out (an abandon dropped it): no reply is owed.
     bool lastWriteDropped = false;
+    // The read given up that takes the late reply of a read its time-out
+    // ended; the next read takes its place when nothing was written since.
+    std::shared_ptr<Op> lateRead;
+    // Under the mutex: the session has been closed by its owner, and by when
+    // (appClock() ms) its thread has ended what it had queued; the thread
+    // has ended.
+    qint64 drainBy = -1;
+    bool closed = false;
 
     bool endedNow(quint64 id)
     {
@@ -333,9 +346,15 @@ void runSession(std::shared_ptr<UsbtmcSession::Shared> s)
             op->done = true;
             s->ended.erase(op->id);
         }
-        signal(s->doneFd);
-        if (op->kind == KindClose)
+        if (op->kind == KindClose) {
+            {
+                const std::lock_guard<std::mutex> lock(s->m);
+                s->closed = true;
+            }
+            signal(s->doneFd);
             return;
+        }
+        signal(s->doneFd);
     }
 }
 
@@ -344,12 +363,72 @@ bool onRealClock()
     return dynamic_cast<RealClock *>(&appClock()) != nullptr;
 }
 
+// Every session whose thread may still run, oldest first.
+std::mutex gSessionsMutex;
+std::vector<std::weak_ptr<UsbtmcSession::Shared>> &sessions()
+{
+    static std::vector<std::weak_ptr<UsbtmcSession::Shared>> v;
+    return v;
+}
+
+// A session closed whose thread has not ended yet; its bound in *drainBy.
+bool stillDraining(UsbtmcSession::Shared &s, qint64 *drainBy)
+{
+    const std::lock_guard<std::mutex> lock(s.m);
+    *drainBy = s.drainBy;
+    return !s.closed;
+}
+
+// One turn of a wait for another session's thread, until `until` on
+// appClock(): in the event loop when pump (and an application), otherwise
+// on its descriptor alone; a virtual clock moves on when nothing came.
+void waitForThread(int doneFd, qint64 until, bool pump)
+{
+    const qint64 now = appClock().nowMs();
+    const int left = int(std::clamp<qint64>(until - now, 1, INT_MAX));
+    if (onRealClock()) {
+        if (pump && QCoreApplication::instance()) {
+            QSocketNotifier n(doneFd, QSocketNotifier::Read);
+            QObject::connect(&n, &QSocketNotifier::activated, [doneFd] { drain(doneFd); });
+            waitEvents(left);
+        } else {
+            pollfd p{doneFd, POLLIN, 0};
+            ::poll(&p, 1, left);
+            drain(doneFd);
+        }
+        return;
+    }
+    // Without a pump nothing else goes on meanwhile: the thread is given a
+    // longer moment of real time.
+    if (pump)
+        pumpEvents();
+    pollfd p{doneFd, POLLIN, 0};
+    const int r = ::poll(&p, 1, pump ? kFdRealSliceMs : UnpumpedRealSliceMs);
+    drain(doneFd);
+    if (r <= 0)
+        appClock().pause(int(std::min<qint64>(kFdVirtualStepMs, left)));
+}
+
 } // namespace
 
-UsbtmcSession::UsbtmcSession(int fd) : shared_(std::make_shared<Shared>())
+UsbtmcSession::UsbtmcSession(int fd, const QString &device) : shared_(std::make_shared<Shared>())
 {
     Shared &s = *shared_;
     s.fd = fd;
+    s.device = device;
+    {
+        const std::lock_guard<std::mutex> lock(gSessionsMutex);
+        auto &all = sessions();
+        all.erase(std::remove_if(all.begin(), all.end(), [](const auto &w) { return w.expired(); }), all.end());
+        for (const auto &w : all) {
+            const auto other = w.lock();
+            qint64 drainBy = -1;
+            if (other && !device.isEmpty() && other->device == device && stillDraining(*other, &drainBy)
+                && drainBy >= 0)
+                predecessor_ = other;
+        }
+        all.push_back(shared_);
+    }
     struct stat st{};
     s.socket = ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
     s.doneFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -372,6 +451,14 @@ UsbtmcSession::~UsbtmcSession()
                     s.ended.insert(op->id);
             signal(s.cancelFd);
         }
+        // What it still sends is done by the latest deadline of what it
+        // holds, or by DriverGraceMs more, when the driver's time-out ends it.
+        qint64 drainBy = appClock().nowMs();
+        for (const auto &op : s.givenUp)
+            drainBy = std::max(drainBy, op->deadline + DriverGraceMs);
+        for (const auto &op : s.queue)
+            drainBy = std::max(drainBy, op->deadline + DriverGraceMs);
+        s.drainBy = drainBy;
         s.givenUp.clear();
         auto close = std::make_shared<Op>();
         close->id = s.nextId++;
@@ -390,6 +477,53 @@ void UsbtmcSession::holdReadsForTest(bool hold)
     gHoldCv.notify_all();
 }
 
+bool UsbtmcSession::awaitPredecessor()
+{
+    const auto old = predecessor_.lock();
+    if (!old)
+        return true;
+    qint64 drainBy = -1;
+    if (!stillDraining(*old, &drainBy)) {
+        predecessor_.reset();
+        return true;
+    }
+    const ExchangeScope exchange;
+    noteLateReplyAwaited(true);
+    bool ended = false;
+    while (!(ended = !stillDraining(*old, &drainBy)) && !exchangeAbandoned() && appClock().nowMs() < drainBy)
+        waitForThread(old->doneFd, drainBy, true);
+    noteLateReplyAwaited(false);
+    if (!ended && exchangeAbandoned())
+        return false;
+    if (!ended)
+        qWarning("usbtmc: the lines of the session closed before on %s may still go out", qPrintable(old->device));
+    predecessor_.reset();
+    return true;
+}
+
+bool UsbtmcSession::finishClosed()
+{
+    std::vector<std::shared_ptr<Shared>> draining;
+    {
+        const std::lock_guard<std::mutex> lock(gSessionsMutex);
+        for (const auto &w : sessions()) {
+            qint64 drainBy = -1;
+            const auto s = w.lock();
+            if (s && stillDraining(*s, &drainBy) && drainBy >= 0)
+                draining.push_back(s);
+        }
+    }
+    bool allEnded = true;
+    for (const auto &s : draining) {
+        qint64 drainBy = -1;
+        while (stillDraining(*s, &drainBy) && appClock().nowMs() < drainBy)
+            waitForThread(s->doneFd, drainBy, false);
+        if (stillDraining(*s, &drainBy))
+            allEnded = false;
+    }
+    return allEnded;
+}
+
 bool UsbtmcSession::isSocket() const
 {
     return shared_->socket;
@@ -405,15 +539,19 @@ std::shared_ptr<UsbtmcSession::Op> UsbtmcSession::submit(int kind, const QByteAr
     op->deadline = deadline;
     // The driver takes at least 100 ms; no deadline becomes a very long one.
     op->driverMs = 0x7FFFFFFF;
-    if (deadline >= 0)
-        op->driverMs = quint32(std::clamp<qint64>(deadline - appClock().nowMs(), 100, 0x7FFFFFFF));
+    if (deadline >= 0) {
+        op->waitMs = std::max<qint64>(deadline - appClock().nowMs(), 0);
+        op->driverMs = quint32(std::clamp<qint64>(op->waitMs, 100, 0x7FFFFFFF));
+    }
     Shared &s = *shared_;
     {
         const std::lock_guard<std::mutex> lock(s.m);
         op->id = s.nextId++;
         s.queue.push_back(op);
-        if (kind == KindWrite)
+        if (kind == KindWrite) {
             s.lastWriteDropped = false;
+            s.lateRead.reset();
+        }
     }
     s.cv.notify_one();
     return op;
@@ -498,9 +636,20 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
         if (!givenUpPending())
             showLateReplyAwaited(false);
         {
-            const std::lock_guard<std::mutex> lock(s.m);
+            std::unique_lock<std::mutex> lock(s.m);
             if (op->done) {
                 *out = op->result;
+                lock.unlock();
+                // A read that its time-out ended has not taken its reply: the
+                // driver leaves a reply that comes late with the instrument,
+                // where the next read would take it. It is still owed, and
+                // taken by a read given up, awaited as long again.
+                if (op->kind == KindRead && out->err == ETIMEDOUT && out->data.isEmpty() && op->waitMs > 0) {
+                    const auto more = submit(KindRead, QByteArray(), op->max, appClock().nowMs() + op->waitMs);
+                    const std::lock_guard<std::mutex> relock(s.m);
+                    s.givenUp.push_back(more);
+                    s.lateRead = more;
+                }
                 return Outcome::Done;
             }
         }
@@ -569,6 +718,11 @@ bool UsbtmcSession::finishGivenUp(qint64 limit)
 UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 deadline, Result *out)
 {
     *out = Result();
+    if (!awaitPredecessor()) {
+        const std::lock_guard<std::mutex> lock(shared_->m);
+        shared_->lastWriteDropped = true;
+        return Outcome::Abandoned; // nothing written
+    }
     if (givenUpPending()) {
         // The user sees why nothing happens meanwhile, until the operation
         // given up has ended.
@@ -594,12 +748,37 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
 UsbtmcSession::Outcome UsbtmcSession::read(quint32 max, qint64 deadline, Result *out)
 {
     *out = Result();
+    if (!awaitPredecessor())
+        return Outcome::Abandoned;
+    Shared &s = *shared_;
+    std::shared_ptr<Op> late;
+    {
+        const std::lock_guard<std::mutex> lock(s.m);
+        late = std::exchange(s.lateRead, nullptr);
+        if (late && late->max == max) {
+            // The read right after one its time-out ended takes that late
+            // reply itself, within its own deadline.
+            s.givenUp.erase(std::remove(s.givenUp.begin(), s.givenUp.end(), late), s.givenUp.end());
+            late->deadline = deadline;
+            late->endAsked = false;
+        } else {
+            late.reset();
+        }
+    }
+    if (late)
+        return await(late, deadline, out);
     return await(submit(KindRead, QByteArray(), max, deadline), deadline, out);
 }
 
 UsbtmcSession::Outcome UsbtmcSession::clear(Result *out)
 {
     *out = Result();
+    if (!awaitPredecessor())
+        return Outcome::Abandoned;
+    {
+        const std::lock_guard<std::mutex> lock(shared_->m);
+        shared_->lateRead.reset();
+    }
     if (givenUpPending()) {
         submit(KindClear, QByteArray(), 0, -1);
         return Outcome::Done;

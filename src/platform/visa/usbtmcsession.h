@@ -16,9 +16,16 @@
 //   (TimedOut). On the kernel device the driver's own time-out, set to the
 //   time left, ends the operation at the deadline; the wait gives it a moment
 //   more to say so.
+// The rule of the reply owed (platform/exchange.h) holds here with the
+// session's operations as its account: a reply is one message, and the read
+// given up takes it whole.
 // - An operation given up goes on in the thread to its end: a read given up
 //   still takes its reply when it comes, so its late bytes are never the next
 //   reply; what it brings is dropped. The operations after it wait for it.
+// - A read that its time-out ended took nothing of its reply, which the driver
+//   leaves with the instrument should it come late: a read given up (of the
+//   same size, awaited as long again) takes it. The next read, when nothing
+//   was written since, takes that read's place, and with it the late reply.
 // - A write after an operation given up waits at most FinishBeforeWriteMs for
 //   it (an abandon ends that wait and the write sends nothing); if it still
 //   runs, the write is queued behind it and counts as taken, and so does a
@@ -31,6 +38,16 @@
 //   From such a write until the operations given up have ended (or the
 //   exchange has), the status bar says that a late reply is awaited
 //   (showLateReplyAwaited, platform/pump.h).
+// - Sessions one after the other: a session closed goes on sending what it
+//   had queued (a Disconnect's key unlock behind a read given up) until its
+//   thread has ended. A new session on the same device (a quick reconnect)
+//   sends, reads and clears nothing until then, so that the old session's
+//   lines never come after its own; it waits in the event loop (the LateReply
+//   notice shows), at most until the old session's bound: the latest
+//   deadline of what it had queued or given up, plus DriverGraceMs, by which
+//   the driver's time-out has ended its read. An abandon ends that wait, and
+//   nothing goes out. At the program's end, finishClosed() waits in the same
+//   way, up to the same bound.
 // - The stand-in device (one end of a SOCK_SEQPACKET socket pair, one packet
 //   for one transfer, see UsbtmcBackend) is read in the same way; as it has no
 //   driver, the session ends its operation at the deadline, which is where
@@ -41,7 +58,10 @@
 // thread, and, when it is not done, moves the clock on by up to
 // kFdVirtualStepMs.
 
+#include "platform/exchange.h"
+
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <memory>
 
@@ -58,8 +78,9 @@ public:
     enum class Outcome { Done, Abandoned, TimedOut };
 
     // Takes fd (the kernel node, or a socket of the stand-in) over; the
-    // thread closes it when the session ends.
-    explicit UsbtmcSession(int fd);
+    // thread closes it when the session ends. device: the device's path; a
+    // session closed on it before still sending its queued lines goes first.
+    explicit UsbtmcSession(int fd, const QString &device = QString());
     // Hands the close to the thread and returns at once, whatever still runs.
     ~UsbtmcSession();
     UsbtmcSession(const UsbtmcSession &) = delete;
@@ -75,7 +96,7 @@ public:
     Outcome clear(Result *out);
 
     // The longest a write waits for an operation given up before it.
-    static constexpr int FinishBeforeWriteMs = 500;
+    static constexpr int FinishBeforeWriteMs = FinishBeforeLineMs;
     // How long after its deadline a wait still gives the driver to end the
     // operation with its own time-out.
     static constexpr int DriverGraceMs = 1000;
@@ -83,6 +104,13 @@ public:
     // For tests: while held, no session's thread starts a read; the reads
     // wait in the queue, as behind a busy device.
     static void holdReadsForTest(bool hold);
+
+    // Waits (without handling events: the program is ending) until every
+    // session closed has sent what it had queued and let go of its device,
+    // at most until its bound (see "Sessions one after the other"). True
+    // when none is left; false when some session's lines were still held
+    // at its bound: they are lost with the process.
+    static bool finishClosed();
 
     // The session's inner parts (shared with its thread).
     struct Shared;
@@ -95,11 +123,15 @@ private:
     // appClock()) or an abandon. True when none is left.
     bool finishGivenUp(qint64 limit);
     bool givenUpPending();
+    // Waits until the session closed before this one on its device has
+    // ended, until its bound or an abandon (false: nothing is to go out).
+    bool awaitPredecessor();
     // Ends the stand-in's operations whose deadline has passed.
     void endOverdue();
     void turn(qint64 until, bool pastDeadline);
 
     std::shared_ptr<Shared> shared_;
+    std::weak_ptr<Shared> predecessor_;
     struct Notifier;
     std::unique_ptr<Notifier> notifier_;
 };

@@ -1,0 +1,207 @@
+#pragma once
+// The exchange with the instrument: every rule of its life is here.
+//
+// One exchange with the instrument at a time. An exchange is a query and its
+// reply, a transfer, a direct action, a dialog's apply: it lives while an
+// ExchangeScope (or a LinkExchange) lives. Scopes nest; the outermost one is
+// the exchange, the inner ones join it.
+//
+// - Owner: who began the exchange (an item window loading its item), or
+//   nobody; the outermost scope's owner is the exchange's.
+// - Abandon: Stop, Disconnect or closing end the exchange early. Every wait
+//   for the instrument then ends at once as its time-out does, and no further
+//   command is sent until the outermost exchange has ended. A Stop ends only
+//   the exchange its window began (abandonExchangeOf()). After the end, the
+//   last exchange is known to have been abandoned until the next one begins:
+//   what it did not bring in was given up by the user, not lost.
+// - Failure: a reply or block that did not come fails the exchange, and the
+//   running exchange sends nothing more. The outermost LinkExchange begins
+//   without failure; between exchanges the failure of the last one stands.
+// - What a reply given up still owes the link: see "The reply owed" below.
+//
+// While an exchange runs, the user's input that could start a second one is
+// held back by the input gate, and the signs of it are shown (see pump.h:
+// the gate, the pauses and the busy notices live there).
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+class ExchangeScope {
+public:
+    // owner: who begins the exchange (an item window loading its item), or
+    // nobody. The outermost scope's owner is the exchange's.
+    explicit ExchangeScope(const void *owner = nullptr);
+    ~ExchangeScope();
+    ExchangeScope(const ExchangeScope &) = delete;
+    ExchangeScope &operator=(const ExchangeScope &) = delete;
+};
+// True while an ExchangeScope lives.
+bool exchangeRunning();
+
+// Abandoning the exchange in progress (Stop, Disconnect, a window closed):
+// every wait for the instrument ends at once as its time-out does, and no
+// further command is sent until the outermost exchange has ended. Nothing
+// happens when no exchange runs.
+void abandonExchange();
+// Abandons the running exchange only when owner began it (the Stop of the
+// window whose load it is); true when it did. An exchange somebody else began
+// runs to its end.
+bool abandonExchangeOf(const void *owner);
+// Who began the running exchange (nullptr: nobody, or none runs).
+const void *exchangeOwner();
+bool exchangeAbandoned();
+// The last exchange that ended was abandoned (until the next one begins): what
+// it did not bring in was given up by the user, not lost.
+bool lastExchangeAbandoned();
+
+// One exchange with the instrument, of one line or of many (a transfer, a
+// dialog's apply, a direct action): an ExchangeScope under which the first
+// reply that does not come ends the exchange. The outermost one starts with
+// no failure; nested ones join the exchange around them.
+class LinkExchange {
+public:
+    // owner: what began the exchange (see ExchangeScope).
+    explicit LinkExchange(const void *owner = nullptr);
+    LinkExchange(const LinkExchange &) = delete;
+    LinkExchange &operator=(const LinkExchange &) = delete;
+
+private:
+    bool outermost_;
+    ExchangeScope scope_;
+};
+
+// True when a reply or block of the exchange running (or, between exchanges,
+// of the last one) did not come.
+bool exchangeFailed();
+// The transports and block reads call this when they give up a reply or a
+// block: the running exchange sends nothing more.
+void noteReplyMissing();
+
+// ---------------------------------------------------------------------------
+// The reply owed. Every link (the serial-port control, a VISA serial
+// resource, a USB-TMC session) follows the same rule:
+//
+// 1. A reply is owed from the moment its query has gone out, and only then. A
+//    line that never went out (the write was refused, or a Stop kept it back,
+//    a second Stop among them) is owed nothing: no later wait waits for it,
+//    and a read given up after it leaves the account as it was.
+// 2. What is owed is known when it is asked: a text line, which ends at its
+//    first LF, or a block of a known byte count, which ends after exactly that
+//    many bytes, whatever they hold (an LF in a block is data). The serial
+//    control's block says its count in its 4-byte length prefix; a VISA
+//    serial resource's block is the count its reader asks for (AwaitedReply
+//    below); a USB-TMC reply is one message.
+// 3. A wait that ends before the reply is whole (its time-out, a Stop) gives
+//    it up, and the link finishes exactly what is left of it before the next
+//    line goes out: those bytes are read and dropped, never taken for a later
+//    reply, and nothing after them is taken for them. A USB-TMC session
+//    finishes it with a read given up: the read the Stop ended goes on, and
+//    after a time-out (the driver leaves a late reply with the instrument) a
+//    read given up takes it; the lines after it are queued behind that read.
+// 4. Within a bound: the finishing ends at the reply's end or once the reply
+//    has been awaited as long as it would have been, by each link's own
+//    reckoning of its time-out: the serial control, its time-out since its
+//    last byte, or its overall deadline for a reply of which nothing had come;
+//    a VISA serial resource, as long again as the read waited after a
+//    time-out, as long as the read would have waited after a Stop; a USB-TMC
+//    session, the deadline of the read given up (the same reckoning). A line that asks nothing waits for it
+//    FinishBeforeLineMs at the most; the rest is then still finished before
+//    the next line that asks (USB-TMC: the line is queued behind the read
+//    given up). The link says so while it waits (the LateReply notice of
+//    pump.h).
+// 5. A Stop while a reply is being finished ends that wait, and the line does
+//    not go out; the reply stays owed, with the bound it had.
+//
+// OwedReply keeps the account of one owed reply for a link that reads a
+// stream of bytes.
+
+// The longest a line that asks nothing waits for a reply given up.
+inline constexpr int FinishBeforeLineMs = 500;
+
+// The form of a reply: a text line, or a block of count bytes.
+struct ReplyForm {
+    enum Kind { Line, Block };
+    Kind kind = Line;
+    qint64 count = 0;
+    static ReplyForm line() { return ReplyForm{}; }
+    static ReplyForm block(qint64 count) { return ReplyForm{Block, qMax<qint64>(count, 0)}; }
+    friend bool operator==(const ReplyForm &, const ReplyForm &) = default;
+};
+
+class OwedReply {
+public:
+    // A query went out whose reply has this form: it is owed whole.
+    void asked(ReplyForm form)
+    {
+        owed_ = true;
+        form_ = form;
+        taken_ = 0;
+        if (form.kind == ReplyForm::Block && form.count == 0)
+            owed_ = false;
+    }
+    // The reader now knows the form of the reply (it reads a block where a
+    // line was assumed); bytes already taken count towards it.
+    void knownAs(ReplyForm form)
+    {
+        if (!owed_)
+            return;
+        form_ = form;
+        if (form.kind == ReplyForm::Block && taken_ >= form.count)
+            owed_ = false;
+    }
+    // Nothing is owed (the reply came whole, or there is no longer a link
+    // to finish it on).
+    void forget() { owed_ = false; }
+    bool owed() const { return owed_; }
+    ReplyForm form() const { return form_; }
+
+    // Takes bytes that came: returns how many of them, from the start, belong
+    // to the reply owed (all of them up to its end; none when nothing is owed).
+    qsizetype take(QByteArrayView bytes)
+    {
+        if (!owed_)
+            return 0;
+        qsizetype n = bytes.size();
+        if (form_.kind == ReplyForm::Line) {
+            const qsizetype lf = bytes.indexOf('\n');
+            if (lf >= 0) {
+                n = lf + 1;
+                owed_ = false;
+            }
+        } else if (form_.count - taken_ <= n) {
+            n = qsizetype(form_.count - taken_);
+            owed_ = false;
+        }
+        taken_ += n;
+        return n;
+    }
+
+private:
+    bool owed_ = false;
+    ReplyForm form_;
+    qint64 taken_ = 0;
+};
+
+// The limit of the finishing of a reply owed until `until`, before a line
+// that asks (a query) or one that asks nothing, at `now` (same clock).
+inline qint64 finishOwedReplyUntil(qint64 until, bool asks, qint64 now)
+{
+    return asks ? until : qMin(until, now + FinishBeforeLineMs);
+}
+
+// The form of the reply the link reads next, as the command channel knows it
+// (a text reply, or a block of the count its reader asks for): a link that
+// cannot tell a line from a block by its reads (a VISA serial resource) asks
+// here. Set by the reader for as long as an AwaitedReply lives; a line
+// otherwise.
+class AwaitedReply {
+public:
+    explicit AwaitedReply(ReplyForm form);
+    ~AwaitedReply();
+    AwaitedReply(const AwaitedReply &) = delete;
+    AwaitedReply &operator=(const AwaitedReply &) = delete;
+
+private:
+    ReplyForm outer_;
+};
+ReplyForm awaitedReplyForm();

@@ -1,0 +1,438 @@
+// A reply given up is finished the same way on every link: the serial-port
+// control, a VISA serial resource (over a pseudo-terminal) and a USB-TMC
+// session (over the stand-in device). Each runs the same table: a text reply
+// and a block (with LF bytes inside) given up by their time-out or by a Stop,
+// a second Stop while the given-up reply is awaited, and a query kept from
+// going out. After the give-up, the next query gets its own reply, promptly.
+//
+// The instrument is the test's own, on each road's framing: the reply given
+// up comes late, in three chunks (one message on USB-TMC), so that a link that
+// takes the reply to be over too soon hands its rest to the next query.
+#include "app/appstate.h"
+#include "link/link.h"
+#include "platform/clock.h"
+#include "platform/exchange.h"
+#include "platform/pump.h"
+#include "platform/ui/scriptedui.h"
+#include "platform/visa/usbtmc.h"
+#include "platform/visa/visa.h"
+
+#include "support/pty.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The serial-port control's stand-in: lines out, bytes in as receive events.
+class PortStandIn final : public CommPort {
+public:
+    bool setSettings(const QString &) override { return true; }
+    bool setCommPort(int) override { return true; }
+    bool setPortOpen(bool open) override
+    {
+        open_ = open;
+        return true;
+    }
+    bool portOpen() const override { return open_; }
+    void setInputLen(int) override {}
+    bool setOutput(const QByteArray &bytes) override
+    {
+        out.append(bytes);
+        return true;
+    }
+    QByteArray input() override { return std::exchange(in, QByteArray()); }
+    QString errorString() const override { return QString(); }
+
+    QByteArray out;
+    QByteArray in;
+
+private:
+    bool open_ = true;
+};
+
+// One road to the instrument.
+struct Road {
+    virtual ~Road() = default;
+    // Bytes the program wrote since the last call.
+    virtual QByteArray written() = 0;
+    virtual void send(const QByteArray &bytes) = 0;
+    virtual QByteArray frameBlock(const QByteArray &payload) const { return payload; }
+    // Whether the road carries messages (a reply comes whole) or a stream.
+    virtual bool messages() const { return false; }
+    // The program's block read after the block query went out: true when the
+    // block came.
+    virtual bool readBlock(int count) = 0;
+    virtual int textTimeoutMs() const { return int(VisaTimeoutMs); }
+    virtual int blockTimeoutMs() const { return int(VisaTimeoutMs); }
+    // How long after it was asked a text reply stopped at once is owed at the
+    // most (its read begins after the line's pause).
+    virtual int stoppedTextOwedMs() const { return int(VisaTimeoutMs) + 500; }
+};
+
+struct SerialRoad final : Road {
+    PortStandIn port;
+    SerialRoad()
+    {
+        setCommControl(&port);
+        app().link.IoType = IoTypeSerial;
+    }
+    ~SerialRoad() override { setCommControl(nullptr); }
+    QByteArray written() override { return std::exchange(port.out, QByteArray()); }
+    void send(const QByteArray &bytes) override
+    {
+        port.in.append(bytes);
+        emit port.OnComm(CommPort::ReceiveEvent);
+    }
+    QByteArray frameBlock(const QByteArray &payload) const override
+    {
+        const quint32 n = quint32(payload.size());
+        QByteArray prefix;
+        for (int i = 0; i < 4; ++i)
+            prefix.append(char((n >> (8 * i)) & 0xFF));
+        return prefix + payload;
+    }
+    bool readBlock(int count) override
+    {
+        return ComWaitBlock() && app().link.RxCount == double(count);
+    }
+    int textTimeoutMs() const override { return TextReplyTicks * 100; }
+    int blockTimeoutMs() const override { return BlockReplyTicks * 100; }
+    int stoppedTextOwedMs() const override { return WaitDeadlineFactor * TextReplyTicks * 100 + 1000; }
+};
+
+bool visaReadBlock(int count, int want)
+{
+    int n = -1;
+    VisaReadWaveBlock(n, count);
+    return !exchangeFailed() && n == want;
+}
+
+struct AsrlRoad final : Road {
+    Pty pty;
+    ViSession rm = VI_NULL;
+    AsrlRoad()
+    {
+        resetVisa();
+        unregisterVisaBackend(QStringLiteral("usbtmc"));
+        viOpenDefaultRM(&rm);
+        LinkState &l = app().link;
+        l.IoType = 0;
+        l.VisaInterfaceType = 0;
+        const QByteArray name = "ASRL" + pty.slave.toLocal8Bit() + "::INSTR";
+        viOpen(rm, name.constData(), VI_NULL, 0, &l.VisaSession);
+        viSetAttribute(l.VisaSession, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+    }
+    ~AsrlRoad() override { resetVisa(); }
+    QByteArray written() override
+    {
+        QByteArray got;
+        char buf[4096];
+        for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+            const ssize_t n = ::read(pty.master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, n);
+        }
+        return got;
+    }
+    void send(const QByteArray &bytes) override { pty.send(bytes); }
+    // The block's last byte is its LF, which is not a point.
+    bool readBlock(int count) override { return visaReadBlock(count, count - 1); }
+};
+
+struct UsbtmcRoad final : Road {
+    QTemporaryDir dir;
+    int peer = -1;
+    ViSession rm = VI_NULL;
+    UsbtmcRoad()
+    {
+        makeSysfs();
+        resetVisa();
+        unregisterVisaBackend(QStringLiteral("asrl"));
+        registerVisaBackend(std::make_shared<UsbtmcBackend>(dir.filePath(QStringLiteral("sys")),
+                                                            dir.filePath(QStringLiteral("dev")),
+                                                            [this](const QString &) { return openDevice(); }));
+        viOpenDefaultRM(&rm);
+        LinkState &l = app().link;
+        l.IoType = 0;
+        l.VisaInterfaceType = 1;
+        viOpen(rm, "USB0::0xFFFF::0x4100::SN000001::INSTR", VI_NULL, 0, &l.VisaSession);
+        viSetAttribute(l.VisaSession, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+    }
+    ~UsbtmcRoad() override
+    {
+        resetVisa();
+        if (peer >= 0)
+            ::close(peer);
+    }
+    QByteArray written() override
+    {
+        QByteArray got;
+        char buf[8192];
+        for (ssize_t n; (n = ::recv(peer, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+            got.append(buf, n);
+        return got;
+    }
+    void send(const QByteArray &bytes) override
+    {
+        ::send(peer, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        // The session's thread takes it in real time: wait for that
+        // (boundedly) before the virtual clock moves on.
+        int n = 0;
+        for (int i = 0; i < 40 && ::ioctl(peer, SIOCOUTQ, &n) == 0 && n > 0; ++i) {
+            pollfd p{peer, POLLIN, 0};
+            ::poll(&p, 1, 5);
+        }
+    }
+    bool messages() const override { return true; }
+    bool readBlock(int count) override { return visaReadBlock(count, count); }
+
+private:
+    int openDevice()
+    {
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+            return -1;
+        peer = sv[1];
+        return sv[0];
+    }
+    static void writeText(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+    }
+    void makeSysfs()
+    {
+        const QString sys = dir.filePath(QStringLiteral("sys"));
+        const QString usbDir = sys + QStringLiteral("/devices/pci0000:00/usb1/1-1");
+        const QString ifDir = usbDir + QStringLiteral("/1-1:1.0");
+        const QString nodeDir = ifDir + QStringLiteral("/usbmisc/usbtmc0");
+        QDir().mkpath(nodeDir);
+        QDir().mkpath(sys + QStringLiteral("/class/usbmisc"));
+        QDir().mkpath(dir.filePath(QStringLiteral("dev")));
+        writeText(usbDir + QStringLiteral("/idVendor"), "ffff\n");
+        writeText(usbDir + QStringLiteral("/idProduct"), "4100\n");
+        writeText(usbDir + QStringLiteral("/serial"), "SN000001\n");
+        writeText(ifDir + QStringLiteral("/bInterfaceNumber"), "00\n");
+        QFile::link(QStringLiteral("../.."), nodeDir + QStringLiteral("/device"));
+        QFile::link(nodeDir, sys + QStringLiteral("/class/usbmisc/usbtmc0"));
+    }
+};
+
+// A waveform block: 601 bytes, LF bytes among them (in every third), the
+// last one an LF as a VISA serial resource sends it.
+QByteArray wavePayload()
+{
+    QByteArray b;
+    for (int i = 0; i < 600; ++i)
+        b.append(char(i % 23 == 5 ? 0x0A : (i * 37) & 0xFF));
+    b.append('\n');
+    return b;
+}
+
+constexpr int BlockCount = 601;
+constexpr int ReplyGapMs = 600; // between the chunks of a late reply
+
+} // namespace
+
+class TestOwedReply : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetApp();
+        setAppClock(&clock_);
+        ui_.clear();
+        setUi(&ui_);
+    }
+    void cleanup()
+    {
+        setPump({});
+        road_.reset();
+        resetVisa();
+        setUi(nullptr);
+        setAppClock(nullptr);
+        resetApp();
+    }
+
+    void theNextQueryGetsItsOwnReply_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("reply"); // "text" or "block"
+        QTest::addColumn<QString>("givenUp"); // "time-out", "stop", "second stop", "never out"
+        for (const char *link : {"serial control", "visa serial", "usbtmc"}) {
+            const auto row = [link](const char *reply, const char *how) {
+                QTest::addRow("%s: %s given up by %s", link, reply, how)
+                    << QString::fromLatin1(link) << QString::fromLatin1(reply) << QString::fromLatin1(how);
+            };
+            row("text", "time-out");
+            row("text", "stop");
+            row("block", "time-out");
+            row("block", "stop");
+            row("text", "second stop");
+            row("block", "never out");
+        }
+    }
+    void theNextQueryGetsItsOwnReply()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, reply);
+        QFETCH(QString, givenUp);
+        if (link == QLatin1String("serial control"))
+            road_ = std::make_unique<SerialRoad>();
+        else if (link == QLatin1String("visa serial"))
+            road_ = std::make_unique<AsrlRoad>();
+        else
+            road_ = std::make_unique<UsbtmcRoad>();
+        Road &road = *road_;
+        LinkState &l = app().link;
+        l.LinkConnected = -1;
+
+        const bool block = reply == QLatin1String("block");
+        const bool byTimeOut = givenUp == QLatin1String("time-out");
+        const QByteArray late =
+            block ? road.frameBlock(wavePayload()) : QByteArray("A-LATE-REPLY\n");
+        // The late reply: nothing within the time-out, or its first chunk
+        // before a Stop at 300 ms; the rest later.
+        const int timeOut = block ? road.blockTimeoutMs() : road.textTimeoutMs();
+        const qint64 firstAfter = byTimeOut ? timeOut + 1000 : 100;
+        const qint64 lastAfter = firstAfter + 2 * ReplyGapMs;
+        const bool answersA = byTimeOut || givenUp == QLatin1String("stop");
+
+        struct Heard {
+            QByteArray line;
+            qint64 atMs;
+        };
+        QList<Heard> heard;
+        struct Due {
+            qint64 atMs;
+            QByteArray bytes;
+        };
+        QList<Due> due;
+        QByteArray partial;
+        qint64 stopAt = -1;
+        qint64 lateEndsAt = -1;
+        setPump([&] {
+            handlePendingEvents();
+            partial += road.written();
+            for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
+                const QByteArray line = partial.left(lf);
+                partial.remove(0, lf + 1);
+                const qint64 now = clock_.nowMs();
+                heard << Heard{line, now};
+                if ((line == "A?" || line == ":WAVEFORM:DATA?") && answersA) {
+                    // In three chunks, ReplyGapMs apart (one message on
+                    // USB-TMC, when the last chunk would come).
+                    const qsizetype third = road.messages() ? 0 : late.size() / 3;
+                    if (third > 0) {
+                        due << Due{now + firstAfter, late.left(third)};
+                        due << Due{now + firstAfter + ReplyGapMs, late.mid(third, third)};
+                    }
+                    due << Due{now + lastAfter, late.mid(2 * third)};
+                    lateEndsAt = now + lastAfter;
+                } else if (line == "B?" || line == "C?") {
+                    due << Due{now + 50, line.left(1) + "-REPLY\n"};
+                }
+            }
+            while (!due.isEmpty() && due.first().atMs <= clock_.nowMs())
+                road.send(due.takeFirst().bytes);
+            if (stopAt >= 0 && clock_.nowMs() >= stopAt) {
+                stopAt = -1;
+                abandonExchange();
+            }
+            clock_.advance(10);
+        });
+        const auto linesHeard = [&heard] {
+            QList<QByteArray> out;
+            for (const Heard &h : heard)
+                out << h.line;
+            return out;
+        };
+        const auto ask = [&](bool asBlock) {
+            const LinkExchange exchange;
+            if (!asBlock)
+                return !QueryString(QStringLiteral("A?")).isEmpty();
+            SendCommand(QStringLiteral(":WAVEFORM:DATA?"));
+            return road.readBlock(BlockCount);
+        };
+        const auto chop = [](QString s) {
+            while (s.endsWith(QLatin1Char('\n')))
+                s.chop(1);
+            return s;
+        };
+
+        const qint64 asked = clock_.nowMs();
+        if (givenUp == QLatin1String("never out")) {
+            // A Stop before the query: it never goes out, and nothing is owed.
+            {
+                const LinkExchange exchange;
+                abandonExchange();
+                QVERIFY(!ask(block));
+            }
+            QVERIFY(heard.isEmpty());
+        } else {
+            if (!byTimeOut)
+                stopAt = asked + 300;
+            QVERIFY(!ask(block));
+            QVERIFY(linesHeard().size() == 1);
+            if (byTimeOut) {
+                // The time-out is a failed exchange: the link is lost and the
+                // user told. A Connect (its identity query is the next one)
+                // stands here.
+                QVERIFY(!l.LinkConnected);
+                QCOMPARE(ui_.messages().size(), 1);
+                ui_.clear();
+                l.LinkConnected = -1;
+            }
+        }
+        QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
+
+        if (givenUp == QLatin1String("second stop")) {
+            // A Stop while the next query waits for the reply given up: that
+            // query never goes out, and is owed nothing.
+            stopAt = clock_.nowMs() + 2000;
+            QCOMPARE(QueryString(QStringLiteral("B?")), QString());
+            QCOMPARE(linesHeard(), QList<QByteArray>({"A?"}));
+        }
+
+        const QByteArray next = givenUp == QLatin1String("second stop") ? "C" : "B";
+        const qint64 nextAsked = clock_.nowMs();
+        QCOMPARE(chop(QueryString(QString::fromLatin1(next + "?"))), QString::fromLatin1(next + "-REPLY"));
+        QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
+        QCOMPARE(linesHeard().last(), next + "?");
+        const qint64 nextOut = heard.last().atMs;
+        if (lateEndsAt >= 0) {
+            // Once the reply given up has ended, and soon after.
+            QVERIFY2(nextOut >= lateEndsAt && nextOut <= lateEndsAt + 1000,
+                     qPrintable(QStringLiteral("%1 %2").arg(nextOut).arg(lateEndsAt)));
+        } else if (givenUp == QLatin1String("second stop")) {
+            // The reply of the first query is owed no longer than it would
+            // have been awaited; the second one's is not owed at all.
+            QVERIFY2(nextOut - asked <= road.stoppedTextOwedMs(),
+                     qPrintable(QString::number(nextOut - asked)));
+        } else {
+            QVERIFY2(nextOut - nextAsked <= 1000, qPrintable(QString::number(nextOut - nextAsked)));
+        }
+    }
+
+private:
+    VirtualClock clock_;
+    ScriptedUi ui_;
+    std::unique_ptr<Road> road_;
+};
+
+QTEST_MAIN(TestOwedReply)
+#include "tst_owedreply.moc"
