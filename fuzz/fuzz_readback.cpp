@@ -39,7 +39,9 @@
 // volt, a word), never an empty text in place of one; a level read back by
 // the helpers is "#0.00div" of a number, and so is a sensitivity; the level
 // sent back in volts holds no blank; a time/div list is one of the
-// instrument's, in rising order.
+// instrument's, in rising order. The settings download takes each member from
+// its replies or keeps it: the same replies downloaded again onto what it gave
+// change nothing.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each reader (and to a choice of edit keys), and stop.
@@ -403,63 +405,14 @@ void alternateReadBack(const ScriptedLines &lines, uint8_t b1, bool infNan)
     }
 }
 
-// The download's rows whose member takes its query's reply alone.
-struct DownloadRow {
-    const char *query;
-    QString CtrlSettings::*member;
-    QString (*convert)(const QString &);
-};
-
-QString same(const QString &r)
-{
-    return r;
-}
-QString time3(const QString &r)
-{
-    return FormatTime3(r);
-}
-QString time4(const QString &r)
-{
-    return FormatTime4(r);
-}
-QString volts(const QString &r)
-{
-    return FormatVolt(r);
-}
-
-void checkDownload(const ScriptedLines &lines, const CtrlSettings &before)
+// The download against its replies: every level read back is one its
+// replies give; no member is emptied. Then, as the download takes each member
+// from its replies (or keeps it), the same replies downloaded again onto what
+// it gave change nothing.
+void checkDownload(ScriptedLines &lines, const CtrlSettings &before, const std::deque<QString> &replies)
 {
     using S = CtrlSettings;
-    static const DownloadRow rows[] = {
-        {":TIMEBASE:FORMAT?", &S::TimebaseFormat, TimebaseFormatDisplay},
-        {":TIMEBASE:SCALE?", &S::TimeDiv, time4},
-        {":TIMEBASE:OFFSET?", &S::Delay, time4},
-        {":CHANNEL1:PROBE?", &S::CH1Probe, ProbeRatioDisplay},
-        {":CHANNEL2:PROBE?", &S::CH2Probe, ProbeRatioDisplay},
-        {":CHANNEL1:SCALE?", &S::CH1VoltDiv, volts},
-        {":CHANNEL2:SCALE?", &S::CH2VoltDiv, volts},
-        {":CHANNEL1:COUPLING?", &S::CH1Coupling, CouplingDisplay},
-        {":CHANNEL2:BWLIMIT?", &S::CH2BWLimit, OnOffDisplay},
-        {":CHANNEL1:DISPLAY?", &S::CH1Display, OnOffDisplay},
-        {":CHANNEL1:OFFSET?", &S::CH1Offset, volts},
-        {":CHANNEL2:OFFSET?", &S::CH2Offset, volts},
-        {":TRIGGER:MODE?", &S::TrigMethod, TrigMethodDisplay},
-        {":TRIGGER:HOLDOFF?", &S::Holdoff, time3},
-        {":TRIGGER:EDGE:SLOPE?", &S::EdgeSlope, EdgeSlopeDisplay},
-        {":TRIGGER:EDGE:SWEEP?", &S::EdgeSweep, SweepDisplay},
-        {":TRIGGER:PULSE:WIDTH?", &S::PulseWidth, time3},
-        {":TRIGGER:VIDEO:LINE?", &S::VideoLine, same},
-        {":TRIGGER:SLOPE:TIME?", &S::SlopeTime, time3},
-        {":TRIGGER:DURATION:TIME?", &S::DurTime, time3},
-        {":LA:THRESHOLD?", &S::LAThreshold, LAUserThreshold},
-        {":ACQUIRE:MODE?", &S::AcqSamplingMode, AcqModeDisplay},
-        {":ACQUIRE:AVERAGES?", &S::AcqAverages, same},
-        {":DISPLAY:TYPE?", &S::DispType, DisplayTypeDisplay},
-    };
     const CtrlSettings &s = app().Settings;
-    // (A query asked more than once gives its member one of its replies.)
-    for (const DownloadRow &r : rows)
-        checkReadBack(s.*(r.member), before.*(r.member), converted(lines, QString::fromLatin1(r.query), r.convert), r.query);
     const auto level = [&](const QString S::*m, const char *query) {
         checkReadBack(s.*m, before.*m, levelsOf(lines, QString::fromLatin1(query)), query);
     };
@@ -473,8 +426,13 @@ void checkDownload(const ScriptedLines &lines, const CtrlSettings &before)
     for (const CtrlSettingsField &f : ctrlSettingsFields())
         if (f.text)
             check((s.*(f.text)).isEmpty() && !(before.*(f.text)).isEmpty(), f.name);
+    if (lines.sim)
+        return; // making seeds: the simulator's replies are those of one download
+    const CtrlSettings first = s;
+    lines.replies = replies;
+    DownloadSettings();
+    check(!(app().Settings == first), "the same replies downloaded again changed the settings");
 }
-
 } // namespace
 
 namespace {
@@ -523,10 +481,12 @@ void run(const uint8_t *data, const QByteArray &body, ScriptedLines &lines)
     case 2:
         UploadSettings();
         break;
-    case 3:
+    case 3: {
+        const std::deque<QString> replies = lines.replies;
         DownloadSettings();
-        checkDownload(lines, before);
+        checkDownload(lines, before, replies);
         break;
+    }
     case 4:
         directAction(lines, data[1]);
         break;

@@ -4,9 +4,6 @@
 #include "sim/qm4100sim.h"
 #include "sim/simvisabackend.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <memory>
 
 namespace {
@@ -27,16 +24,6 @@ Qm4100Sim &installDemoInstrument()
     // devices in the search too, Connect would open the chooser first.
     unregisterVisaBackend(QStringLiteral("usbtmc"));
     unregisterVisaBackend(QStringLiteral("asrl"));
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        if (!app->findChild<QTimer *>(QStringLiteral("demoLogTrim"))) {
-            auto *trim = new QTimer(app);
-            trim->setObjectName(QStringLiteral("demoLogTrim"));
-            QObject::connect(trim, &QTimer::timeout, app, [] {
-                if (sim.log().size() > kLogLimit)
-                    sim.clearLog();
-            });
-            trim->start(5000);
-        }
-    }
+    sim.setLogLimit(kLogLimit);
     return sim;
 }

@@ -1136,7 +1136,7 @@ Qm4100Sim::Reply Qm4100Sim::handle(const QByteArray &line, Framing framing)
 
     auto refuse = [&]() {
         entry.refused = true;
-        log_.append(entry);
+        appendLog(entry);
         return Reply();
     };
 
@@ -1250,6 +1250,13 @@ Qm4100Sim::Reply Qm4100Sim::handle(const QByteArray &line, Framing framing)
             entry.answered = true;
         }
     }
-    log_.append(entry);
+    appendLog(entry);
     return reply;
+}
+
+void Qm4100Sim::appendLog(const LogEntry &entry)
+{
+    if (logLimit_ > 0 && log_.size() >= logLimit_)
+        log_.clear();
+    log_.append(entry);
 }

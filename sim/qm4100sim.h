@@ -281,6 +281,9 @@ public:
     qint64 gapMs(int from, int to) const;
     int refusedCount() const;
     void clearLog() { log_.clear(); }
+    // With a limit above 0, the log is emptied whenever it has grown beyond
+    // it (for a long session in which nobody reads it); 0, kept whole.
+    void setLogLimit(int entries) { logLimit_ = entries; }
 
     // --- faults ---------------------------------------------------------------
     const Faults &faults() const { return faults_; }
@@ -359,6 +362,8 @@ private:
     QByteArray menuLine_;              // the menu line on the screen
     int menuItem_ = 0;                 // the item the function knob points at
     QList<LogEntry> log_;
+    int logLimit_ = 0;
+    void appendLog(const LogEntry &entry);
 
 public:
     ~Qm4100Sim();

@@ -177,7 +177,7 @@ bool VisaWriteLine(const QString &text)
 bool VisaReadLine(QString *reply)
 {
     reply->clear();
-    const AwaitedReply awaited(ReplyForm::line());
+    const AwaitedReply awaited(ReplyShape::line());
     if (!mayRead(VisaLineMax))
         return false;
     ViByte buf[VisaLineMax];
@@ -214,7 +214,7 @@ QString VisaReadWaveBlock(int &n, int count)
     // An abandoned or failed exchange wrote no query, or has its reply given
     // up: there is nothing to read.
     count = std::clamp(count, 0, WaveWorkBytes);
-    const AwaitedReply awaited(ReplyForm::block(count));
+    const AwaitedReply awaited(ReplyShape::block(count));
     if (!mayRead(ViUInt32(count)))
         return QString();
     LinkState &l = app().link;
@@ -250,7 +250,7 @@ QString VisaReadSystemData(bool *received)
 {
     if (received)
         *received = false;
-    const AwaitedReply awaited(ReplyForm::block(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes));
+    const AwaitedReply awaited(ReplyShape::block(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes));
     if (!mayRead(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes))
         return QString();
     LinkState &l = app().link;
@@ -283,7 +283,7 @@ QString VisaReadSystemData(bool *received)
 
 void VisaReadScreenBlock(QByteArray &buffer)
 {
-    const AwaitedReply awaited(ReplyForm::block(ScreenReadBytes));
+    const AwaitedReply awaited(ReplyShape::block(ScreenReadBytes));
     if (!mayRead(ScreenReadBytes))
         return;
     if (buffer.size() < ScreenReadBytes)

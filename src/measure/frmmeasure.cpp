@@ -7,10 +7,10 @@
 #include "measure/measurepictures.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/ui/savepath.h"
 #include "platform/ui/ui.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
+#include "workspace/exportchooser.h"
 #include "workspace/itemshow.h"
 #include "workspace/modalrunner.h"
 #include "workspace/mousecontrol.h"
@@ -483,21 +483,9 @@ void frmMeasure::cmdPassFailed_Click()
 void frmMeasure::cmdExport_Click()
 {
     MeasureHandlerScope scope(this);
-    const int lang = app().texts.LanguageIndex;
-    FileDialogRequest req;
-    QString label;
-    if (lang == 0) {
-        req.title = QStringLiteral("导出文件");
-        label = QStringLiteral("微软Excel表格文件 ");
-    } else if (lang == 1) {
-        req.title = QStringLiteral("Export File");
-        label = QStringLiteral("Microsoft Excel Files ");
-    }
-    req.filter = label + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
-    const FileDialogResult chosen = ui().saveFile(req);
-    if (!chosen.accepted || chosen.path.isEmpty())
-        return;
-    ExportMeasureFileProc(ChosenSavePath(chosen), slot());
+    const QString path = ChooseExportPath();
+    if (!path.isEmpty())
+        ExportMeasureFileProc(path, slot());
 }
 
 void frmMeasure::ExportMeasureFileProc(const QString &path, int s)

@@ -62,64 +62,61 @@ double limitUnitFactor(MeasKind kind, int pos)
     return list.units[pos].divide ? 1.0 / list.units[pos].factor : list.units[pos].factor;
 }
 
-bool IsLimitNumber(QStringView text, bool allowSign)
+namespace {
+
+// How far a plain number reaches from the start of text: an optional sign
+// (where allowed), digits with at most one point, then, only after a digit,
+// an exponent marker with an optional sign and its digits.
+struct NumberScan {
+    int digits = 0;       // digits before the exponent
+    bool exponent = false; // an exponent marker follows them
+    int expDigits = 0;    // digits of the exponent
+    qsizetype end = 0;    // where the scan stopped
+};
+
+NumberScan scanNumber(QStringView text, bool allowSign)
 {
+    NumberScan s;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (allowSign && i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    int digits = 0;
+    const auto sign = [&] {
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+    };
+    if (allowSign)
+        sign();
     bool point = false;
     for (; i < n; ++i) {
         if (isDigit(text[i]))
-            ++digits;
+            ++s.digits;
         else if (text[i] == u'.' && !point)
             point = true;
         else
             break;
     }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (s.digits > 0 && i < n && (text[i] == u'e' || text[i] == u'E')) {
+        s.exponent = true;
         ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        int expDigits = 0;
+        sign();
         for (; i < n && isDigit(text[i]); ++i)
-            ++expDigits;
-        if (expDigits == 0)
-            return false;
+            ++s.expDigits;
     }
-    return i == n;
+    s.end = i;
+    return s;
+}
+
+} // namespace
+
+bool IsLimitNumber(QStringView text, bool allowSign)
+{
+    const NumberScan s = scanNumber(text, allowSign);
+    return s.digits > 0 && (!s.exponent || s.expDigits > 0) && s.end == text.size();
 }
 
 bool IsLimitNumberPrefix(QStringView text, bool allowSign)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (allowSign && i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (isDigit(text[i]))
-            ++digits;
-        else if (text[i] == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (i == n)
-        return true;
-    // An exponent only after a digit of the number.
-    if (digits == 0 || (text[i] != u'e' && text[i] != u'E'))
-        return false;
-    ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    while (i < n && isDigit(text[i]))
-        ++i;
-    return i == n;
+    // Whatever the scan took whole can still grow into a number.
+    return scanNumber(text, allowSign).end == text.size();
 }
 
 LimitInput ClassifyLimitInput(const QString &text)

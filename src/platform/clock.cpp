@@ -138,6 +138,15 @@ std::unique_ptr<ClockTimer> VirtualClock::makeTimer()
     return std::make_unique<VirtualTimer>(this);
 }
 
+std::vector<int> VirtualClock::activeIntervals() const
+{
+    std::vector<int> out;
+    for (const VirtualTimer *t : timers_)
+        if (t->active_)
+            out.push_back(t->interval_);
+    return out;
+}
+
 int VirtualClock::activeTimers() const
 {
     return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),

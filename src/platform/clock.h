@@ -82,6 +82,8 @@ public:
     qint64 pausedMs() const { return paused_; }
     // Number of timers currently running.
     int activeTimers() const;
+    // The intervals of the timers running, in the order they were made.
+    std::vector<int> activeIntervals() const;
 
 private:
     friend class VirtualTimer;

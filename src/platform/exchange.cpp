@@ -9,7 +9,7 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
-ReplyForm gAwaitedReply;
+ReplyShape gAwaitedReply;
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -84,7 +84,7 @@ void noteReplyMissing()
     gExchangeFailed = true;
 }
 
-AwaitedReply::AwaitedReply(ReplyForm form) : outer_(gAwaitedReply)
+AwaitedReply::AwaitedReply(ReplyShape form) : outer_(gAwaitedReply)
 {
     gAwaitedReply = form;
 }
@@ -94,7 +94,7 @@ AwaitedReply::~AwaitedReply()
     gAwaitedReply = outer_;
 }
 
-ReplyForm awaitedReplyForm()
+ReplyShape awaitedReplyShape()
 {
     return gAwaitedReply;
 }

@@ -119,41 +119,41 @@ void noteReplyMissing();
 inline constexpr int FinishBeforeLineMs = 500;
 
 // The form of a reply: a text line, or a block of count bytes.
-struct ReplyForm {
+struct ReplyShape {
     enum Kind { Line, Block };
     Kind kind = Line;
     qint64 count = 0;
-    static ReplyForm line() { return ReplyForm{}; }
-    static ReplyForm block(qint64 count) { return ReplyForm{Block, qMax<qint64>(count, 0)}; }
-    friend bool operator==(const ReplyForm &, const ReplyForm &) = default;
+    static ReplyShape line() { return ReplyShape{}; }
+    static ReplyShape block(qint64 count) { return ReplyShape{Block, qMax<qint64>(count, 0)}; }
+    friend bool operator==(const ReplyShape &, const ReplyShape &) = default;
 };
 
 class OwedReply {
 public:
     // A query went out whose reply has this form: it is owed whole.
-    void asked(ReplyForm form)
+    void asked(ReplyShape form)
     {
         owed_ = true;
         form_ = form;
         taken_ = 0;
-        if (form.kind == ReplyForm::Block && form.count == 0)
+        if (form.kind == ReplyShape::Block && form.count == 0)
             owed_ = false;
     }
     // The reader now knows the form of the reply (it reads a block where a
     // line was assumed); bytes already taken count towards it.
-    void knownAs(ReplyForm form)
+    void knownAs(ReplyShape form)
     {
         if (!owed_)
             return;
         form_ = form;
-        if (form.kind == ReplyForm::Block && taken_ >= form.count)
+        if (form.kind == ReplyShape::Block && taken_ >= form.count)
             owed_ = false;
     }
     // Nothing is owed (the reply came whole, or there is no longer a link
     // to finish it on).
     void forget() { owed_ = false; }
     bool owed() const { return owed_; }
-    ReplyForm form() const { return form_; }
+    ReplyShape form() const { return form_; }
 
     // Takes bytes that came: returns how many of them, from the start, belong
     // to the reply owed (all of them up to its end; none when nothing is owed).
@@ -162,7 +162,7 @@ public:
         if (!owed_)
             return 0;
         qsizetype n = bytes.size();
-        if (form_.kind == ReplyForm::Line) {
+        if (form_.kind == ReplyShape::Line) {
             const qsizetype lf = bytes.indexOf('\n');
             if (lf >= 0) {
                 n = lf + 1;
@@ -178,7 +178,7 @@ public:
 
 private:
     bool owed_ = false;
-    ReplyForm form_;
+    ReplyShape form_;
     qint64 taken_ = 0;
 };
 
@@ -196,12 +196,12 @@ inline qint64 finishOwedReplyUntil(qint64 until, bool asks, qint64 now)
 // otherwise.
 class AwaitedReply {
 public:
-    explicit AwaitedReply(ReplyForm form);
+    explicit AwaitedReply(ReplyShape form);
     ~AwaitedReply();
     AwaitedReply(const AwaitedReply &) = delete;
     AwaitedReply &operator=(const AwaitedReply &) = delete;
 
 private:
-    ReplyForm outer_;
+    ReplyShape outer_;
 };
-ReplyForm awaitedReplyForm();
+ReplyShape awaitedReplyShape();

@@ -620,8 +620,12 @@ void frmMain::buildTimers()
     TimerInit = c.makeTimer();
     TimerInit->setSingleShot(true);
     TimerInit->onTimeout = [this] { TimerInit_Timer(); };
+    // The serial waits' 100 ms tick and the link's 200 ms busy tick are made
+    // but never started: the waits count their ticks on the clock itself
+    // (ComRxTicks) and sleep until bytes come or their time is up, and the
+    // busy tick has nothing to do. An idle program wakes for nothing but the
+    // status bar's clock and its links' notifiers.
     TimeOutTimer = c.makeTimer();
-    TimeOutTimer->onTimeout = [] { ++app().shell.RxTicks; };
     noticeTimer_ = c.makeTimer();
     noticeTimer_->setSingleShot(true);
     noticeTimer_->onTimeout = [this] {
@@ -629,7 +633,6 @@ void frmMain::buildTimers()
             endNotice();
     };
     CommBusyTimer = c.makeTimer();
-    CommBusyTimer->onTimeout = [] {};
 }
 
 void frmMain::installLanguageLoaders()
@@ -678,8 +681,6 @@ void frmMain::MDIForm_Load()
     s.MainForm = this;
     s.PicConnected = picLED_ON_;
     s.PicDisconnected = picLED_OFF_;
-    CommBusyTimer->start(200);
-    TimeOutTimer->start(100);
     // The signs of an exchange with the instrument in the status bar.
     setBusyNotice([this](BusyNotice n, bool on) { showBusyNotice(n, on); });
     // The serial-port control: the program's own unless one is installed.

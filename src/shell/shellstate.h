@@ -33,8 +33,6 @@ struct ShellState {
     bool KeyboardLoaded = false;
     bool PanelLoaded = false;
 
-    // The 100 ms tick counter of the serial waits.
-    qint64 RxTicks = 0;
     // Serial-port event texts: start empty and are never emptied again.
     QString CommEventText;
     QString CommErrorText;

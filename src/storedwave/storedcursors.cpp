@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -70,28 +71,17 @@ void horizontalCursor(QPainter &p, const QPen &dash, const QPen &solid, double y
 
 void clampCursors(StoredCursors &c, bool split)
 {
-    c.X1 = held(c.X1, 0, CursorDivisionsX);
-    c.X2 = held(c.X2, 0, CursorDivisionsX);
-    if (c.ShowCursorX && split) {
-        c.X1Low = held(c.X1Low, 0, CursorDivisionsX);
-        c.X2Low = held(c.X2Low, 0, CursorDivisionsX);
-    }
-    if (!c.ShowCursorY)
-        return;
-    if (!split) {
-        c.Y1 = held(c.Y1, 0, CursorDivisionsY);
-        c.Y2 = held(c.Y2, 0, CursorDivisionsY);
-        return;
-    }
-    const double mid = CursorDivisionsY / 2;
-    c.Y1 = held(c.Y1, 0, mid);
-    c.Y2 = held(c.Y2, 0, mid);
-    c.Y1Low = held(c.Y1Low, mid, CursorDivisionsY);
-    c.Y2Low = held(c.Y2Low, mid, CursorDivisionsY);
+    CursorPlaces d{c.X1, c.X2, c.Y1, c.Y2, c.X1Low, c.X2Low, c.Y1Low, c.Y2Low};
+    ClampCursorPlaces(d, c.ShowCursorX, c.ShowCursorY, split);
+    std::tie(c.X1, c.X2, c.Y1, c.Y2, c.X1Low, c.X2Low, c.Y1Low, c.Y2Low) =
+        std::tie(d.x1, d.x2, d.y1, d.y2, d.x1Low, d.x2Low, d.y1Low, d.y2Low);
 }
 
 StoredCursorLines storedCursorLines(const StoredCursors &c, bool split, double Z)
 {
+    // Not the waveform window's CursorLinePixels: at a zoom so small that an
+    // area is narrower than its 2-pixel margins, a pixel before the area's
+    // first is held at that first here, at the area's last there.
     const double xMax = 300 * Z + 23;
     const double middle = 100 * Z + 25;
     const double upperMax = split ? middle - 2 : 200 * Z + 23;

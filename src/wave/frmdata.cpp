@@ -3,8 +3,8 @@
 #include "app/appstate.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/ui/savepath.h"
 #include "platform/ui/ui.h"
+#include "workspace/exportchooser.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
 #include "workspace/itemshow.h"
@@ -424,22 +424,11 @@ void frmData::cmdRefresh_Click()
 void frmData::cmdExport_Click()
 {
     DataHandlerScope scope(this);
-    const int lang = app().texts.LanguageIndex;
-    FileDialogRequest req;
-    QString label;
-    if (lang == 0) {
-        req.title = QStringLiteral("导出文件");
-        label = QStringLiteral("微软Excel表格文件 ");
-    } else if (lang == 1) {
-        req.title = QStringLiteral("Export File");
-        label = QStringLiteral("Microsoft Excel Files ");
-    }
-    req.filter = label + QStringLiteral("(*.xls);;Text Files (*.txt);;All Files (*.*)");
-    const FileDialogResult chosen = ui().saveFile(req);
-    if (!chosen.accepted || chosen.path.isEmpty())
+    const QString path = ChooseExportPath();
+    if (path.isEmpty())
         return;
     QString error;
-    if (!ExportDataTable(ChosenSavePath(chosen), slot(), &error))
+    if (!ExportDataTable(path, slot(), &error))
         ui().message(MsgIcon::Critical, kAppTitle, error, MsgButtons::Ok);
 }
 

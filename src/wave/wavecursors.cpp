@@ -1,6 +1,7 @@
 #include "wave/wavecursors.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -136,26 +137,34 @@ void WaveCursors::release()
     DragX1Low = DragX2Low = DragY1Low = DragY2Low = false;
 }
 
-void ClampCursors(WaveCursors &c, bool split)
+void ClampCursorPlaces(CursorPlaces &d, bool xOn, bool yOn, bool split)
 {
-    c.CursorX1 = clamp(c.CursorX1, 0, CursorDivisionsX);
-    c.CursorX2 = clamp(c.CursorX2, 0, CursorDivisionsX);
-    if (c.CursorXOn && split) {
-        c.CursorX1Low = clamp(c.CursorX1Low, 0, CursorDivisionsX);
-        c.CursorX2Low = clamp(c.CursorX2Low, 0, CursorDivisionsX);
+    d.x1 = clamp(d.x1, 0, CursorDivisionsX);
+    d.x2 = clamp(d.x2, 0, CursorDivisionsX);
+    if (xOn && split) {
+        d.x1Low = clamp(d.x1Low, 0, CursorDivisionsX);
+        d.x2Low = clamp(d.x2Low, 0, CursorDivisionsX);
     }
-    if (!c.CursorYOn)
+    if (!yOn)
         return;
     if (!split) {
-        c.CursorY1 = clamp(c.CursorY1, 0, CursorDivisionsY);
-        c.CursorY2 = clamp(c.CursorY2, 0, CursorDivisionsY);
+        d.y1 = clamp(d.y1, 0, CursorDivisionsY);
+        d.y2 = clamp(d.y2, 0, CursorDivisionsY);
         return;
     }
     const double mid = CursorDivisionsY / 2;
-    c.CursorY1 = clamp(c.CursorY1, 0, mid);
-    c.CursorY2 = clamp(c.CursorY2, 0, mid);
-    c.CursorY1Low = clamp(c.CursorY1Low, mid, CursorDivisionsY);
-    c.CursorY2Low = clamp(c.CursorY2Low, mid, CursorDivisionsY);
+    d.y1 = clamp(d.y1, 0, mid);
+    d.y2 = clamp(d.y2, 0, mid);
+    d.y1Low = clamp(d.y1Low, mid, CursorDivisionsY);
+    d.y2Low = clamp(d.y2Low, mid, CursorDivisionsY);
+}
+
+void ClampCursors(WaveCursors &c, bool split)
+{
+    CursorPlaces d{c.CursorX1, c.CursorX2, c.CursorY1, c.CursorY2, c.CursorX1Low, c.CursorX2Low, c.CursorY1Low, c.CursorY2Low};
+    ClampCursorPlaces(d, c.CursorXOn, c.CursorYOn, split);
+    std::tie(c.CursorX1, c.CursorX2, c.CursorY1, c.CursorY2, c.CursorX1Low, c.CursorX2Low, c.CursorY1Low, c.CursorY2Low) =
+        std::tie(d.x1, d.x2, d.y1, d.y2, d.x1Low, d.x2Low, d.y1Low, d.y2Low);
 }
 
 CursorLines CursorLinePixels(const WaveCursors &c, double zoom, bool split)

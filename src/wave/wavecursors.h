@@ -80,10 +80,20 @@ double CursorPixelY(double divisions, double zoom);
 double CursorDivisionsOfX(double pixel, double zoom);
 double CursorDivisionsOfY(double pixel, double zoom);
 
-// Clamps the positions into the graticule and stores them back: CursorX1 and
-// CursorX2 always; the lower-half X cursors while the X cursors are shown on
-// a split picture; the Y cursors (each pair in its own half when split) while
-// they are shown. The bounds are divisions, the same at every zoom.
+// The eight positions of a set of cursors, in divisions (the stored
+// waveform's window keeps its own under names of its own).
+struct CursorPlaces {
+    double x1, x2, y1, y2, x1Low, x2Low, y1Low, y2Low;
+};
+
+// Clamps the positions into the graticule: x1 and x2 always; the lower-half
+// X cursors while the X cursors are shown (xOn) on a split picture; the Y
+// cursors (each pair in its own half when split) while they are shown (yOn).
+// The bounds are divisions, the same at every zoom; a value that is not a
+// number becomes the low bound.
+void ClampCursorPlaces(CursorPlaces &d, bool xOn, bool yOn, bool split);
+
+// ClampCursorPlaces on the window's positions, stored back.
 void ClampCursors(WaveCursors &c, bool split);
 
 // Where the lines of the cursors are drawn, in picture pixels at a zoom: the

@@ -874,17 +874,31 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral("Status: CTS Timeout"));
     }
 
-    void tickCounterAdvancesEvery100ms()
+    void idleWindowRunsOnlyItsClock_data()
     {
+        QTest::addColumn<int>("link"); // 0 none, 1 USB, 2 serial
+        QTest::newRow("not connected") << 0;
+        QTest::newRow("USB") << 1;
+        QTest::newRow("serial") << 2;
+    }
+
+    void idleWindowRunsOnlyItsClock()
+    {
+        // Once started, an idle program wakes for nothing but the status
+        // bar's clock (once a second): no timer ticks for a wait that does
+        // not run, whatever the link.
+        QFETCH(int, link);
         ShellFixture f;
         auto w = f.loadMain();
-        const qint64 start = app().shell.RxTicks;
-        f.clock.advance(99);
-        QCOMPARE(app().shell.RxTicks, start);
-        f.clock.advance(1);
-        QCOMPARE(app().shell.RxTicks, start + 1);
-        f.clock.advance(1000);
-        QCOMPARE(app().shell.RxTicks, start + 11);
+        if (link == 1)
+            f.useVisa();
+        else if (link == 2)
+            f.useSerial();
+        if (link)
+            QVERIFY(f.connect());
+        f.clock.advance(1); // the start-up step
+        f.clock.advance(5000);
+        QCOMPARE(f.clock.activeIntervals(), std::vector<int>{1000});
     }
 
     void lampsStayInViewWhenNarrow()

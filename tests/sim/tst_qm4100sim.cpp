@@ -1526,6 +1526,16 @@ void TstQm4100Sim::logRecordsEveryLine()
     QVERIFY(!log[14].query && !log[14].answered && !log[14].refused);
     sim.clearLog();
     QVERIFY(sim.log().isEmpty());
+    // A log with a limit starts again once it has grown beyond it (refused
+    // lines count too); the lines since are kept.
+    sim.setLogLimit(4);
+    for (const QByteArray &l : seq.mid(0, 4))
+        sim.handle(l, Framing::LengthPrefix);
+    QCOMPARE(sim.log().size(), 4);
+    sim.handle(":BOGUS?", Framing::LengthPrefix);
+    sim.handle(":TRIGGER:MODE?", Framing::LengthPrefix);
+    QCOMPARE(sim.lines(), QList<QByteArray>({":BOGUS?", ":TRIGGER:MODE?"}));
+    QVERIFY(sim.log().first().refused);
 }
 
 void TstQm4100Sim::faults_data()

@@ -147,7 +147,7 @@ public:
         }
         *retCount = done;
         if (asks)
-            owed_.asked(ReplyForm::line());
+            owed_.asked(ReplyShape::line());
         return VI_SUCCESS;
     }
 
@@ -160,7 +160,7 @@ public:
         const qint64 bound = readBound(deadline, timeoutMs, count);
         // The reader says what it reads: a line, or a block of a known count
         // (read over several reads, as each ends at an LF).
-        owed_.knownAs(awaitedReplyForm());
+        owed_.knownAs(awaitedReplyShape());
         ViUInt32 out = 0;
         for (;;) {
             // Hand out held bytes up to an LF or the count.

@@ -23,7 +23,7 @@
 // after a read that was given up it first awaits, and drops, exactly the rest
 // of that reply, in any session on the device (a connect after the failure
 // opens a new one): a line to its LF, a block of the count its reader asked
-// for (awaitedReplyForm()) to its last byte, LF bytes inside and all. It is
+// for (awaitedReplyShape()) to its last byte, LF bytes inside and all. It is
 // awaited after a time-out for as long again as that read waited, after an
 // abandon for as long as that read would have waited. A line that asks
 // nothing waits for it FinishBeforeLineMs at the most and the reply is then
