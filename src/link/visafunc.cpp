@@ -147,11 +147,6 @@ void OpenVisaDevice()
     viClear(l.VisaSession);
 }
 
-void VisaQueryAnswered()
-{
-    gQueryOut = false;
-}
-
 bool VisaWriteLine(const QString &text)
 {
     gQueryOut = false;
@@ -281,27 +276,43 @@ QString VisaReadSystemData(bool *received)
     return QString();
 }
 
-void VisaReadScreenBlock(QByteArray &buffer)
+bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count)
 {
+    if (count)
+        *count = 0;
     const AwaitedReply awaited(ReplyShape::block(ScreenReadBytes));
     if (!mayRead(ScreenReadBytes))
-        return;
+        return false;
     if (buffer.size() < ScreenReadBytes)
         buffer.resize(ScreenReadBytes);
     ViUInt32 n = 0;
     const ViStatus st =
         viRead(app().link.VisaSession, reinterpret_cast<ViBuf>(buffer.data()), ScreenReadBytes, &n);
-    if (st != VI_SUCCESS)
+    if (st != VI_SUCCESS) {
         readFailed(st);
+        return false;
+    }
+    if (count)
+        *count = std::min<ViUInt32>(n, ScreenReadBytes);
+    return true;
 }
 
-void ReadScreenImage(QByteArray &buffer)
+bool ReadScreenImage(QByteArray &buffer, ViUInt32 *count, const void *owner)
 {
+    if (count)
+        *count = 0;
     if (!linkGateOpen() || app().link.IoType != 0)
-        return;
-    SendCommand(QStringLiteral(":LCD:DATA?"));
-    VisaReadScreenBlock(buffer);
+        return false;
+    bool came = false;
+    {
+        // The query and its read are one exchange: an abandon in the query's
+        // pause reaches the read, which then only takes the reply as given up.
+        const LinkExchange exchange(owner);
+        SendCommand(QStringLiteral(":LCD:DATA?"));
+        came = VisaReadScreenBlock(buffer, count);
+    }
     pumpEvents();
+    return came;
 }
 
 void CloseVisaDevice()

@@ -49,10 +49,6 @@ void SetVisaInterfaceKind(const QString &resource);
 // written (the link is closed, or the write failed: the user is told and the
 // link is lost).
 bool VisaWriteLine(const QString &text);
-// The reply of the query written last has been read by the caller's own
-// viRead. Until then, or until the next line, a read skipped after a Stop
-// still takes that reply as given up (the reads below do so themselves).
-void VisaQueryAnswered();
 // One read of at most 256 bytes into *reply: the bytes as text (LF kept), or
 // the empty text on any status other than success. True when the read
 // succeeded (a reply came, however short).
@@ -75,10 +71,14 @@ QString VisaReadSystemData(bool *received = nullptr);
 // Sends ":LCD:DATA?" (SendCommand) and reads one screen image into buffer
 // (grown to 74881 bytes when smaller; bytes a short read does not deliver keep
 // their values), then pumps events once. Only when the gate is open and IoType
-// is 0.
-void ReadScreenImage(QByteArray &buffer);
-// The one read of ReadScreenImage.
-void VisaReadScreenBlock(QByteArray &buffer);
+// is 0. The query and the read are one exchange (begun by owner, see
+// LinkExchange): an abandon in the query's pause or during the read ends it at
+// once, says nothing and keeps the link; the reply is then given up. True
+// when the read succeeded; count, when given, takes the bytes it brought.
+bool ReadScreenImage(QByteArray &buffer, ViUInt32 *count = nullptr, const void *owner = nullptr);
+// The one read of ReadScreenImage. True when it succeeded; count, when given,
+// takes the bytes it brought (0 otherwise).
+bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count = nullptr);
 
 // Reads exactly count bytes into buf, reading on after short reads. Returns
 // VI_SUCCESS once all count bytes are in (whatever the last read returned),

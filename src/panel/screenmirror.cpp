@@ -26,38 +26,23 @@ QRgb rgbOf(qint32 c)
 
 } // namespace
 
-ScreenRead ReadScreenFrame(QByteArray &bytes)
+ScreenRead ReadScreenFrame(QByteArray &bytes, const void *owner)
 {
-    LinkState &l = app().link;
-    if (!linkGateOpen() || l.IoType != 0)
+    if (!linkGateOpen() || app().link.IoType != 0)
         return ScreenRead::NotRead;
-    SendCommand(QStringLiteral(":LCD:DATA?"));
-    if (!linkGateOpen()) {
-        // The write failed: the link has shown its message and is lost.
-        pumpEvents();
-        return ScreenRead::Failed;
-    }
     QByteArray scratch(ScreenBufferSize, '\0');
     ViUInt32 n = 0;
-    const ViStatus st =
-        viRead(l.VisaSession, reinterpret_cast<ViBuf>(scratch.data()), ViUInt32(ScreenBufferSize), &n);
-    VisaQueryAnswered();
-    ScreenRead result = ScreenRead::Complete;
-    if (st == VI_ERROR_ABORT) {
-        result = ScreenRead::NotRead; // given up by the user: nothing failed
-    } else if (st != VI_SUCCESS) {
-        showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
-        VisaLinkLost();
-        result = ScreenRead::Failed;
-    } else if (n < ViUInt32(ScreenPixels)) {
-        result = ScreenRead::Short;
-    } else {
-        if (bytes.size() < ScreenBufferSize)
-            bytes.resize(ScreenBufferSize);
-        std::memcpy(bytes.data(), scratch.constData(), std::min<size_t>(n, ScreenBufferSize));
+    if (!ReadScreenImage(scratch, &n, owner)) {
+        // The write or the read failed (the link has shown its message and is
+        // lost), or the frame was abandoned: nothing failed, nothing is said.
+        return linkGateOpen() ? ScreenRead::NotRead : ScreenRead::Failed;
     }
-    pumpEvents();
-    return result;
+    if (n < ViUInt32(ScreenPixels))
+        return ScreenRead::Short;
+    if (bytes.size() < ScreenBufferSize)
+        bytes.resize(ScreenBufferSize);
+    std::memcpy(bytes.data(), scratch.constData(), std::min<size_t>(n, ScreenBufferSize));
+    return ScreenRead::Complete;
 }
 
 QImage composeScreen(const std::vector<qint32> &colours, int zoom)
@@ -114,6 +99,8 @@ void ScreenMirror::finish()
     p.PanelRunning = 0;
     p.PanelRefreshActive = 0;
     frameTimer_->stop();
+    // A frame on its way ends at once.
+    abandonExchangeOf(this);
 }
 
 void ScreenMirror::run()
@@ -131,6 +118,8 @@ void ScreenMirror::run()
 void ScreenMirror::halt()
 {
     app().panel.PanelRunning = 0;
+    // A frame on its way ends at once: it would draw nothing.
+    abandonExchangeOf(this);
     if (onRunState)
         onRunState();
 }
@@ -146,7 +135,7 @@ void ScreenMirror::toggleZoom()
 bool ScreenMirror::DrawBulkWave()
 {
     PanelState &p = app().panel;
-    const ScreenRead r = ReadScreenFrame(p.ScreenBytes);
+    const ScreenRead r = ReadScreenFrame(p.ScreenBytes, this);
     // The events pumped during the read may have stopped the mirror or closed
     // the panel: then this frame draws nothing.
     if (!p.PanelRunning || !p.PanelRefreshActive)

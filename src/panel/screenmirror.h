@@ -14,7 +14,7 @@
 class ClockTimer;
 
 enum class ScreenRead {
-    NotRead,  // serial link or link closed: nothing sent, the buffer unchanged
+    NotRead,  // serial link or link closed, or the frame abandoned: nothing said, the buffer unchanged
     Complete, // the whole image came; the buffer holds it
     Short,    // the reply ended before the image did: the buffer unchanged
     Failed,   // the write or the read failed; the link showed its message and is lost
@@ -23,8 +23,11 @@ enum class ScreenRead {
 // One screen read on a connected VISA link: sends ":LCD:DATA?" (with the send's
 // pause), reads at most 74881 bytes and pumps events once. Only a reply
 // holding the whole image is copied into bytes (which must hold 74881 bytes);
-// a short one leaves it as it was, so a frame never mixes two screens.
-ScreenRead ReadScreenFrame(QByteArray &bytes);
+// a short one leaves it as it was, so a frame never mixes two screens. The
+// query and the read are one exchange, begun by owner: an abandon anywhere in
+// it (the mirror's Stop, the panel's close, the program's close) ends it at
+// once with nothing said and the link kept (NotRead).
+ScreenRead ReadScreenFrame(QByteArray &bytes, const void *owner = nullptr);
 
 // The picture of the first 74880 colours (0x00BBGGRR) at zoom 0 (1x) or 1
 // (2x: each screen pixel a 2 x 2 block). colours must hold 74880 values.
@@ -39,9 +42,10 @@ public:
 
     // Load: zoom 1x, running, the first frame 10 ms later.
     void start();
-    // Unload: the mirror stops for good; nothing more is drawn.
+    // Unload: the mirror stops for good; nothing more is drawn. A frame on its
+    // way is abandoned.
     void finish();
-    // Run and Stop buttons.
+    // Run and Stop buttons. Stop abandons a frame on its way.
     void run();
     void halt();
     // Zoom button: switches 1x/2x and clears the picture (it keeps its size

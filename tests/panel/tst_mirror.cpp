@@ -2,6 +2,9 @@
 // stop, short and failed screen reads, and the picture's export, print and
 // preview.
 #include "link/linkfixture.h"
+#include "link/connectfunc.h"
+#include "support/nativeinput.h"
+#include "support/usbtmcsimlink.h"
 #include "panel/frmv_panel.h"
 #include "platform/print/pictureoutput.h"
 #include "panel/screenmirror.h"
@@ -57,6 +60,8 @@ private slots:
     void keysAndKnobsShowInTheNextFrame();
     void shortScreenReplyKeepsLastFrame();
     void failedScreenReadClosesPanel();
+    void abandonEndsTheFrame_data();
+    void abandonEndsTheFrame();
     void serialLinkReadsNothing();
     void captionsFollowLanguage_data();
     void captionsFollowLanguage();
@@ -276,6 +281,103 @@ void TestMirror::failedScreenReadClosesPanel()
     fx->sim.clearLog();
     fx->clock.advance(5000);
     QVERIFY(fx->sim.lines().isEmpty());
+}
+
+// An abandon anywhere in a frame (the mirror's Stop, the panel's close, the
+// program's close), in the screen query's pause or while its late reply is
+// awaited: the frame ends within a second and draws nothing, nothing is said,
+// the link stays, and the next query gets its own reply, not the screen given
+// up. Over the simulator backend and over USB-TMC, with the pauses turning the
+// event loop as the real clock's do.
+void TestMirror::abandonEndsTheFrame_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<int>("abandon"); // 0 Stop, 1 the panel closed, 2 the program closed
+    QTest::addColumn<bool>("inPause"); // in the query's pause, or during the read
+    const char *const abandons[] = {"Stop", "panel closed", "program closed"};
+    for (const bool usb : {false, true})
+        for (int abandon = 0; abandon < 3; ++abandon)
+            for (const bool inPause : {true, false})
+                QTest::addRow("%s, %s, %s", usb ? "USB-TMC" : "simulator backend", abandons[abandon],
+                              inPause ? "in the query's pause" : "during the read")
+                    << usb << abandon << inPause;
+}
+
+void TestMirror::abandonEndsTheFrame()
+{
+    QFETCH(bool, usb);
+    QFETCH(int, abandon);
+    QFETCH(bool, inPause);
+    std::unique_ptr<UsbtmcSimLink> usbLink;
+    if (usb) {
+        usbLink = std::make_unique<UsbtmcSimLink>(fx->sim, fx->clock);
+        QVERIFY(usbLink->connected());
+    }
+    const std::function<void()> base = usb ? std::function<void()>([&] { usbLink->pumpOnce(); })
+                                           : std::function<void()>([&] {
+                                                 handlePendingEvents();
+                                                 fx->serial->pumpOnce(fx->clock);
+                                             });
+    frmV_Panel p;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    fx->clock.advance(10);
+    if (usbLink)
+        usbLink->serve();
+    QCOMPARE(fx->sim.count(":LCD:DATA?"), 1);
+    const QImage first = p.pictureImage();
+    fx->sim.clearLog();
+    fx->fakeUi.clear();
+
+    // The screen's reply comes 2 s after its query.
+    Qm4100Sim::Faults late;
+    late.delayMs = 2000;
+    late.lateReplyTo = ":LCD:DATA?";
+    fx->sim.setFaults(late);
+    qint64 askedAt = -1, abandonedAt = -1, endedAt = -1;
+    setPump([&] {
+        if (askedAt < 0 && fx->sim.count(":LCD:DATA?") > 0)
+            askedAt = fx->clock.nowMs();
+        if (askedAt >= 0 && abandonedAt < 0 && fx->clock.nowMs() >= askedAt + (inPause ? 50 : 500)) {
+            QVERIFY(exchangeRunning());
+            abandonedAt = fx->clock.nowMs();
+            if (abandon == 0) {
+                QVERIFY(nativeinput::queueClick(p.button(QStringLiteral("cmdStop"))));
+            } else if (abandon == 1) {
+                p.close();
+            } else {
+                // As the main window's close does: the exchange is abandoned,
+                // and the windows close once it has ended.
+                abandonExchange();
+                runAfterExchange([&p] { p.close(); });
+            }
+        } else if (abandonedAt >= 0 && endedAt < 0 && !exchangeRunning()) {
+            endedAt = fx->clock.nowMs();
+        }
+        base();
+    });
+    fx->clock.setPauseTurnsPump(true);
+    for (int i = 0; i < 2000 && endedAt < 0; ++i)
+        fx->clock.advance(10);
+    QVERIFY(abandonedAt >= 0);
+    QVERIFY(endedAt >= 0);
+    QVERIFY2(endedAt - abandonedAt < 1000, qPrintable(QStringLiteral("%1 ms").arg(endedAt - abandonedAt)));
+    QVERIFY2(fx->fakeUi.messages().isEmpty(), qPrintable(fx->fakeUi.messages().value(0).text));
+    QVERIFY(app().link.LinkConnected);
+    QCOMPARE(p.pictureImage(), first);
+    QVERIFY(!app().panel.PanelRunning);
+    QCOMPARE(app().panel.PanelRefreshActive != 0, abandon == 0);
+    QCOMPARE(p.isVisible(), abandon == 0);
+
+    // Past the late screen: nothing more was sent, and the next query takes
+    // its own reply.
+    fx->clock.advance(5000);
+    QCOMPARE(fx->sim.lines(), QList<QByteArray>{":LCD:DATA?"});
+    LinkState l;
+    QVERIFY(identifyInstrument(QueryString(QStringLiteral("*IDN?")).toUpper(), l));
+    QVERIFY(app().link.LinkConnected);
+    QVERIFY(fx->fakeUi.messages().isEmpty());
+    setPump({});
 }
 
 void TestMirror::serialLinkReadsNothing()
