@@ -283,8 +283,8 @@ void TestMirror::failedScreenReadClosesPanel()
     QVERIFY(fx->sim.lines().isEmpty());
 }
 
-// An abandon anywhere in a frame (the mirror's Stop, the panel's close, the
-// program's close), in the screen query's pause or while its late reply is
+// An abandon anywhere in a frame (the mirror's Stop, the panel's close by its
+// close box or by Esc, the program's close), in the screen query's pause or while its late reply is
 // awaited: the frame ends within a second and draws nothing, nothing is said,
 // the link stays, and the next query gets its own reply, not the screen given
 // up. Over the simulator backend and over USB-TMC, with the pauses turning the
@@ -292,11 +292,11 @@ void TestMirror::failedScreenReadClosesPanel()
 void TestMirror::abandonEndsTheFrame_data()
 {
     QTest::addColumn<bool>("usb");
-    QTest::addColumn<int>("abandon"); // 0 Stop, 1 the panel closed, 2 the program closed
+    QTest::addColumn<int>("abandon"); // 0 Stop, 1 the panel closed, 2 the program closed, 3 Esc
     QTest::addColumn<bool>("inPause"); // in the query's pause, or during the read
-    const char *const abandons[] = {"Stop", "panel closed", "program closed"};
+    const char *const abandons[] = {"Stop", "panel closed", "program closed", "Esc"};
     for (const bool usb : {false, true})
-        for (int abandon = 0; abandon < 3; ++abandon)
+        for (int abandon = 0; abandon < 4; ++abandon)
             for (const bool inPause : {true, false})
                 QTest::addRow("%s, %s, %s", usb ? "USB-TMC" : "simulator backend", abandons[abandon],
                               inPause ? "in the query's pause" : "during the read")
@@ -345,6 +345,8 @@ void TestMirror::abandonEndsTheFrame()
                 QVERIFY(nativeinput::queueClick(p.button(QStringLiteral("cmdStop"))));
             } else if (abandon == 1) {
                 p.close();
+            } else if (abandon == 3) {
+                QVERIFY(nativeinput::queueKey(&p, Qt::Key_Escape));
             } else {
                 // As the main window's close does: the exchange is abandoned,
                 // and the windows close once it has ended.
