@@ -96,24 +96,26 @@ void setInvertsOff()
     s.Spare1 = off;
 }
 
-// Runs the transfer; false when there was none to wait for.
-bool runTransfer(int kind, bool upload)
+// Runs the transfer; false when there was none to wait for. commit: what the
+// pane takes at the transfer's commit point (see RunTransferRequest).
+bool runTransfer(int kind, bool upload, std::function<void()> commit = {})
 {
     TransferRequest &t = app().transfer;
     t.RequestKind = kind;
     t.TransferDone = false;
-    app().xfer.RequestComplete = false; // until the request says otherwise
+    app().xfer.RequestComplete = false; // until the commit point says otherwise
     const auto show = C().hooks.showTransfer;
     if (!show) {
         t.TransferDone = true; // no transfer dialog: nothing to wait for
         return false;
     }
+    app().xfer.RequesterCommit = std::move(commit);
     show(CtrlTransferCaption(upload, languageIndex()));
     const LinkExchange exchange;
+    // The dispatcher reaches the commit point before it sets TransferDone:
+    // nothing after it undoes what was committed.
     while (!app().transfer.TransferDone)
         waitEvents(TransferWaitMs);
-    if (exchangeAbandoned() || exchangeFailed())
-        app().xfer.RequestComplete = false;
     return true;
 }
 
@@ -205,7 +207,12 @@ void UploadToDSO()
 
 void DownloadfromDSO()
 {
-    runTransfer(23, false);
+    // At the commit point, with the downloaded settings and the tree: the
+    // inverts go off and the control file holds changes to save.
+    runTransfer(23, false, [] {
+        setInvertsOff();
+        C().CtrlFileModified = true;
+    });
 }
 
 void CtrlUploadCommand()
@@ -230,21 +237,21 @@ void CtrlDownloadCommand()
         return;
     app().updown.RefusedSetting.clear();
     DownloadfromDSO();
-    // A download stopped or cut short by a reply that did not come has left
-    // the settings, the tree and the file's state as they were.
-    if (!app().xfer.RequestComplete) {
-        reportMissingBlock();
+    // A complete download has changed the settings, the tree, the inverts
+    // and the file's state together at its commit point (after its last line
+    // and its closing pause). Any other has left them all as they were:
+    if (app().xfer.RequestComplete)
         return;
-    }
-    // So has one that met a reply it could not read: the link is as it was
-    // (the instrument answered), and the user learns which setting it was.
+    // one that met a reply it could not read (the link is as it was, the
+    // instrument answered) names the setting;
     if (!app().updown.RefusedSetting.isEmpty()) {
         ui().message(MsgIcon::Exclamation, appTitle(),
                      downloadRefusedText(languageIndex(), app().updown.RefusedSetting));
         return;
     }
-    setInvertsOff();
-    C().CtrlFileModified = true;
+    // one stopped or cut short by a reply that did not come says so, unless
+    // the user stopped it.
+    reportMissingBlock();
 }
 
 void CtrlConnectCommand()

@@ -385,11 +385,22 @@ void frmMeasure::LoadMeasure()
     // taken as this item's.
     if (kind == 0)
         return;
-    if (!RunTransferRequest(TransferCaption::Measure, kind, 0, false, this))
-        return;
     const int s = slot();
-    MeasDoc *doc = docOf(s);
-    if (!doc)
+    // Taken at the transfer's commit point, all together, or not at all.
+    const auto commit = [s] {
+        MeasDoc *doc = docOf(s);
+        if (!doc)
+            return;
+        const TransferData &x = app().xfer;
+        doc->HasData = true;
+        app().Sheet.Modified = true;
+        for (int i = 0; i < MeasCount; ++i)
+            doc->Items[i].Value = x.MeasSlot[i].Value;
+        doc->Info = x.MeasInfo;
+    };
+    if (!RunTransferRequest(TransferCaption::Measure, kind, 0, false, this, commit))
+        return;
+    if (!docOf(s))
         return;
     if (!app().xfer.RequestComplete) {
         // Stopped, or a reply did not come: the item keeps its readings, its
@@ -398,12 +409,6 @@ void frmMeasure::LoadMeasure()
         reportMissingBlock();
         return;
     }
-    doc->HasData = true;
-    app().Sheet.Modified = true;
-    const TransferData &x = app().xfer;
-    for (int i = 0; i < MeasCount; ++i)
-        doc->Items[i].Value = x.MeasSlot[i].Value;
-    doc->Info = x.MeasInfo;
     DispMeasure(s);
     cmdRefresh->setCursor(Qt::ArrowCursor);
     pumpEvents();

@@ -18,6 +18,11 @@
 //   running exchange sends nothing more. The outermost LinkExchange begins
 //   without failure; between exchanges the failure of the last one stands.
 // - What a reply given up still owes the link: see "The reply owed" below.
+// - The commit point of a transfer: after its last line and its closing
+//   pause, still inside its exchange, judged by one rule for every transfer
+//   (a request that got all it needed, in an exchange neither failed nor
+//   abandoned); what the transfer and its requester take changes there all
+//   together or not at all (CommitTransfer, transfer/transferrunner.h).
 //
 // While an exchange runs, the user's input that could start a second one is
 // held back by the input gate, and the signs of it are shown (see pump.h:

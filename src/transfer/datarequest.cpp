@@ -46,7 +46,6 @@ void TransferRunner::RequestDataTable(const QString &source)
 
     const QString status = ask(QStringLiteral(":TRIGGER:STATUS?"));
     const bool running = status != QLatin1String("STOP");
-    x.BlocksReceived = false;
     // The points of this request's block only: without a block the buffer
     // still holds an earlier one (another source's, perhaps), never this table's.
     x.WorkCount = 0;
@@ -157,7 +156,11 @@ void TransferRunner::RequestDataTable(const QString &source)
         x.ValueText.resize(TransferData::TextRows);
     // No block, no table: rows without the instrument's points would be
     // times of a trace that never came.
-    x.BlocksReceived = setupReceived && blockReceived && !exchangeFailed() && !exchangeAbandoned();
-    x.PointCount = x.BlocksReceived ? BuildDataTable(in, l.WorkPts, x.WorkCount, &x.TimeText, &x.ValueText) : 0;
+    const bool whole = setupReceived && blockReceived && !exchangeFailed() && !exchangeAbandoned();
+    x.PointCount = whole ? BuildDataTable(in, l.WorkPts, x.WorkCount, &x.TimeText, &x.ValueText) : 0;
     tickerOff();
+    // The table is in the transfer's buffers; the window takes it at the
+    // commit point.
+    if (whole)
+        CommitAtTransferEnd({});
 }

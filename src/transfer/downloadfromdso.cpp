@@ -4,6 +4,7 @@
 #include "link/cmdfunc.h"
 #include "controller/ctrltreenodes.h"
 #include "texts/stringres.h"
+#include "transfer/transferrunner.h"
 #include "transfer/uploaddownload.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
@@ -535,11 +536,16 @@ void DownloadSettings()
         p.RefusedSetting = r.refused();
         return;
     }
-    app().Settings = s;
-    BuildCtrlTree();
     // Put the instrument's active channel back; with no answer to the first
     // question (or blanks alone) there is nothing to restore (a bare header
-    // is no command).
+    // is no command). This is the download's last line: the settings and
+    // the tree change after it, at the transfer's commit point.
     if (!activeChannel.trimmed().isEmpty())
         instrumentLines().sendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + activeChannel);
+    if (exchangeFailed() || exchangeAbandoned())
+        return;
+    CommitAtTransferEnd([s] {
+        app().Settings = s;
+        BuildCtrlTree();
+    });
 }

@@ -7,7 +7,9 @@
 //
 // All or nothing: the replies are read into a copy of the settings, which
 // replaces app().Settings, and the tree is rebuilt, only when every reply
-// came and every reply is one its query can answer (values/replycheck.h).
+// came and every reply is one its query can answer (values/replycheck.h),
+// and then at the transfer's commit point (CommitAtTransferEnd), after the
+// restoring line and the closing pause.
 // The first one that does not come (a time-out, a lost link, a Stop) or that
 // is not valid ends the download: no further line goes out, and the
 // settings, the tree and the instrument's active channel stay as they were.

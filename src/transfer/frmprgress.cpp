@@ -182,11 +182,13 @@ void showUnlessAMenuIsOpen(frmPrgress *dialog)
 }
 } // namespace
 
-bool RunTransferRequest(TransferCaption caption, int kind, int slot, bool barAtOne, const QWidget *requester)
+bool RunTransferRequest(TransferCaption caption, int kind, int slot, bool barAtOne, const QWidget *requester,
+                        std::function<void()> commit)
 {
     TransferRequest &req = app().transfer;
     if (req.TransferBusy)
         return false;
+    app().xfer.RequesterCommit = std::move(commit);
     auto *dialog = new frmPrgress(app().shell.MainForm.data());
     dialog->setCaption(caption, app().texts.LanguageIndex);
     req.RequestKind = kind;
@@ -206,11 +208,11 @@ bool RunTransferRequest(TransferCaption caption, int kind, int slot, bool barAtO
     }
     // The exchange is the requester's: its own Stop may end it.
     const LinkExchange exchange(requester);
+    // The dispatcher reaches the commit point before it sets TransferDone:
+    // what happens after it (a Disconnect before this wait ends) changes
+    // nothing of what was committed.
     while (!req.TransferDone)
         waitEvents(TransferWaitMs);
-    // A Stop given after the last reply still leaves the item as it was.
-    if (exchangeAbandoned() || exchangeFailed())
-        app().xfer.RequestComplete = false;
     return true;
 }
 
@@ -222,7 +224,7 @@ void ShowTransferDialog(const QString &caption)
     showUnlessAMenuIsOpen(dialog);
 }
 
-bool RequestWaveformLoad(int slot)
+bool RequestWaveformLoad(int slot, std::function<void()> commit)
 {
     if (slot < 0 || slot >= DataSheet::WaveSlots)
         return false;
@@ -230,5 +232,5 @@ bool RequestWaveformLoad(int slot)
     if (!(doc.ShowCH1 || doc.ShowCH2 || doc.ShowMath || doc.ShowLA))
         return false;
     const QWidget *window = app().Sheet.WaveForms[size_t(slot)].data();
-    return RunTransferRequest(TransferCaption::Waveform, 6, slot, false, window);
+    return RunTransferRequest(TransferCaption::Waveform, 6, slot, false, window, std::move(commit));
 }

@@ -52,11 +52,15 @@ private:
 // without waiting and waits in the event loop until TransferDone. barAtOne: the data
 // window's bar start. Returns false, and does nothing, while another transfer
 // runs (TransferBusy). The request is one exchange (LinkExchange); after it
-// app().xfer.RequestComplete tells whether every reply and block came and no
-// Stop was given.
+// app().xfer.RequestComplete tells whether the transfer passed its commit
+// point (every reply and block came and was valid, and no Stop, Disconnect or
+// close came before the end of its closing pause).
 // requester: the waiting window, kept clear of (keepClearOf()).
+// commit: what the requester takes from the transfer; it runs at the commit
+// point, with the request's own commit, and only when the transfer is
+// complete there.
 bool RunTransferRequest(TransferCaption caption, int kind, int slot = 0, bool barAtOne = false,
-                        const QWidget *requester = nullptr);
+                        const QWidget *requester = nullptr, std::function<void()> commit = {});
 
 // Shows the dialog for a request whose globals the caller has already set
 // (RequestKind, TransferDone false), captioned caption, without waiting: the
@@ -68,4 +72,5 @@ void ShowTransferDialog(const QString &caption);
 // The waveform window's load of slot: requests kind 6 when at least one of
 // the record's show flags is set (the window's progress percentage starts at
 // 1); a record with no source shown requests nothing. False when nothing ran.
-bool RequestWaveformLoad(int slot);
+// commit: as for RunTransferRequest.
+bool RequestWaveformLoad(int slot, std::function<void()> commit = {});

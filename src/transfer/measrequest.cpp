@@ -92,7 +92,7 @@ bool cutShort()
 
 void TransferRunner::RequestMeasureValues(const QString &source)
 {
-    TransferData &x = app().xfer;
+    const TransferData &x = app().xfer;
     const bool ch1 = source == QLatin1String("CH1");
     const QString channel = ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2");
     auto ask = [](const QString &line) { return CutAtLF(QueryString(line)); };
@@ -135,6 +135,8 @@ void TransferRunner::RequestMeasureValues(const QString &source)
     }
     if (cutShort())
         return;
-    x.MeasSlot = slot;
-    x.MeasInfo = info;
+    CommitAtTransferEnd([slot, info] {
+        app().xfer.MeasSlot = slot;
+        app().xfer.MeasInfo = info;
+    });
 }

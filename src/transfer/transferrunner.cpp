@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 TransferRunner::TransferRunner()
     : timer1_(appClock().makeTimer()), timer2_(appClock().makeTimer())
@@ -109,24 +110,53 @@ void TransferRunner::dispatch()
     TransferRequest &req = app().transfer;
     timer1_->stop();
     TransferData &x = app().xfer;
-    x.BlocksReceived = false; // until this request's blocks came
+    x.RequestWhole = false; // until this request says it got everything
     x.RequestComplete = false;
+    x.RequestCommit = {};
     {
         // The request is one exchange: its first reply that does not come
-        // ends it.
+        // ends it. The closing pause belongs to it: a Stop, Disconnect or
+        // close given there still keeps the transfer from being committed.
         const LinkExchange exchange;
+        x.Dispatching = true;
         QueryString(QStringLiteral(":TRIGGER:STATUS?")); // reply not used
         runRequest(req);
-        x.RequestComplete = !exchangeFailed() && !exchangeAbandoned();
+        repaint();
+        appClock().pause(EndPauseMs);
+        x.Dispatching = false;
+        CommitTransfer();
     }
 
-    repaint();
-    appClock().pause(EndPauseMs);
     req.TransferDone = true;
     req.TransferBusy = false;
     timer2_->stop();
     if (onFinished)
         onFinished();
+}
+
+void CommitTransfer()
+{
+    TransferData &x = app().xfer;
+    x.RequestComplete = x.RequestWhole && !exchangeFailed() && !exchangeAbandoned();
+    const std::function<void()> request = std::exchange(x.RequestCommit, {});
+    const std::function<void()> requester = std::exchange(x.RequesterCommit, {});
+    if (!x.RequestComplete)
+        return;
+    if (request)
+        request();
+    if (requester)
+        requester();
+}
+
+void CommitAtTransferEnd(std::function<void()> commit)
+{
+    TransferData &x = app().xfer;
+    x.RequestWhole = true;
+    x.RequestCommit = std::move(commit);
+    // A request run alone (no dialog around it) ends here: this is its
+    // commit point.
+    if (!x.Dispatching)
+        CommitTransfer();
 }
 
 void TransferRunner::runRequest(const TransferRequest &req)
@@ -145,6 +175,9 @@ void TransferRunner::runRequest(const TransferRequest &req)
         }
         break;
     case 22:
+        // The upload brings nothing in: only its exchange is judged.
+        app().xfer.RequestWhole = true;
+        [[fallthrough]];
     case 23:
         if (const auto &run = app().xfer.SettingsTransfer)
             run(req.RequestKind);

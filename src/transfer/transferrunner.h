@@ -49,10 +49,10 @@ public:
     void setBar(double value);
 
     // The dispatcher (the first timer's one shot): asks ":TRIGGER:STATUS?",
-    // runs the request, repaints, pauses, then sets TransferDone, clears
-    // TransferBusy and asks the dialog to unload. The request is one
-    // exchange (LinkExchange): its first reply that does not come ends it, and
-    // app().xfer.RequestComplete tells whether every reply came.
+    // runs the request, repaints, pauses, reaches the commit point
+    // (CommitTransfer), then sets TransferDone, clears TransferBusy and asks
+    // the dialog to unload. The request and its closing pause are one
+    // exchange (LinkExchange): its first reply that does not come ends it.
     void dispatch();
     // The progress ticker (the second timer).
     void progressTick();
@@ -96,6 +96,16 @@ private:
     std::unique_ptr<ClockTimer> timer2_;
     float bar_ = 0.0f;
 };
+
+// The commit point of a transfer (see TransferData in transferstate.h):
+// judges the request by the one rule, and when it is complete runs the
+// request's staged commit and then the requester's. Clears both.
+void CommitTransfer();
+// A request that got everything it needed stages what it read: commit puts
+// it where the user sees it. Under the dialog's dispatcher it runs at the
+// commit point, after the closing pause, and only if the transfer is still
+// whole there; a request run alone commits at once (its exchange whole).
+void CommitAtTransferEnd(std::function<void()> commit);
 
 // The current date and time as the requests write it into records and info
 // lines (short date, a blank, the time).

@@ -38,15 +38,27 @@ struct TransferData {
     QStringList TimeText;                       // data table: time of row k
     QStringList ValueText;                      // data table: voltage of row k
     qint32 PointCount = 0;                      // data table: number of rows
-    // Waveform and data table requests: every block the request needed (its
-    // setup block and its sources' blocks) came. Without them the request
-    // leaves its item as it was.
-    bool BlocksReceived = false;
-    // The last request got every reply and block it asked for: it was neither
-    // stopped nor cut short by a reply that did not come (the first one that
-    // does not come ends it). A request that is not complete leaves what its
-    // requester keeps (an item, the settings) as it was.
+    // The commit point of a transfer: at the end of the dialog's dispatcher,
+    // after the request's last line and the closing pause, still inside the
+    // request's exchange. One rule judges every request there:
+    //   RequestComplete = RequestWhole && the exchange neither failed nor was
+    //   abandoned (Stop, Disconnect, closing) up to that point.
+    // When it holds, RequestCommit (what the request read, staged) and then
+    // RequesterCommit (what the requesting window takes: its item's readings,
+    // HasData, the sheet's Modified; the settings download's inverts and the
+    // control file's Modified) run together, with no event handled between
+    // them; otherwise neither runs, and nothing the user sees has changed.
+    // After the point nothing undoes what was committed.
+    //
+    // The request got every reply and block it needed, each valid (set by
+    // the request; false until it says so).
+    bool RequestWhole = false;
+    // The last transfer passed its commit point (see above).
     bool RequestComplete = false;
+    std::function<void()> RequestCommit;
+    std::function<void()> RequesterCommit;
+    // A dispatcher runs a request: its commit waits for the commit point.
+    bool Dispatching = false;
 
     qint16 ProgressStep = 1;                    // added to the bar on each progress tick
     double ProgressCeiling = 0.0;               // waveform request: what the source being read may reach

@@ -99,8 +99,6 @@ void TransferRunner::RequestWaveforms()
     if (req.CurrentDoc < 0 || req.CurrentDoc >= DataSheet::WaveSlots)
         return;
     TransferData &x = app().xfer;
-    x.BlocksReceived = false;
-    CtrlSettings &settings = app().Settings;
     const int slot = req.CurrentDoc;
     // The refresh is decoded into a copy: an item whose refresh fails part
     // way keeps its own trace, settings and flags, never a mix of two
@@ -266,23 +264,28 @@ void TransferRunner::RequestWaveforms()
     }
 
     // Every reply came too: a request cut short leaves the item as it was.
-    x.BlocksReceived = received && !cutShort();
-    if (!x.BlocksReceived || slot < 0 || slot >= DataSheet::WaveSlots)
+    if (!received || cutShort())
         return;
-    settings.MathDisplay = mathDisplay;
-    settings.FFTDisplay = fftDisplay;
-    if (bothChannelsOn) {
-        const auto &setNode = x.SetCtrlTreeNodeText;
-        if (settings.CH1Display != on) {
-            settings.CH1Display = on;
-            if (setNode)
-                setNode(2, 2, word(Word::ItemDisplay) + QStringLiteral(" [") + settings.CH1Display + QLatin1Char(']'));
+    // What the refresh learnt goes into the item and the settings together,
+    // at the transfer's commit point.
+    CommitAtTransferEnd([slot, bothChannelsOn, mathDisplay, fftDisplay, doc = std::move(doc)]() mutable {
+        CtrlSettings &settings = app().Settings;
+        const QString &on = word(Word::WordOn);
+        settings.MathDisplay = mathDisplay;
+        settings.FFTDisplay = fftDisplay;
+        if (bothChannelsOn) {
+            const auto &setNode = app().xfer.SetCtrlTreeNodeText;
+            if (settings.CH1Display != on) {
+                settings.CH1Display = on;
+                if (setNode)
+                    setNode(2, 2, word(Word::ItemDisplay) + QStringLiteral(" [") + settings.CH1Display + QLatin1Char(']'));
+            }
+            if (settings.CH2Display != on) {
+                settings.CH2Display = on;
+                if (setNode)
+                    setNode(3, 2, word(Word::ItemDisplay) + QStringLiteral(" [") + settings.CH2Display + QLatin1Char(']'));
+            }
         }
-        if (settings.CH2Display != on) {
-            settings.CH2Display = on;
-            if (setNode)
-                setNode(3, 2, word(Word::ItemDisplay) + QStringLiteral(" [") + settings.CH2Display + QLatin1Char(']'));
-        }
-    }
-    takeRefresh(app().Sheet.WaveDocs[size_t(slot)], std::move(doc));
+        takeRefresh(app().Sheet.WaveDocs[size_t(slot)], std::move(doc));
+    });
 }

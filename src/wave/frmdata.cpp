@@ -359,29 +359,35 @@ void frmData::LoadData()
     const int kind = dataRequestKind(options());
     if (kind == 0)
         return;
-    if (!RunTransferRequest(TransferCaption::DataTable, kind, 0, true, this))
-        return;
     const int s = slot();
-    DataDoc *doc = docOf(s);
-    if (!doc)
+    // Taken at the transfer's commit point, all together, or not at all.
+    const auto commit = [s, kind] {
+        DataDoc *doc = docOf(s);
+        if (!doc)
+            return;
+        const TransferData &x = app().xfer;
+        // The transfer's table, whatever it holds (an invalid trace gives no rows).
+        doc->HasData = true;
+        app().Sheet.Modified = true;
+        doc->RowCount = x.PointCount;
+        doc->InfoLine = x.MeasInfo;
+        doc->TimeTexts = x.TimeText;
+        // The logic channels' request writes times only: their table has no
+        // voltages (never the voltages of an earlier analog table).
+        doc->ValueTexts = kind == 5 ? QStringList(x.TimeText.size()) : x.ValueText;
+    };
+    if (!RunTransferRequest(TransferCaption::DataTable, kind, 0, true, this, commit))
         return;
-    const TransferData &x = app().xfer;
-    if (!x.BlocksReceived) {
-        // The table's blocks did not come: the item keeps its own table, info
-        // line and flags (an earlier block, another source's perhaps, is
-        // never taken as this one), and the sheet is not changed by it.
+    if (!docOf(s))
+        return;
+    if (!app().xfer.RequestComplete) {
+        // The table's blocks did not come, or the refresh was stopped: the
+        // item keeps its own table, info line and flags (an earlier block,
+        // another source's perhaps, is never taken as this one), and the
+        // sheet is not changed by it.
         reportMissingBlock();
         return;
     }
-    // The transfer's table, whatever it holds (an invalid trace gives no rows).
-    doc->HasData = true;
-    app().Sheet.Modified = true;
-    doc->RowCount = x.PointCount;
-    doc->InfoLine = x.MeasInfo;
-    doc->TimeTexts = x.TimeText;
-    // The logic channels' request writes times only: their table has no
-    // voltages (never the voltages of an earlier analog table).
-    doc->ValueTexts = kind == 5 ? QStringList(x.TimeText.size()) : x.ValueText;
     if (!unloaded_) {
         ShowDataTable();
         Form_Resize();

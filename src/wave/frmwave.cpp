@@ -773,19 +773,22 @@ void frmWave::LoadData()
     picRefreshProgress->show();
     placeProgressBox();
     loading_ = true;
-    const bool ran = RequestWaveformLoad(k);
+    // Taken at the transfer's commit point, with the refresh's record.
+    const bool ran = RequestWaveformLoad(k, [k] {
+        if (WaveDoc *doc = docOf(k))
+            doc->HasData = true;
+        app().Sheet.Modified = true;
+    });
     loading_ = false;
     if (!ran)
         return;
-    if (!app().xfer.BlocksReceived) {
+    if (!app().xfer.RequestComplete) {
         // The request left the item as it was: its own trace stays, and the
         // sheet is not changed by the refresh.
         cmdRefresh->setCursor(Qt::ArrowCursor);
         reportMissingBlock();
         return;
     }
-    d->HasData = true;
-    app().Sheet.Modified = true;
     cmdRefresh->setCursor(Qt::ArrowCursor);
     Form_Resize();
 }

@@ -8,6 +8,7 @@
 #include "platform/pump.h"
 #include "platform/settingsstore.h"
 #include "platform/ui/scriptedui.h"
+#include "transfer/transferrunner.h"
 #include "workspace/mousecontrol.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
@@ -216,12 +217,14 @@ private slots:
         h.showTransfer = [this](const QString &caption) {
             transfers_ << QString::number(app().transfer.RequestKind) + u' ' + caption;
             app().transfer.TransferBusy = true;
-            app().xfer.RequestComplete = true; // a transfer that gets every reply
+            app().xfer.RequestWhole = true; // a transfer that gets every reply
         };
-        // The transfer finishes on the third turn of the pump.
+        // The transfer finishes on the third turn of the pump, through its
+        // commit point.
         setPump([] {
             static int turns = 0;
-            if (++turns % 3 == 0) {
+            if (++turns % 3 == 0 && !app().transfer.TransferDone) {
+                CommitTransfer();
                 app().transfer.TransferDone = true;
                 app().transfer.TransferBusy = false;
             }

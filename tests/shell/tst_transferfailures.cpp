@@ -300,6 +300,162 @@ private slots:
         QVERIFY(shownLost(f));
     }
 
+    // Disconnect or closing in a download's last lines (its restoring
+    // ":CHANNEL:ACTIVE" line, that line's pause, the closing pause): the
+    // download commits only after all of them, so it changes nothing (the
+    // settings, the tree, the inverts, the control file's state), says
+    // nothing, and closing asks nothing. A download left alone changes them
+    // all, and closing then asks to save the control file.
+    void abandonInTheLastLinesOfADownload_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("afterLastLineMs");
+        QTest::newRow("none") << "" << 0;
+        QTest::newRow("Disconnect in the last line's pause") << "disconnect" << 50;
+        QTest::newRow("Disconnect 100 ms after the last line") << "disconnect" << 100;
+        QTest::newRow("Disconnect in the closing pause") << "disconnect" << 250;
+        QTest::newRow("close 100 ms after the last line") << "close" << 100;
+    }
+    void abandonInTheLastLinesOfADownload()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, afterLastLineMs);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        QWidget *disconnect = f.toolButton("Disconnect");
+        QVERIFY(disconnect);
+        // The instrument holds other settings than the record.
+        for (const char *line : {":TIMEBASE:SCALE 5e-4", ":CHANNEL1:SCALE 2", ":TRIGGER:HOLDOFF 1e-3"})
+            f.sim.handle(line, Qm4100Sim::Framing::LengthPrefix);
+        f.sim.clearLog();
+        app().Settings.CH1Invert = word(Word::WordOn);
+        app().Settings.CH2Invert = word(Word::WordOn);
+        app().ctrl.CtrlFileModified = false;
+        const CtrlSettings before = app().Settings;
+        const QStringList tree = treeTexts(f.tree());
+        bool given = false;
+        f.atTurn = [&] {
+            const QStringList lines = f.simLines();
+            const qsizetype last = lastIndexStarting(lines, QStringLiteral(":CHANNEL:ACTIVE "));
+            if (given || input.isEmpty() || last < 0
+                || f.clock.nowMs() - f.sim.log()[last].atMs < afterLastLineMs)
+                return;
+            given = true;
+            QVERIFY(app().transfer.TransferBusy); // still in the transfer
+            if (input == QLatin1String("close"))
+                f.main->close();
+            else
+                QVERIFY(nativeinput::queueClick(disconnect));
+        };
+        pane->cmdDownload()->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        QCOMPARE(given, !input.isEmpty());
+        QVERIFY(f.sim.count(":DISPLAY:GRID?") == 1);
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        if (input.isEmpty()) {
+            QVERIFY(app().Settings.TimeDiv != before.TimeDiv);
+            QVERIFY(treeTexts(f.tree()) != tree);
+            QCOMPARE(app().Settings.CH1Invert, word(Word::WordOff));
+            QCOMPARE(app().Settings.CH2Invert, word(Word::WordOff));
+            QVERIFY(app().ctrl.CtrlFileModified);
+            // Closing asks to save the downloaded settings (Cancel: it stays).
+            f.fakeUi.answerMessage(MsgAnswer::Cancel);
+            f.main->close();
+            handlePendingEvents();
+            QCOMPARE(f.fakeUi.messages().size(), 1);
+            QVERIFY(f.fakeUi.messages().first().text.startsWith(message(Msg::MsgSaveCtrlPrompt)));
+            QVERIFY(f.main->isVisible());
+            return;
+        }
+        QVERIFY(app().Settings == before);
+        QCOMPARE(treeTexts(f.tree()), tree);
+        QVERIFY(!app().ctrl.CtrlFileModified);
+        // Closed (or closing now): nothing to save, nothing asked.
+        if (input == QLatin1String("disconnect")) {
+            QVERIFY(!app().link.LinkConnected);
+            f.main->close();
+            handlePendingEvents();
+        }
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QVERIFY(!f.main->isVisible());
+    }
+
+    // A Stop in the closing pause of a load of a continuous refresh, after
+    // its last reply came: the load is not committed, for the measure window
+    // as for the data table and the waveform. The item keeps what the load before gave, the
+    // sheet is not modified, nothing is said.
+    void stopInTheClosingPause_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("measure") << int(RefreshKind::Measure) << ":MEASURE:PRESHOOT? CHANNEL1";
+        QTest::newRow("data table") << int(RefreshKind::Data) << ":WAVEFORM:DATA? CHANNEL1";
+        QTest::newRow("waveform") << int(RefreshKind::Wave) << ":WAVEFORM:DATA? CHANNEL2";
+    }
+    void stopInTheClosingPause()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, lastLine);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 500;
+        const Item item = addItem(f, RefreshKind(kind));
+        QVERIFY(item.window);
+        // Each load's transfer as the pump sees it: when it began and ended.
+        int loads = 0;
+        qint64 began = -1;
+        qint64 firstTook = -1;
+        bool busy = false;
+        bool stopped = false;
+        Item::Snapshot before;
+        f.atTurn = [&] {
+            const qint64 now = f.clock.nowMs();
+            if (app().transfer.TransferBusy != busy) {
+                busy = app().transfer.TransferBusy;
+                if (busy) {
+                    ++loads;
+                    began = now;
+                } else if (loads == 1) {
+                    // The first load has been taken whole.
+                    firstTook = now - began;
+                    app().Sheet.Modified = false;
+                    before = item.snapshot();
+                    // The instrument now shows another trace: a load taken
+                    // would change the item.
+                    f.sim.handle(":CHANNEL1:SCALE 2", Qm4100Sim::Framing::LengthPrefix);
+                }
+            }
+            // The second load, 100 ms before its transfer ends (the first
+            // one's took as long): in the closing pause.
+            if (!stopped && busy && loads == 2 && firstTook > 0 && now - began >= firstTook - 100) {
+                stopped = true;
+                const QStringList lines = f.simLines();
+                const qsizetype last = lastIndexStarting(lines, lastLine);
+                QCOMPARE(f.sim.count(lastLine.toLatin1()), 2);
+                QCOMPARE(last, lines.size() - 1);
+                QVERIFY(now >= f.sim.log()[last].atMs + ReplyDelayMs);
+                QVERIFY(nativeinput::queueClick(item.refresh));
+            }
+            if (loads >= 4)
+                autoRefreshOn(RefreshKind(kind)) = false; // a Stop that never came
+        };
+        item.refresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        QVERIFY(stopped);
+        QCOMPARE(loads, 2);
+        QVERIFY(item.hasData()); // the first load's, kept
+        QVERIFY(item.snapshot() == before);
+        QVERIFY(!app().Sheet.Modified);
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(!autoRefreshOn(RefreshKind(kind)));
+    }
+
     // The instrument is silent from the first query of a transfer of each
     // kind: when the user is told, the transfer's window (and a waveform
     // window's own percentage) is already gone, not left open behind the

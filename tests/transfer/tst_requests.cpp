@@ -305,11 +305,11 @@ private slots:
         QVERIFY(RequestWaveformLoad(0));
         if (silentFrom > 0) {
             QVERIFY(sim_->lines().last().startsWith(":WAVEFORM:DATA? CHANNEL"));
-            QVERIFY(!app().xfer.BlocksReceived);
+            QVERIFY(!app().xfer.RequestComplete);
             QVERIFY(app().Settings == before);
             QCOMPARE(nodes, 0);
         } else {
-            QVERIFY(app().xfer.BlocksReceived);
+            QVERIFY(app().xfer.RequestComplete);
             QCOMPARE(app().Settings.MathDisplay, word(Word::WordOn));
             QCOMPARE(app().Settings.FFTDisplay, word(Word::WordOff));
             QCOMPARE(app().Settings.CH1Display, word(Word::WordOn));
@@ -500,7 +500,7 @@ private slots:
         connect(transport);
         showSources(true, true, false, false);
         QVERIFY(RequestWaveformLoad(0));
-        QVERIFY(app().xfer.BlocksReceived);
+        QVERIFY(app().xfer.RequestComplete);
         const QList<qint32> before1 = wave(0).CH1Rows;
         const QList<qint32> before2 = wave(0).CH2Rows;
         const QString dateBefore = wave(0).DateText;
@@ -528,7 +528,7 @@ private slots:
         }
         sim_->clearLog();
         QVERIFY(RequestWaveformLoad(0));
-        QVERIFY(!app().xfer.BlocksReceived);
+        QVERIFY(!app().xfer.RequestComplete);
         QCOMPARE(wave(0).CH1Rows, before1);
         QCOMPARE(wave(0).CH2Rows, before2);
         QCOMPARE(wave(0).DateText, dateBefore);
@@ -558,7 +558,7 @@ private slots:
             QVERIFY(RequestWaveformLoad(0));
         else
             QVERIFY(RunTransferRequest(TransferCaption::DataTable, kind, 0, true));
-        QVERIFY(app().xfer.BlocksReceived);
+        QVERIFY(app().xfer.RequestComplete);
         QVERIFY(app().link.LinkConnected);
         QVERIFY(ui_->messages().isEmpty());
         if (kind == 6) {
@@ -584,7 +584,7 @@ private slots:
         connect(transport);
         showSources(true, false, false, false);
         QVERIFY(RequestWaveformLoad(0));
-        QVERIFY(app().xfer.BlocksReceived);
+        QVERIFY(app().xfer.RequestComplete);
         const SetupBlock lastBefore = app().link.LastSetup;
         const SetupBlock itemBefore = wave(0).Setup;
         sim_->setMathDisplay(true); // another setup block: the MATH trace is valid
@@ -602,7 +602,7 @@ private slots:
             sim_->setFaults(f);
         }
         QVERIFY(RequestWaveformLoad(0));
-        QVERIFY(!app().xfer.BlocksReceived);
+        QVERIFY(!app().xfer.RequestComplete);
         QCOMPARE(app().link.LastSetup, lastBefore);
         QCOMPARE(wave(0).Setup, itemBefore);
         QVERIFY(app().link.LinkConnected);
@@ -759,14 +759,14 @@ private slots:
     {
         connect(Transport::Serial);
         QVERIFY(RunTransferRequest(TransferCaption::DataTable, 3, 0, true));
-        QVERIFY(app().xfer.BlocksReceived);
+        QVERIFY(app().xfer.RequestComplete);
         QCOMPARE(app().xfer.PointCount, 600);
         Qm4100Sim::Faults f;
         f.shortBlockBy = 1;
         sim_->setFaults(f);
         sim_->handle(":TIMEBASE:SCALE 1.000MS", Qm4100Sim::Framing::VisaUsb);
         QVERIFY(RunTransferRequest(TransferCaption::DataTable, 3, 0, true));
-        QVERIFY(!app().xfer.BlocksReceived);
+        QVERIFY(!app().xfer.RequestComplete);
         QCOMPARE(app().xfer.PointCount, 0);
         QCOMPARE(app().xfer.WorkCount, 0);
         QVERIFY(app().xfer.MeasInfo.startsWith(QStringLiteral("CH1 "))); // the info line still describes the request
