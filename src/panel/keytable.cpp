@@ -114,9 +114,10 @@ void KnobRepeater::send(const QString &line)
         SendCommand(line);
 }
 
-void KnobRepeater::press(const QString &command)
+void KnobRepeater::press(const QString &command, std::function<bool()> stillHeld)
 {
-    ButtonPressTimer->stop();
+    release();
+    stillHeld_ = std::move(stillHeld);
     KnobCommand = command;
     KnobRepeatCount = 0;
     pressed_ = true;
@@ -131,20 +132,37 @@ void KnobRepeater::release()
 {
     pressed_ = false;
     ButtonPressTimer->stop();
+    // A tick waiting for an exchange belongs to the hold that has ended.
+    alive_ = std::make_shared<int>(0);
+    waitsForExchange_ = false;
 }
 
 bool KnobRepeater::running() const
 {
-    return ButtonPressTimer->isActive();
+    return ButtonPressTimer->isActive() || waitsForExchange_;
 }
 
 void KnobRepeater::tick()
 {
+    if (!pressed_)
+        return;
+    if (stillHeld_ && !stillHeld_()) {
+        release();
+        return;
+    }
     if (exchangeRunning()) {
         // A screen frame is being read (its pause and read turn the event
-        // loop): the repeat follows it, never between its query and reply.
-        if (pressed_)
-            ButtonPressTimer->start(KnobRepeatMs);
+        // loop): the repeat follows it, never between its query and reply,
+        // and goes before the next frame.
+        if (!waitsForExchange_) {
+            waitsForExchange_ = true;
+            runAfterExchange([this, alive = std::weak_ptr<int>(alive_)] {
+                if (alive.expired())
+                    return;
+                waitsForExchange_ = false;
+                tick();
+            });
+        }
         return;
     }
     KnobRepeatCount = std::min(KnobRepeatCount + 1, KnobRepeatMax);

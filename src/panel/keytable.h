@@ -45,7 +45,11 @@ QString knobLine(const QString &command, int step);
 // once and starts the repeat timer after that send has returned; every tick
 // sends the next step and restarts the timer after the send, so each repeat
 // follows the previous send's return by the interval. release() stops it and
-// sends nothing. The timer runs on appClock().
+// sends nothing. The timer runs on appClock(). A tick that comes while an
+// exchange runs (a screen frame being read) sends its line as soon as that
+// exchange has ended, before the next one, so that a hold keeps its pace; a
+// tick that finds the hold over (stillHeld false: the release was lost or
+// still waits) stops the repeat and sends nothing.
 class KnobRepeater {
 public:
     // send: how a line goes out (SendCommand when empty).
@@ -54,7 +58,7 @@ public:
     KnobRepeater(const KnobRepeater &) = delete;
     KnobRepeater &operator=(const KnobRepeater &) = delete;
 
-    void press(const QString &command);
+    void press(const QString &command, std::function<bool()> stillHeld = {});
     void release();
     bool running() const;
 
@@ -66,6 +70,10 @@ private:
     void send(const QString &line);
 
     std::function<void(const QString &)> send_;
+    std::function<bool()> stillHeld_;
     bool pressed_ = false;
+    bool waitsForExchange_ = false;
+    // Whether this repeater still stands, for a tick waiting for an exchange.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<ClockTimer> ButtonPressTimer;
 };

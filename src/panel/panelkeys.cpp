@@ -24,7 +24,7 @@ void KnobButton::mousePressEvent(QMouseEvent *e)
 {
     QPushButton::mousePressEvent(e);
     e->accept();
-    watch_->start();
+    watch_->start(e->button());
     emit knobPressed();
 }
 
@@ -121,7 +121,9 @@ PanelKeys buildPanelKeys(QWidget *parent, KnobRepeater &knob, bool keyboardExtra
         QPushButton *b = nullptr;
         if (k.sends == KeySends::Knob) {
             auto *kb = new KnobButton(QString::fromUtf8(k.face), owner);
-            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command] { knob.press(command); });
+            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command, kb] {
+                knob.press(command, [button = QPointer<KnobButton>(kb)] { return button && button->stillHeld(); });
+            });
             QObject::connect(kb, &KnobButton::knobReleased, kb, [&knob] { knob.release(); });
             if (keyboardExtraClick && qstrcmp(k.control, "VK_V_Pos_Inc") == 0)
                 QObject::connect(kb, &QPushButton::clicked, kb, [command] { SendCommand(command); });

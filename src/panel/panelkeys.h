@@ -22,6 +22,8 @@ class KnobButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit KnobButton(const QString &text, QWidget *parent = nullptr);
+    // False once the mouse button that pressed it is known to be up.
+    bool stillHeld() const { return watch_->stillHeld(); }
 
 signals:
     void knobPressed();

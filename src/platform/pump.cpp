@@ -84,6 +84,10 @@ struct Held {
     // was given: a release or a repeated key counts from its press.
     bool fromInput = false;
     qint64 givenAtMs = 0;
+    // A release whose press reached its control (it was not held, or it was
+    // handed on): it ends what the press began (a hold, a drag), and so is
+    // never dropped.
+    bool pressActed = false;
     // The modal window and the popup open when it was given.
     QPointer<QWidget> modalWhenGiven;
     QPointer<QWidget> popupWhenGiven;
@@ -119,6 +123,14 @@ std::set<const QObject *> &releasedDuringExchange()
 // release of it counts from there), and the widget that had the keyboard
 // focus just before the last press moved it.
 qint64 gMousePressAt = -1;
+// The last mouse press, and each key's last press, was held (it reaches its
+// control only when handed on).
+bool gMousePressHeld = false;
+std::map<int, bool> &keyPressHeld()
+{
+    static std::map<int, bool> m;
+    return m;
+}
 std::map<int, qint64> &keyPressAt()
 {
     static std::map<int, qint64> m;
@@ -475,6 +487,14 @@ bool hold(QObject *receiver, QEvent *e, bool enabled)
     h.givenAtMs = givenAt(e);
     noteWhatWasOpen(h);
     h.enabledWhenGiven = enabled;
+    if (isMousePress(e->type()))
+        gMousePressHeld = true;
+    else if (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->isAutoRepeat())
+        keyPressHeld()[static_cast<QKeyEvent *>(e)->key()] = true;
+    else if (e->type() == QEvent::MouseButtonRelease)
+        h.pressActed = !gMousePressHeld;
+    else if (e->type() == QEvent::KeyRelease)
+        h.pressActed = !keyPressHeld()[static_cast<QKeyEvent *>(e)->key()];
     if (auto *w = qobject_cast<QWidget *>(receiver)) {
         bool viewport = false;
         if (QAbstractItemView *view = itemViewOf(w, &viewport)) {
@@ -750,10 +770,12 @@ void watch(QObject *o, QEvent *e)
             gHeldPressDropped = false;
             gSecondClickDropped = false;
             gMousePressAt = nowMs();
+            gMousePressHeld = false;
             focusAtPress() = QApplication::focusWidget();
             listPressed() = nullptr;
         } else if (t == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
             keyPressAt()[static_cast<QKeyEvent *>(e)->key()] = nowMs();
+            keyPressHeld()[static_cast<QKeyEvent *>(e)->key()] = false;
             keyPressWindow()[static_cast<QKeyEvent *>(e)->key()] = static_cast<QWindow *>(o);
         }
         return;
@@ -1014,9 +1036,12 @@ void replayHeld()
         QWidget *over = windowOver(h);
         if (h.fromInput) {
             // Soon or not at all, and never behind a window. The release of a
-            // press handed on (which may have run long) goes with it.
-            const bool followsItsPress = h.event && !isPress(h.event->type()) && pressesHandedOn.count(h.givenAtMs);
-            if (windowOpened || over || (tooOld(h) && !followsItsPress)) {
+            // press that reached its control (before the exchange, or handed
+            // on here, however long that ran) always goes: letting go ends a
+            // hold or a drag, whatever window has opened since.
+            const bool endsItsPress = h.event && isRelease(h.event->type()) && h.event->type() != QEvent::Shortcut
+                                      && (h.pressActed || pressesHandedOn.count(h.givenAtMs));
+            if (!endsItsPress && (windowOpened || over || tooOld(h))) {
                 // A release alone (its press acted, or was not held) is no
                 // input the user would miss.
                 const QEvent::Type t = h.event ? h.event->type() : QEvent::None;
@@ -1045,6 +1070,15 @@ void replayHeld()
         if (h.event && isPress(h.event->type()))
             pressesHandedOn.insert(h.givenAtMs);
         deliver(h);
+        if (h.event && isPress(h.event->type()) && h.event->type() != QEvent::Shortcut) {
+            // Its release may wait for an exchange this press began.
+            const auto mark = [&h](Held &r) {
+                if (r.event && isRelease(r.event->type()) && r.givenAtMs == h.givenAtMs)
+                    r.pressActed = true;
+            };
+            std::for_each(batch.begin(), batch.end(), mark);
+            std::for_each(held().begin(), held().end(), mark);
+        }
         if (h.fromInput && gOpenedDuringReplay)
             windowOpened = true;
         if (!held().empty()) {

@@ -7,12 +7,15 @@
 
 #include "app/appstate.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
+#include "platform/pump.h"
 #include "platform/print/printpicture.h"
 #include "platform/ui/scriptedui.h"
 #include "replay/frmrecordplay.h"
 #include "replay/replaycaptions.h"
 #include "replay/replaypicture.h"
 #include "shell/frmmain.h"
+#include "support/nativeinput.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 
@@ -41,6 +44,7 @@ private slots:
     void failedOpenChangesNothing();
     void cancelledOpenChangesNothing();
     void buttonsAndSlider();
+    void intervalHoldLetGoDuringAnotherLoad();
     void singlePassEndsOnItsLastFrame_data();
     void singlePassEndsOnItsLastFrame();
     void counterAndSliderNameTheFrameShown_data();
@@ -263,6 +267,36 @@ void TestFrmRecordPlay::cancelledOpenChangesNothing()
     QVERIFY(ui_.messages().isEmpty());
     QVERIFY(app().Sheet.Replays[0] == before);
     QVERIFY(!app().Sheet.Modified);
+}
+
+// The interval's + held, and let go while another window loads its item (an
+// exchange running long after the press): the interval stops at the release.
+void TestFrmRecordPlay::intervalHoldLetGoDuringAnotherLoad()
+{
+    frmRecordPlay *w = openWindow();
+    ui_.answerFile(goodFile(5));
+    button(w, "cmdRun")->click();
+    w->playButton(ReplayButton::Pause)->click();
+    const ReplayInfo &r = app().Sheet.Replays[0];
+    QWidget *plus = button(w, "AresBtnAdd");
+    QVERIFY(plus->isEnabled());
+    QVERIFY(nativeinput::queueMouseButton(plus, true));
+    QCoreApplication::processEvents();
+    QCOMPARE(w->intervalLabel()->text(), QStringLiteral("51.00ms"));
+    clock_.advance(700);
+    {
+        const ExchangeScope anotherWindowLoads;
+        clock_.advance(300);
+        QVERIFY(nativeinput::queueMouseButton(plus, false));
+        QCoreApplication::processEvents();
+        clock_.advance(2 * HeldInputMaxAgeMs);
+    }
+    QCoreApplication::processEvents();
+    const double atTheEnd = r.Interval;
+    clock_.advance(5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(r.Interval, atTheEnd);
+    QVERIFY(!static_cast<QToolButton *>(plus)->isDown());
 }
 
 void TestFrmRecordPlay::buttonsAndSlider()

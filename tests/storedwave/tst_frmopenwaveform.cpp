@@ -16,6 +16,7 @@
 #include "common/constants.h"
 #include "platform/print/pictureoutput.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/print/printpicture.h"
 #include "platform/pump.h"
 #include "platform/ui/scriptedui.h"
@@ -143,6 +144,7 @@ private slots:
     void anyButtonHoldsWhereverThePointerGoes();
     void endOfTheSequenceStillMarksTheSheet();
     void timeDivStepping();
+    void stepperLetGoDuringAnotherLoad();
     void alternateTriggerPanel();
     void resetRestoresTheSnapshot();
     void gridAndColour();
@@ -783,6 +785,34 @@ void TestFrmOpenWaveform::timeDivStepping()
     // The record now covers half the width, centred.
     QCOMPARE(r.Setup.FirstPoint, qint16(75));
     QCOMPARE(r.Setup.LastPoint, qint16(224));
+}
+
+// The Time/Div stepper held, and let go while another window loads its item
+// (an exchange running long after the press): the stepping stops at the
+// release, short of the end of the list.
+void TestFrmOpenWaveform::stepperLetGoDuringAnotherLoad()
+{
+    frmOpenWaveform *w = openWindow();
+    ui_.answerFile(goodFile());
+    w->OpenWaveformFile();
+    StoredWave &r = app().Sheet.StoredWaves[0];
+    QVERIFY(nativeinput::queueMouseButton(w->abtnTimeDivInc, true));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.TimeDiv, 100e-6);
+    {
+        const ExchangeScope anotherWindowLoads;
+        clock_.advance(300);
+        QVERIFY(nativeinput::queueMouseButton(w->abtnTimeDivInc, false));
+        QCoreApplication::processEvents();
+        clock_.advance(2 * HeldInputMaxAgeMs);
+    }
+    QCoreApplication::processEvents();
+    const double atTheEnd = r.TimeDiv;
+    clock_.advance(20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(r.TimeDiv, atTheEnd);
+    QVERIFY(r.TimeDiv < 50.0);
+    QVERIFY(!w->abtnTimeDivInc->isDown());
 }
 
 void TestFrmOpenWaveform::alternateTriggerPanel()

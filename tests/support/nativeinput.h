@@ -113,6 +113,25 @@ inline bool queueClick(QWidget *target, QPoint pos = QPoint(-1, -1), Qt::MouseBu
     return true;
 }
 
+// Queues a press (down) or a release (up) of button on the centre of target,
+// for a hold: the release comes to the control that has the mouse, wherever
+// the pointer is.
+inline bool queueMouseButton(QWidget *target, bool down, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWindow *win = windowOf(target);
+    if (!win)
+        return false;
+    const QPoint pos = target->rect().center();
+    const QPointF local = target->mapTo(target->window(), pos);
+    const QPointF global = target->mapToGlobal(pos);
+    const ulong at = pressTime();
+    QWindowSystemInterface::handleMouseEvent<Queued>(win, at, local, global, down ? Qt::MouseButtons(button)
+                                                                                  : Qt::MouseButtons(Qt::NoButton),
+                                                     button,
+                                                     down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+    return true;
+}
+
 // Queues a double click at pos of target (its centre by default).
 inline bool queueDoubleClick(QWidget *target, QPoint pos = QPoint(-1, -1))
 {

@@ -391,19 +391,24 @@ private slots:
     }
 
 
-    // A release that never reaches the picture: given while an exchange ran
-    // longer than held input is kept (a refresh of another window), it gets
-    // nothing. The next move, with every button up, ends the drag, and the
-    // cursor stays where the drag left it.
+    // A drag let go while an exchange runs, however long after the press:
+    // the release waits for the exchange and ends the drag there. A release
+    // that never reaches the picture (the window lost it): the next move,
+    // with every button up, ends the drag. Either way the cursor stays where
+    // the drag left it.
     void lostReleaseEndsTheDrag_data()
     {
         QTest::addColumn<bool>("isX");
-        QTest::newRow("X1") << true;
-        QTest::newRow("Y1") << false;
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("X1, let go during an exchange") << true << false;
+        QTest::newRow("Y1, let go during an exchange") << false << false;
+        QTest::newRow("X1, release lost") << true << true;
+        QTest::newRow("Y1, release lost") << false << true;
     }
     void lostReleaseEndsTheDrag()
     {
         QFETCH(bool, isX);
+        QFETCH(bool, lost);
         frmWave *w = openItem();
         (isX ? w->ChkCursorX : w->ChkCursorY)->click();
         WaveCursors &c = w->cursors;
@@ -415,17 +420,25 @@ private slots:
         queueMouse(w, QEvent::MouseButtonPress, grab, Qt::LeftButton);
         queueMouse(w, QEvent::MouseMove, to, Qt::LeftButton);
         QCOMPARE(isX ? c.CursorX1 : c.CursorY1, isX ? dx(90) : dy(90));
+        // Eats the releases the window system gives the window.
+        struct LoseReleases : QObject {
+            bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::MouseButtonRelease; }
+        } loseReleases;
+        if (lost)
+            w->window()->windowHandle()->installEventFilter(&loseReleases);
         {
             const ExchangeScope exchange;
             queueMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
             fx->clock.advance(HeldInputMaxAgeMs + 500);
         }
-        QCoreApplication::processEvents(); // the held release: too old, dropped
-        QVERIFY(isX ? c.DragX1 : c.DragY1);
+        QCoreApplication::processEvents();
+        QCOMPARE(bool(isX ? c.DragX1 : c.DragY1), lost);
         queueMouse(w, QEvent::MouseMove, to + QPoint(40, 40), Qt::NoButton);
         QCOMPARE(isX ? c.CursorX1 : c.CursorY1, isX ? dx(90) : dy(90));
         QVERIFY(!c.DragX1 && !c.DragY1);
         QCOMPARE(MouseControl::Cursor(), 0); // a hover away from every cursor
+        if (lost)
+            w->window()->windowHandle()->removeEventFilter(&loseReleases);
     }
 
     void splitPictureLowerCursors()
