@@ -1059,10 +1059,17 @@ private slots:
 
     // Enter held on a setting node: its press opens the node's dialog, and
     // the key's repeats that reach the dialog's choice list (Enter there
-    // applies) do not apply the value the list was opened with; the dialog
-    // waits for the user.
+    // applies), marked or not, do not apply the value the list was opened
+    // with; the dialog waits for the user.
+    void enterHeldOnANodeOpensItsDialogOnce_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats the window system came too late to mark") << false;
+    }
     void enterHeldOnANodeOpensItsDialogOnce()
     {
+        QFETCH(bool, marked);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
         int shown = 0;
@@ -1075,7 +1082,8 @@ private slots:
                 return;
             }
             for (int i = 0; i < 3; ++i)
-                QVERIFY(nativeinput::queueKeyEvent(&d, QEvent::KeyPress, Qt::Key_Return, true));
+                QVERIFY(marked ? nativeinput::queueKeyEvent(&d, QEvent::KeyPress, Qt::Key_Return, true)
+                               : nativeinput::queueKeyRepeat(&d, Qt::Key_Return, false));
             handlePendingEvents();
             openAfterRepeats = d.isVisible();
             setsAfterRepeats = f.simLines().filter(QStringLiteral(":TIMEBASE:SCALE ")).size();
