@@ -4,6 +4,7 @@
 #include "controller/ctrlcommands.h"
 #include "controller/ctrltree.h"
 #include "controller/ctrltreenodes.h"
+#include "platform/pump.h"
 #include "workspace/mousecontrol.h"
 #include "texts/loadlanguage.h"
 
@@ -193,7 +194,7 @@ bool frmCtrlList::eventFilter(QObject *watched, QEvent *event)
             // down neither act again on a node that acts at once (a second
             // forced trigger, another Auto) nor open its dialog or message
             // again once the first has closed.
-            if (!key->isAutoRepeat())
+            if (!keyRepeats(key))
                 CtrlEditSelected();
             return true;
         }

@@ -272,7 +272,7 @@ bool CtrlDialog::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Only a fresh press applies: the repeats of an Enter still held
             // (the one that opened the dialog from the tree) do not.
-            if (!press->isAutoRepeat())
+            if (!keyRepeats(press))
                 cmdOK_Click();
             return true;
         }

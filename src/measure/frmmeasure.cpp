@@ -504,7 +504,9 @@ void frmMeasure::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5
         && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        cmdRefresh_Click();
+        // A held F5 is one press: its repeats do nothing.
+        if (!keyRepeats(event))
+            cmdRefresh_Click();
         return;
     }
     QWidget::keyPressEvent(event);

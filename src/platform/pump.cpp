@@ -148,6 +148,29 @@ std::map<int, QPointer<QWindow>> &keyPressWindow()
     return m;
 }
 
+// The window system's time stamp of each key's last release.
+std::map<int, ulong> &keyReleasedAt()
+{
+    static std::map<int, ulong> m;
+    return m;
+}
+
+// A key held down repeats as a release and a press of one time stamp (under
+// X every 40 ms or so). The window system marks the pair as a repeat only
+// when it finds the press already queued behind the release; when it is late
+// the pair comes as a plain release and a plain press. No hand lets a key go
+// and presses it again within a few milliseconds: such a press is a repeat.
+constexpr ulong KeyRepeatGapMs = 5;
+
+bool unmarkedRepeat(const QKeyEvent *key)
+{
+    if (key->isAutoRepeat() || (key->type() != QEvent::KeyPress && key->type() != QEvent::ShortcutOverride))
+        return false;
+    const auto it = keyReleasedAt().find(key->key());
+    return it != keyReleasedAt().end() && key->timestamp() >= it->second
+           && key->timestamp() - it->second <= KeyRepeatGapMs;
+}
+
 // The keys that confirm, cancel or press what has the focus.
 bool confirmsOrCancels(int key)
 {
@@ -238,6 +261,12 @@ bool isRelease(QEvent::Type t)
     return t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease || t == QEvent::Shortcut;
 }
 
+bool isReleaseOnly(QEvent::Type t)
+{
+    return t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease || t == QEvent::TouchEnd
+           || t == QEvent::TabletRelease;
+}
+
 bool isMousePress(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
@@ -302,7 +331,7 @@ bool samePressOfAControlThatActs(QWidget *w, QEvent *e)
         return actsDuringExchange(w);
     if (isKey(e->type())) {
         const auto *key = static_cast<QKeyEvent *>(e);
-        return key->isAutoRepeat() && (actsDuringExchange(w) || keyActsDuringExchange(w, key));
+        return keyRepeats(key) && (actsDuringExchange(w) || keyActsDuringExchange(w, key));
     }
     return false;
 }
@@ -511,7 +540,10 @@ bool hold(QObject *receiver, QEvent *e, bool enabled)
         }
     }
     held().push_back(std::move(h));
-    if (exchangeRunning())
+    // A release alone is nothing the user waits for: most often its press
+    // acted before the exchange and began it (the second click of a double
+    // click that opened a node's action).
+    if (exchangeRunning() && !isReleaseOnly(e->type()))
         showNotice(true);
     return true;
 }
@@ -646,8 +678,18 @@ void modalWindowsChanged()
 
 constexpr char ModalWatchedProperty[] = "kelvoModalWatched";
 
+// A modal window opened while an exchange runs is its message or question:
+// the program now waits for the user, not for the instrument, and the input
+// held before it stands behind it. Nothing says it waits for the instrument.
+void modalWindowOpens()
+{
+    if (exchangeRunning())
+        showNotice(false);
+}
+
 void noteModalShown(QWidget *w)
 {
+    modalWindowOpens();
     auto &v = modalWindows();
     if (std::find(v.begin(), v.end(), w) == v.end())
         v.emplace_back(w);
@@ -897,6 +939,30 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (e->type() == QEvent::ShortcutOverride && unmarkedRepeat(static_cast<QKeyEvent *>(e))) {
+            // A repeat the window system did not mark triggers no shortcut:
+            // its press follows, marked, and takes the shortcut's way of a
+            // repeat there.
+            e->accept();
+            return true;
+        }
+        if (!o->isWidgetType() && e->spontaneous() && isKey(e->type())) {
+            if (auto *window = qobject_cast<QWindow *>(o)) {
+                auto *key = static_cast<QKeyEvent *>(e);
+                if (e->type() == QEvent::KeyRelease) {
+                    keyReleasedAt()[key->key()] = key->timestamp();
+                } else if (unmarkedRepeat(key)) {
+                    // Handed on as the repeat it is, to every handler.
+                    QKeyEvent repeat(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                                     key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true,
+                                     key->count(), key->device());
+                    repeat.setTimestamp(key->timestamp());
+                    if (!repeatOfAPressElsewhere(window, &repeat))
+                        QCoreApplication::sendEvent(window, &repeat);
+                    return true;
+                }
+            }
+        }
         watch(o, e);
         if (e->type() == QEvent::ShortcutOverride && gatingNow() && o->isWidgetType()
             && choosesInAnOpenList(static_cast<QWidget *>(o), e)) {
@@ -1201,6 +1267,11 @@ void noteConnecting(bool on)
     tell(BusyNotice::Connecting, on);
 }
 
+bool keyRepeats(const QKeyEvent *key)
+{
+    return key && (key->isAutoRepeat() || unmarkedRepeat(key));
+}
+
 bool inputHeld()
 {
     return !held().empty();
@@ -1208,6 +1279,7 @@ bool inputHeld()
 
 ModalWindowScope::ModalWindowScope()
 {
+    modalWindowOpens();
     ++gModalScopes;
     modalWindowsChanged();
 }

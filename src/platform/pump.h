@@ -44,6 +44,7 @@
 #include <functional>
 
 class Clock;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -154,3 +155,10 @@ void showLateReplyAwaited(bool on);
 void noteConnecting(bool on);
 // True while held input waits for the end of the exchange.
 bool inputHeld();
+
+// A press of a key held down that is one of its repeats: marked so by the
+// window system, or (a repeat it came too late to mark) given with the time
+// stamp of the same key's last release or within a few milliseconds of it.
+// The gate hands such a press on marked as a repeat. A key that acts takes
+// its press only: a held key is one press.
+bool keyRepeats(const QKeyEvent *key);

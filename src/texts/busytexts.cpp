@@ -5,8 +5,9 @@ QString busyText(BusyText t, int lang)
     const bool chinese = lang == 0;
     switch (t) {
     case BusyText::InputHeld:
-        return chinese ? QStringLiteral("正在等待仪器应答：您的操作将在仪器应答后执行。")
-                       : QStringLiteral("Waiting for the instrument: your input follows when it has answered.");
+        return chinese ? QStringLiteral("正在等待仪器应答：仪器很快应答时将执行您的操作；等待较久则不执行。")
+                       : QStringLiteral("Waiting for the instrument: your input is used if it answers soon, "
+                                        "and not used if the wait is long.");
     case BusyText::InputDropped:
         return chinese ? QStringLiteral("仪器忙碌期间的操作未被执行。")
                        : QStringLiteral("Input given while the instrument was busy was not used.");

@@ -870,7 +870,10 @@ bool frmWave::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F5) {
-            if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            // A held F5 is one press: its repeats neither stop the refresh
+            // its press started nor start it again.
+            if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+                && !keyRepeats(key))
                 cmdRefresh_Click();
             return true;
         }

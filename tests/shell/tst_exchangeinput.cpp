@@ -861,6 +861,176 @@ private slots:
         QVERIFY(item.refresh->isEnabled());
     }
 
+    // F5 held down on an item window, its focus on a control of the window
+    // other than Refresh: the press starts the continuous refresh, and the
+    // key's repeats, one of them a pair the window system came too late to
+    // mark (a plain release and a plain press of one time stamp), given
+    // during a load or between two loads, neither stop it nor start it again:
+    // it runs on until the key is let go and after.
+    void aHeldF5StartsTheRefreshOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("duringALoad");
+        QTest::newRow("waveform, during a load") << int(RefreshKind::Wave) << true;
+        QTest::newRow("waveform, between loads") << int(RefreshKind::Wave) << false;
+        QTest::newRow("data table, during a load") << int(RefreshKind::Data) << true;
+        QTest::newRow("measure, between loads") << int(RefreshKind::Measure) << false;
+    }
+    void aHeldF5StartsTheRefreshOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, duringALoad);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 1000;
+        const RefreshKind k = RefreshKind(kind);
+        const Item item = addItem(f, k);
+        QVERIFY(item.window && item.exportButton);
+        item.exportButton->setFocus(Qt::OtherFocusReason);
+        QVERIFY(nativeinput::queueKeyEvent(item.window, QEvent::KeyPress, Qt::Key_F5));
+        int repeatsAfter = -1; // marked repeats queued after the unmarked one
+        bool unmarkedInALoad = false;
+        bool letGo = false;
+        bool stopped = false;
+        bool ranOn = false;
+        qsizetype transfersAtLetGo = -1;
+        f.atTurn = [&] {
+            if (transfers(f.sim, k) == 0 || ranOn)
+                return;
+            stopped = stopped || !autoRefreshOn(k);
+            if (stopped)
+                return;
+            if (letGo) {
+                if (transfers(f.sim, k) > transfersAtLetGo + 1) {
+                    ranOn = true;
+                    autoRefreshOn(k) = false; // the Stop the user gives later
+                }
+                return;
+            }
+            const bool loading = exchangeRunning();
+            if (repeatsAfter < 0) {
+                if (loading == duringALoad && transfers(f.sim, k) >= 1 && (loading || !app().transfer.TransferBusy)) {
+                    unmarkedInALoad = loading;
+                    QVERIFY(nativeinput::queueKeyRepeat(item.window, Qt::Key_F5, false));
+                    repeatsAfter = 0;
+                } else {
+                    QVERIFY(nativeinput::queueKeyRepeat(item.window, Qt::Key_F5, true));
+                }
+            } else if (repeatsAfter < 3) {
+                QVERIFY(nativeinput::queueKeyRepeat(item.window, Qt::Key_F5, true));
+                ++repeatsAfter;
+            } else {
+                QVERIFY(nativeinput::queueKeyEvent(item.window, QEvent::KeyRelease, Qt::Key_F5));
+                letGo = true;
+                transfersAtLetGo = transfers(f.sim, k);
+            }
+        };
+        for (int i = 0; i < 60 && !ranOn && !stopped; ++i)
+            waitEvents(100);
+        f.atTurn = {};
+        QVERIFY(repeatsAfter >= 0);
+        QCOMPARE(unmarkedInALoad, duringALoad);
+        QVERIFY2(!stopped, "a repeat of F5 stopped the refresh its press started");
+        QVERIFY(letGo);
+        QVERIFY2(ranOn, "the refresh did not run on after F5 was let go");
+        autoRefreshOn(k) = false;
+        for (int i = 0; i < 10 && (exchangeRunning() || item.refreshing()); ++i)
+            waitEvents(100);
+    }
+
+    // What the status bar says of held input is true: while input is held
+    // it says the input may go unused; once the exchange shows its message
+    // (here "Can't Read data from Device!" of a silent instrument) it no
+    // longer says that the program waits for the instrument, though the
+    // message is open within the exchange; a release whose press acted
+    // (the second click of the double click that began Auto Set) is no
+    // held input and brings no waiting text.
+    void statusTextsTellTheTruth_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("English, the exchange's message open") << 1 << false;
+        QTest::newRow("Chinese, the exchange's message open") << 0 << false;
+        QTest::newRow("English, the double click that began Auto Set") << 1 << true;
+        QTest::newRow("Chinese, the double click that began Auto Set") << 0 << true;
+    }
+    void statusTextsTellTheTruth()
+    {
+        QFETCH(int, lang);
+        QFETCH(bool, doubleClick);
+        const QString waiting = busyText(BusyText::InputHeld, lang);
+        QVERIFY(!waiting.isEmpty() && waiting != busyText(BusyText::InputHeld, 1 - lang));
+        if (!doubleClick) {
+            ExchangeFixture f(lang);
+            QVERIFY(app().link.LinkConnected);
+            app().shell.RefreshType = QStringLiteral("Single");
+            frmWave *wave = f.addWaveWindow();
+            QVERIFY(wave);
+            Qm4100Sim::Faults silent;
+            silent.silentFromQuery = 3;
+            f.sim.setFaults(silent);
+            bool queued = false;
+            bool waitingShown = false;
+            int messages = 0;
+            bool inTheExchange = false;
+            QString shownWithTheMessage;
+            f.fakeUi.onMessage = [&](const RecordedMessage &) {
+                ++messages;
+                inTheExchange = exchangeRunning();
+                shownWithTheMessage = statusMessage(f);
+            };
+            f.atTurn = [&] {
+                if (queued)
+                    waitingShown = waitingShown || statusMessage(f) == waiting;
+                if (!queued && app().transfer.TransferBusy && f.sim.lines().size() >= 3) {
+                    queued = true;
+                    QVERIFY(nativeinput::queueClick(f.toolButton("Controller")));
+                }
+            };
+            wave->cmdRefresh->click();
+            f.atTurn = {};
+            handlePendingEvents();
+            f.fakeUi.onMessage = {};
+            QVERIFY(queued);
+            QVERIFY(waitingShown);
+            QCOMPARE(messages, 1);
+            QCOMPARE(f.fakeUi.messages().first().text.section(QLatin1Char('\n'), 0, 0),
+                     message(Msg::MsgReadFailed));
+            QVERIFY(inTheExchange);
+            QVERIFY2(shownWithTheMessage != waiting, "the waiting text stood while the exchange's message was open");
+        } else {
+            ExchangeFixture f(lang);
+            QVERIFY(app().link.LinkConnected);
+            CtrlTreeView *tree = f.tree();
+            QVERIFY(tree);
+            QTreeWidgetItem *autoSet = tree->node(1, 3);
+            QVERIFY(autoSet);
+            for (QTreeWidgetItem *p = autoSet->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            tree->scrollToItem(autoSet);
+            QCoreApplication::processEvents();
+            const QRect row = tree->visualItemRect(autoSet);
+            QVERIFY(!row.isEmpty());
+            bool ran = false;
+            bool waitingShown = false;
+            f.atTurn = [&] {
+                if (exchangeRunning()) {
+                    ran = true;
+                    waitingShown = waitingShown || statusMessage(f) == waiting;
+                }
+            };
+            QVERIFY(nativeinput::queueDoubleClick(tree->viewport(), QPoint(row.left() + 8, row.center().y())));
+            handlePendingEvents();
+            f.atTurn = {};
+            handlePendingEvents();
+            QVERIFY(ran);
+            QCOMPARE(f.simLines().count(QStringLiteral(":AUTO")), 1);
+            QVERIFY2(!waitingShown, "the second click of the double click that began Auto Set was taken as held input");
+            QVERIFY(statusMessage(f) != busyText(BusyText::InputDropped, lang));
+        }
+    }
+
     // A double click on the tool bar's Connect: the second click comes
     // while the connect sequence its first click began runs, and is the same
     // press again: the instrument is connected once.
@@ -889,10 +1059,17 @@ private slots:
 
     // Enter held on a setting node: its press opens the node's dialog, and
     // the key's repeats that reach the dialog's choice list (Enter there
-    // applies) do not apply the value the list was opened with; the dialog
-    // waits for the user.
+    // applies), marked or not, do not apply the value the list was opened
+    // with; the dialog waits for the user.
+    void enterHeldOnANodeOpensItsDialogOnce_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats the window system came too late to mark") << false;
+    }
     void enterHeldOnANodeOpensItsDialogOnce()
     {
+        QFETCH(bool, marked);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
         int shown = 0;
@@ -905,7 +1082,8 @@ private slots:
                 return;
             }
             for (int i = 0; i < 3; ++i)
-                QVERIFY(nativeinput::queueKeyEvent(&d, QEvent::KeyPress, Qt::Key_Return, true));
+                QVERIFY(marked ? nativeinput::queueKeyEvent(&d, QEvent::KeyPress, Qt::Key_Return, true)
+                               : nativeinput::queueKeyRepeat(&d, Qt::Key_Return, false));
             handlePendingEvents();
             openAfterRepeats = d.isVisible();
             setsAfterRepeats = f.simLines().filter(QStringLiteral(":TIMEBASE:SCALE ")).size();

@@ -25,6 +25,9 @@ public:
     static bool handleKeyEvent(QWindow *window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                const QString &text = QString(), bool autorep = false, ushort count = 1);
     template <typename Delivery = DefaultDelivery>
+    static bool handleKeyEvent(QWindow *window, ulong timestamp, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                               const QString &text = QString(), bool autorep = false, ushort count = 1);
+    template <typename Delivery = DefaultDelivery>
     static bool handleMouseEvent(QWindow *window, ulong timestamp, const QPointF &local, const QPointF &global,
                                  Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                  Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -57,6 +60,24 @@ inline ulong pressTime(bool followsAtOnce = false)
     return t;
 }
 
+// The time stamp of the next key event: each lies well after the one before
+// (as the user's keys do), unless it comes at the same moment (the window
+// system repeats a held key as a release and a press of one time stamp).
+inline ulong keyTime(bool sameAsLast = false)
+{
+    static ulong t = 2000000000UL;
+    if (!sameAsLast)
+        t += 100UL;
+    return t;
+}
+
+inline void queueKeyAt(QWindow *win, QEvent::Type type, Qt::Key key, const QString &text, bool repeated = false,
+                       bool sameTimeAsLast = false)
+{
+    QWindowSystemInterface::handleKeyEvent<Queued>(win, keyTime(sameTimeAsLast), type, key, Qt::NoModifier, text,
+                                                   repeated);
+}
+
 // Queues a press and release of key for the focus widget of target's window;
 // target gets the focus first.
 inline bool queueKeyClick(QWidget *target, Qt::Key key, const QString &text = QString())
@@ -65,8 +86,8 @@ inline bool queueKeyClick(QWidget *target, Qt::Key key, const QString &text = QS
     if (!win)
         return false;
     target->setFocus(Qt::OtherFocusReason);
-    QWindowSystemInterface::handleKeyEvent<Queued>(win, QEvent::KeyPress, key, Qt::NoModifier, text);
-    QWindowSystemInterface::handleKeyEvent<Queued>(win, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    queueKeyAt(win, QEvent::KeyPress, key, text);
+    queueKeyAt(win, QEvent::KeyRelease, key, text);
     return true;
 }
 
@@ -77,20 +98,32 @@ inline bool queueKey(QWidget *inWindow, Qt::Key key, const QString &text = QStri
     QWindow *win = windowOf(inWindow);
     if (!win)
         return false;
-    QWindowSystemInterface::handleKeyEvent<Queued>(win, QEvent::KeyPress, key, Qt::NoModifier, text);
-    QWindowSystemInterface::handleKeyEvent<Queued>(win, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    queueKeyAt(win, QEvent::KeyPress, key, text);
+    queueKeyAt(win, QEvent::KeyRelease, key, text);
     return true;
 }
 
 // Queues one key event (a press or a release, repeated when the keyboard
 // repeats a held key) for whatever widget of inWindow's window has the focus.
-inline bool queueKeyEvent(QWidget *inWindow, QEvent::Type type, Qt::Key key, bool repeated = false)
+// sameTimeAsLast gives it the time stamp of the key event queued before it.
+inline bool queueKeyEvent(QWidget *inWindow, QEvent::Type type, Qt::Key key, bool repeated = false,
+                          bool sameTimeAsLast = false)
 {
     QWindow *win = windowOf(inWindow);
     if (!win)
         return false;
-    QWindowSystemInterface::handleKeyEvent<Queued>(win, type, key, Qt::NoModifier, QString(), repeated);
+    queueKeyAt(win, type, key, QString(), repeated, sameTimeAsLast);
     return true;
+}
+
+// Queues one repeat of key held down as the window system gives it: a
+// release and a press of one time stamp, marked as a repeat when the window
+// system found the press already queued behind the release, unmarked (a
+// plain release and press) when it was late.
+inline bool queueKeyRepeat(QWidget *inWindow, Qt::Key key, bool marked)
+{
+    return queueKeyEvent(inWindow, QEvent::KeyRelease, key, marked)
+           && queueKeyEvent(inWindow, QEvent::KeyPress, key, marked, true);
 }
 
 // Queues a click of button at pos of target (its centre by default);
