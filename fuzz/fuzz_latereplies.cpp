@@ -20,8 +20,9 @@
 // block its own bytes. This holds as long as every reply given up before it
 // came while the link would still await it (settles()): before the read's
 // time-out, or when nothing of it came before the time-out, within as long
-// again. And as long as every reply so far came whole, in time and was not
-// stopped, one that does is read, as its own.
+// again, reckoned from the read's start as the link reckons it. And as long
+// as every reply so far came whole, in time and was not stopped, one that
+// does is read, as its own.
 
 #include "maxlen.h"
 #include "replyschedule.h"
@@ -111,6 +112,7 @@ struct Instrument {
         qint64 dueMs;
     };
     std::deque<Piece> pieces;
+    QList<qint64> lineAt; // when each exchange's line came (-1: not yet)
 
     void take(const QByteArray &line)
     {
@@ -121,6 +123,8 @@ struct Instrument {
         if (!ok || i < 0 || i >= exchanges->size())
             return;
         const Exchange &e = (*exchanges)[i];
+        if (lineAt[i] < 0)
+            lineAt[i] = gClock->nowMs();
         if (e.reply.isEmpty())
             return;
         qint64 due = gClock->nowMs() + e.delivery.firstMs;
@@ -187,20 +191,30 @@ struct Instrument {
 
 Instrument gInstrument;
 qint64 gStopAt = -1; // when the user presses Stop (-1: not in this exchange)
+qint64 gStoppedAt = -1; // when the Stop came (-1: it did not)
 
 // Whether what is left of a reply given up comes while the link still
-// awaits it: before the read's time-out (a Stop or not), or, when nothing of
-// it came before the time-out, within as long again. Later bytes no link can
-// tell from the next reply's.
-bool settles(const Exchange &e, bool usb)
+// awaits it, reckoned from when its read began (readAt) as the link reckons
+// it: before the read's time-out (a Stop or not), or, when the read timed out
+// with nothing of it come, within as long again. Later bytes no link can tell
+// from the next reply's. The line went out at lineAt (-1: it has not); its
+// reply's last byte comes the schedule's time after it. A line that may still
+// go out (USB-TMC queues a write behind a read given up), or one whose reply
+// no read awaited, is not known to settle.
+bool settles(const Exchange &e, bool usb, qint64 lineAt, qint64 readAt, qint64 stoppedAt)
 {
-    const double firstMs = e.delivery.firstMs;
-    const double lastMs = usb ? firstMs : fuzzlink::lastPieceMs(e);
-    const bool gapsInTime = usb || fuzzlink::piecesOf(e) <= 1 || e.delivery.gapMs + MarginMs < TimeoutMs;
-    if (e.reply.isEmpty() || (gapsInTime && lastMs + MarginMs < TimeoutMs))
+    if (e.reply.isEmpty() || (lineAt < 0 && !usb))
         return true;
-    const bool stoppedFirst = e.stopMs >= 0 && e.stopMs < TimeoutMs;
-    return !stoppedFirst && firstMs > TimeoutMs + MarginMs && lastMs + MarginMs < 2 * TimeoutMs;
+    if (lineAt < 0 || readAt < 0)
+        return false;
+    const double firstMs = double(lineAt) + e.delivery.firstMs;
+    const double lastMs = double(lineAt) + (usb ? e.delivery.firstMs : fuzzlink::lastPieceMs(e));
+    const bool gapsInTime = usb || fuzzlink::piecesOf(e) <= 1 || e.delivery.gapMs + MarginMs < TimeoutMs;
+    const double timeOut = double(readAt) + TimeoutMs;
+    if (gapsInTime && lastMs + MarginMs < timeOut)
+        return true;
+    const bool stoppedFirst = stoppedAt >= 0 && stoppedAt < timeOut;
+    return !stoppedFirst && firstMs > timeOut + MarginMs && lastMs + MarginMs < timeOut + TimeoutMs;
 }
 
 // Whether the reply comes whole before the read's time-out.
@@ -244,6 +258,8 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
     for (qsizetype i = 0; i < exchanges.size(); ++i) {
         const Exchange &e = exchanges[i];
         gStopAt = e.stopMs >= 0 ? gClock->nowMs() + e.stopMs : -1;
+        gStoppedAt = -1;
+        qint64 readAt = -1;
         bool heard = false, own = false;
         {
             const LinkExchange exchange;
@@ -256,6 +272,7 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
             const AwaitedReply awaited(shape);
             QByteArray got;
             if (!exchangeAbandoned() && ws == VI_SUCCESS) {
+                readAt = gClock->nowMs();
                 ViStatus st;
                 if (e.block) {
                     st = readBlock(vi, usb, &got, shape.count);
@@ -272,16 +289,17 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
                 // The reply of a line that may have gone out is given up.
                 QByteArray scratch(std::max<qsizetype>(shape.count, LineCount), '\0');
                 ViUInt32 n = 0;
+                readAt = gClock->nowMs();
                 viRead(vi, reinterpret_cast<ViBuf>(scratch.data()), ViUInt32(scratch.size()), &n);
             }
         }
-        const bool stopped = e.stopMs >= 0 && gStopAt < 0;
+        const bool stopped = gStoppedAt >= 0;
         gStopAt = -1;
         check(settled && heard && !own, "a query took another query's reply");
         if (trust && !stopped && inTime(e, usb))
             check(!heard || !own, "a reply that came in time was not read as its own");
         trust = trust && !stopped && inTime(e, usb);
-        settled = settled && settles(e, usb);
+        settled = settled && settles(e, usb, gInstrument.lineAt[i], readAt, gStoppedAt);
     }
 }
 
@@ -317,6 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     gInstrument = Instrument{};
     gInstrument.usb = usb;
     gInstrument.exchanges = &exchanges;
+    gInstrument.lineAt = QList<qint64>(exchanges.size(), -1);
     int slave = -1;
     QByteArray resource;
     if (!usb) {
@@ -344,6 +363,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setPump([] {
         if (gStopAt >= 0 && gClock->nowMs() >= gStopAt) {
             gStopAt = -1;
+            gStoppedAt = gClock->nowMs();
             abandonExchange();
         }
         gInstrument.serve();
