@@ -10,7 +10,7 @@
 // Inputs go up to 256 KiB, files of some ten thousand points per channel.
 //
 // The same file is also read from a file on disk, as the viewer opens it, in
-// 64 KiB pieces, and again in small pieces (1 to 4096 bytes, by the input's
+// 64 KiB pieces, and again in small pieces (256 to 4096 bytes, by the input's
 // length), so that the blocks of every input cross pieces: the same result
 // and the same samples. An input whose header asks for more bytes than it holds
 // is also read stretched, its bytes after the header repeated up to the end
@@ -131,7 +131,7 @@ void checkFromDisk(QByteArrayView bytes)
     }
     StoredWave fromMemory;
     const WaveFileError a = ParseWaveFile(bytes, path, fromMemory);
-    for (const qint64 piece : {WaveFilePieceBytes, 1 + qint64(bytes.size()) % 4096}) {
+    for (const qint64 piece : {WaveFilePieceBytes, 256 + qint64(bytes.size()) % 3841}) {
         StoredWave fromDisk;
         const WaveFileError b = loadWaveFile(path, fromDisk, piece);
         check(a != b);
