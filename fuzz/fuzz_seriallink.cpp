@@ -12,17 +12,8 @@
 //      text query that gets no reply;
 //   1  the settings download;
 //   2  the measurement request of CH1 or CH2 (bit 2 of byte 0);
-// then the replies, each as
-//   byte a: bits 0-2 the piece size (whole, 1, 2, 3, 5, 16, 256 or 4096
-//           bytes), bit 6 (blocks) the 4-byte length put before the bytes by
-//           the target, bit 7 a block query (reader 0);
-//   byte b: bits 0-2 the delay of the first piece (0, 50 ms, 0.9, 3.5, 4.5,
-//           9.5, 10.5 or 13 s), bits 3-4 the time between pieces (0, 100 ms,
-//           3 or 4.5 s), bits 5-6 when the user presses Stop (never, or 0.5,
-//           2 or 5 s after the line);
-//   2 bytes of little-endian length and that many bytes.
-// A text reply ends at its first line feed: the instrument sends nothing after
-// it (bytes after it are left out).
+// then the replies, in the schedule of replyschedule.h (a block with bit 6
+// set gets its 4-byte length put before its bytes).
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to readers 1 and 2, whole and at once, and stop.
@@ -44,6 +35,7 @@
 // or "inf" or "nan" unless a reply did.
 
 #include "maxlen.h"
+#include "replyschedule.h"
 #include "scriptedlink.h"
 
 #include "common/ctrlsettings.h"
@@ -66,17 +58,7 @@ namespace {
 VirtualClock *gClock = nullptr;
 ScriptedUi *gUi = nullptr;
 
-constexpr int Chunks[8] = {0, 1, 2, 3, 5, 16, 256, 4096};
-constexpr int FirstMs[8] = {0, 50, 900, 3500, 4500, 9500, 10500, 13000};
-constexpr int GapMs[4] = {0, 100, 3000, 4500};
-constexpr int StopMs[4] = {-1, 500, 2000, 5000};
-
-struct Exchange {
-    bool block = false;
-    QByteArray reply;
-    fuzzlink::Delivery delivery;
-    int stopMs = -1; // the user presses Stop this long after the line (-1: never)
-};
+using fuzzlink::Exchange;
 
 void check(bool bad, const char *what)
 {
@@ -88,28 +70,7 @@ void check(bool bad, const char *what)
 
 QList<Exchange> parse(QByteArrayView body)
 {
-    QList<Exchange> out;
-    while (body.size() >= 4) {
-        const uint8_t a = uint8_t(body[0]), b = uint8_t(body[1]);
-        const qsizetype n = qsizetype(quint8(body[2]) | quint8(body[3]) << 8);
-        body = body.sliced(4);
-        Exchange e;
-        e.block = a & 0x80;
-        e.reply = body.first(std::min(n, body.size())).toByteArray();
-        body = body.sliced(std::min(n, body.size()));
-        if (e.block && (a & 0x40)) {
-            const quint32 len = quint32(e.reply.size());
-            e.reply.prepend(QByteArray(reinterpret_cast<const char *>(&len), 4));
-        } else if (!e.block) {
-            const qsizetype lf = e.reply.indexOf('\n');
-            if (lf >= 0)
-                e.reply.truncate(lf + 1); // nothing follows the line end
-        }
-        e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3]};
-        e.stopMs = StopMs[(b >> 5) & 3];
-        out << e;
-    }
-    return out;
+    return fuzzlink::parseSchedule(body, true);
 }
 
 // Every byte of the reply comes within the waits' bounds: the first within the

@@ -10,7 +10,8 @@
 //         bInterfaceNumber. Every resource the search then lists must parse
 //         back to that device's ids, serial and interface, rebuild to
 //         itself, open (through the backend's opener), and be the one its
-//         identity names.
+//         identity names; a session opened is over, its state freed, once
+//         finishUsbtmcSessions() returns.
 
 #include "platform/visa/usbtmc.h"
 
@@ -134,6 +135,10 @@ void checkDevice(const QList<QByteArray> &fields)
         checkName(d.resource);
     }
     if (backend.resources().size() != devices.size())
+        std::abort();
+    // The session opened has ended, and let go of its state, before the next
+    // input: a leak check sees only what is truly lost.
+    if (!finishUsbtmcSessions())
         std::abort();
 }
 

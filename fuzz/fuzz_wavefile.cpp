@@ -10,8 +10,9 @@
 // Inputs go up to 256 KiB, files of some ten thousand points per channel.
 //
 // The same file is also read from a file on disk, as the viewer opens it, in
-// 64 KiB pieces: the same result and the same samples, a block crossing
-// pieces included. An input whose header asks for more bytes than it holds
+// 64 KiB pieces, and again in small pieces (256 to 4096 bytes, by the input's
+// length), so that the blocks of every input cross pieces: the same result
+// and the same samples. An input whose header asks for more bytes than it holds
 // is also read stretched, its bytes after the header repeated up to the end
 // of its blocks (at most 256 KiB): a file of over 64 KiB of samples from a
 // small input.
@@ -128,15 +129,18 @@ void checkFromDisk(QByteArrayView bytes)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes.data(), bytes.size()) != bytes.size())
             std::abort();
     }
-    StoredWave fromMemory, fromDisk;
+    StoredWave fromMemory;
     const WaveFileError a = ParseWaveFile(bytes, path, fromMemory);
-    const WaveFileError b = loadWaveFile(path, fromDisk);
-    check(a != b);
-    check(fromMemory.HasData != fromDisk.HasData || fromMemory.ShowCH1 != fromDisk.ShowCH1
-          || fromMemory.ShowCH2 != fromDisk.ShowCH2 || fromMemory.ShowLA != fromDisk.ShowLA);
-    check(fromMemory.Ch1Samples != fromDisk.Ch1Samples || fromMemory.Ch2Samples != fromDisk.Ch2Samples
-          || fromMemory.LaSamples != fromDisk.LaSamples);
-    check(fromMemory.SampleCount != fromDisk.SampleCount || fromMemory.FilePath != fromDisk.FilePath);
+    for (const qint64 piece : {WaveFilePieceBytes, 256 + qint64(bytes.size()) % 3841}) {
+        StoredWave fromDisk;
+        const WaveFileError b = loadWaveFile(path, fromDisk, piece);
+        check(a != b);
+        check(fromMemory.HasData != fromDisk.HasData || fromMemory.ShowCH1 != fromDisk.ShowCH1
+              || fromMemory.ShowCH2 != fromDisk.ShowCH2 || fromMemory.ShowLA != fromDisk.ShowLA);
+        check(fromMemory.Ch1Samples != fromDisk.Ch1Samples || fromMemory.Ch2Samples != fromDisk.Ch2Samples
+              || fromMemory.LaSamples != fromDisk.LaSamples);
+        check(fromMemory.SampleCount != fromDisk.SampleCount || fromMemory.FilePath != fromDisk.FilePath);
+    }
 }
 
 void checkFile(QByteArrayView bytes);

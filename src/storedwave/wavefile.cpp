@@ -86,7 +86,10 @@ private:
 // buffer that stays in the cache.
 class FileSource final : public ByteSource {
 public:
-    FileSource(QFile &file, qint64 size) : file_(file), size_(std::min(size, qint64(WaveFileMaxBytes))) {}
+    FileSource(QFile &file, qint64 size, qint64 piece)
+        : file_(file), size_(std::min(size, qint64(WaveFileMaxBytes))), piece_(std::clamp<qint64>(piece, 1, WaveFilePieceBytes))
+    {
+    }
     qint64 size() const override { return size_; }
     bool read(qint64 pos, char *dst, qint64 n) override
     {
@@ -103,10 +106,9 @@ public:
     }
     bool pieces(qint64 pos, qint64 n, const std::function<void(const unsigned char *, qint64)> &take) override
     {
-        constexpr qint64 Piece = 64 * 1024;
-        std::array<char, Piece> piece;
+        std::array<char, WaveFilePieceBytes> piece;
         while (n > 0) {
-            const qint64 k = std::min(n, Piece);
+            const qint64 k = std::min(n, piece_);
             if (!read(pos, piece.data(), k))
                 return false;
             take(reinterpret_cast<const unsigned char *>(piece.data()), k);
@@ -119,6 +121,7 @@ public:
 private:
     QFile &file_;
     qint64 size_;
+    qint64 piece_;
 };
 
 // An array of count elements whose contents the caller writes whole: the
@@ -380,6 +383,11 @@ WaveFileError ParseWaveFile(QByteArrayView fileBytes, const QString &path, Store
 
 WaveFileError loadWaveFile(const QString &path, StoredWave &rec)
 {
+    return loadWaveFile(path, rec, WaveFilePieceBytes);
+}
+
+WaveFileError loadWaveFile(const QString &path, StoredWave &rec, qint64 pieceBytes)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return WaveFileError::Unreadable;
@@ -389,6 +397,6 @@ WaveFileError loadWaveFile(const QString &path, StoredWave &rec)
             return WaveFileError::Unreadable;
         return ParseWaveFile(bytes, path, rec);
     }
-    FileSource src(f, f.size());
+    FileSource src(f, f.size(), pieceBytes);
     return readWave(src, path, rec);
 }

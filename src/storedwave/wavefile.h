@@ -101,7 +101,12 @@ WaveFileError ParseWaveFile(QByteArrayView fileBytes, const QString &path, Store
 
 // Reads the file at path (its first WaveFileMaxBytes bytes) as ParseWaveFile
 // does, straight from the file: Unreadable when it cannot be opened or read.
+// The samples pass through a buffer of WaveFilePieceBytes, a piece at a time.
+inline constexpr qint64 WaveFilePieceBytes = 64 * 1024;
 WaveFileError loadWaveFile(const QString &path, StoredWave &rec);
+// The same in pieces of pieceBytes (1 .. WaveFilePieceBytes): what is read
+// does not depend on where the pieces end.
+WaveFileError loadWaveFile(const QString &path, StoredWave &rec, qint64 pieceBytes);
 
 // The display snapshot: the scales, offsets, delays, positions and time/divs
 // now, the digital rows and the selected digital channel, copied into the

@@ -212,10 +212,11 @@ void TestWaveFile::samplesCarryTheBias()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.wfm"));
     QVERIFY(writeWaveFile(path, waveFile(s)));
-    StoredWave fromFile;
+    StoredWave fromFile, inSmallPieces;
     QCOMPARE(loadWaveFile(path, fromFile), WaveFileError::None);
+    QCOMPARE(loadWaveFile(path, inSmallPieces, 999), WaveFileError::None);
     QCOMPARE(parse(waveFile(s), r), WaveFileError::None);
-    for (const StoredWave *w : {&r, &fromFile}) {
+    for (const StoredWave *w : {&r, &fromFile, &inSmallPieces}) {
         QCOMPARE(w->Ch1Samples.size(), qsizetype(s.points) + 1);
         for (qint32 i = 0; i < s.points; ++i) {
             if (w->Ch1Samples[i] != qint16(quint8(s.ch1[i]) + bias))

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -503,22 +504,46 @@ bool UsbtmcSession::awaitPredecessor()
 
 bool UsbtmcSession::finishClosed()
 {
-    std::vector<std::shared_ptr<Shared>> draining;
+    // Every session closed whose thread may still hold its state.
+    std::vector<std::weak_ptr<Shared>> closing;
     {
         const std::lock_guard<std::mutex> lock(gSessionsMutex);
         for (const auto &w : sessions()) {
-            qint64 drainBy = -1;
             const auto s = w.lock();
-            if (s && stillDraining(*s, &drainBy) && drainBy >= 0)
-                draining.push_back(s);
+            if (!s)
+                continue;
+            qint64 drainBy = -1;
+            stillDraining(*s, &drainBy);
+            if (drainBy >= 0) // its owner has closed it
+                closing.push_back(w);
         }
     }
+    const qint64 start = appClock().nowMs();
     bool allEnded = true;
-    for (const auto &s : draining) {
-        qint64 drainBy = -1;
-        while (stillDraining(*s, &drainBy) && appClock().nowMs() < drainBy)
-            waitForThread(s->doneFd, drainBy, false);
-        if (stillDraining(*s, &drainBy))
+    for (const auto &w : closing) {
+        {
+            const auto s = w.lock();
+            if (!s)
+                continue;
+            // Its close itself, behind nothing the driver holds, is given
+            // the driver's grace too.
+            qint64 drainBy = -1;
+            stillDraining(*s, &drainBy);
+            const qint64 bound = std::max(drainBy, start + DriverGraceMs);
+            while (stillDraining(*s, &drainBy) && appClock().nowMs() < bound)
+                waitForThread(s->doneFd, bound, false);
+            if (stillDraining(*s, &drainBy)) {
+                allEnded = false;
+                continue;
+            }
+        }
+        // Its last operation done, the thread lets go of the session's state
+        // as it returns: the end is awaited, so that nothing of the session
+        // outlives this call (a leak check at the program's end sees only
+        // what is truly lost).
+        for (int i = 0; !w.expired() && i < 20000; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!w.expired())
             allEnded = false;
     }
     return allEnded;

@@ -107,9 +107,10 @@ public:
 
     // Waits (without handling events: the program is ending) until every
     // session closed has sent what it had queued and let go of its device,
-    // at most until its bound (see "Sessions one after the other"). True
-    // when none is left; false when some session's lines were still held
-    // at its bound: they are lost with the process.
+    // at most until its bound (see "Sessions one after the other"), and its
+    // thread has let go of the session's state. True when none is left;
+    // false when some session's lines were still held at its bound: they
+    // are lost with the process.
     static bool finishClosed();
 
     // The session's inner parts (shared with its thread).

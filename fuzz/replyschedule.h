@@ -1,0 +1,84 @@
+#pragma once
+// The fuzzed schedule of an instrument's replies that the link targets share
+// (fuzz_seriallink, fuzz_latereplies): each reply with the way it comes (in
+// pieces, after a delay, pieces apart) and when the user presses Stop.
+//
+// Each reply of an input is
+//   byte a: bits 0-2 the piece size (whole, 1, 2, 3, 5, 16, 256 or 4096
+//           bytes), bit 6 (serial control blocks) the 4-byte length put before
+//           the bytes, bit 7 a block query;
+//   byte b: bits 0-2 the delay of the first piece (0, 50 ms, 0.9, 3.5, 4.5,
+//           9.5, 10.5 or 13 s), bits 3-4 the time between pieces (0, 100 ms,
+//           3 or 4.5 s), bits 5-6 when the user presses Stop (never, or 0.5,
+//           2 or 5 s after the line);
+//   2 bytes of little-endian length and that many bytes.
+// A text reply ends at its first line feed: the instrument sends nothing after
+// it (bytes after it are left out).
+
+#include "scriptedlink.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <algorithm>
+
+namespace fuzzlink {
+
+inline constexpr int Chunks[8] = {0, 1, 2, 3, 5, 16, 256, 4096};
+inline constexpr int FirstMs[8] = {0, 50, 900, 3500, 4500, 9500, 10500, 13000};
+inline constexpr int GapMs[4] = {0, 100, 3000, 4500};
+inline constexpr int StopMs[4] = {-1, 500, 2000, 5000};
+
+struct Exchange {
+    bool block = false;
+    bool lengthPrefix = false; // bit 6: the serial control's block carries its length first
+    QByteArray reply;
+    Delivery delivery;
+    int stopMs = -1; // the user presses Stop this long after the line (-1: never)
+};
+
+// The replies of a schedule. With prefixLength, a block whose bit 6 is set
+// has its 4-byte little-endian length put before its bytes.
+inline QList<Exchange> parseSchedule(QByteArrayView body, bool prefixLength)
+{
+    QList<Exchange> out;
+    while (body.size() >= 4) {
+        const uint8_t a = uint8_t(body[0]), b = uint8_t(body[1]);
+        const qsizetype n = qsizetype(quint8(body[2]) | quint8(body[3]) << 8);
+        body = body.sliced(4);
+        Exchange e;
+        e.block = a & 0x80;
+        e.lengthPrefix = e.block && (a & 0x40);
+        e.reply = body.first(std::min(n, body.size())).toByteArray();
+        body = body.sliced(std::min(n, body.size()));
+        if (e.lengthPrefix && prefixLength) {
+            const quint32 len = quint32(e.reply.size());
+            e.reply.prepend(QByteArray(reinterpret_cast<const char *>(&len), 4));
+        } else if (!e.block) {
+            const qsizetype lf = e.reply.indexOf('\n');
+            if (lf >= 0)
+                e.reply.truncate(lf + 1); // nothing follows the line end
+        }
+        e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3]};
+        e.stopMs = StopMs[(b >> 5) & 3];
+        out << e;
+    }
+    return out;
+}
+
+// How many pieces a reply comes in.
+inline qsizetype piecesOf(const Exchange &e)
+{
+    const Delivery &d = e.delivery;
+    const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
+    return std::max<qsizetype>((e.reply.size() + chunk - 1) / chunk, 1);
+}
+
+// When the last piece of a reply comes, after its line.
+inline double lastPieceMs(const Exchange &e)
+{
+    return e.delivery.firstMs + double(piecesOf(e) - 1) * e.delivery.gapMs;
+}
+
+} // namespace fuzzlink
