@@ -58,6 +58,8 @@ namespace {
 QTemporaryDir *gDir = nullptr;
 ScriptedUi *gUi = nullptr;
 VirtualClock *gClock = nullptr;
+// The system's serial ports, read once: its search took a third of each input's time.
+const QList<SerialDevice> *gSystemPorts = nullptr;
 
 void check(bool bad, const char *what)
 {
@@ -243,22 +245,15 @@ void checkSerialDevices(uint8_t exists, const QList<QByteArray> &fields)
     const QString env = parts.join(u':');
     qputenv("KELVOSCOPE_EXTRA_PORTS", env.toUtf8());
 
-    // The system's ports stand first (the list without the variable, read
-    // once: the system's own search is slow).
-    static const QList<SerialDevice> system = [] {
-        qunsetenv("KELVOSCOPE_EXTRA_PORTS");
-        return serialDevices();
-    }();
-    qputenv("KELVOSCOPE_EXTRA_PORTS", env.toUtf8());
+    // The system's ports stand first (read once, at the start).
     QStringList want;
-    for (const SerialDevice &d : system)
+    for (const SerialDevice &d : *gSystemPorts)
         want << d.path;
     for (const QString &e : QString::fromUtf8(qgetenv("KELVOSCOPE_EXTRA_PORTS")).split(u':', Qt::SkipEmptyParts)) {
         const QString path = e.trimmed();
         if (!path.isEmpty() && !want.contains(path) && QFileInfo::exists(path) && !QFileInfo(path).isDir())
             want << path;
     }
-    // (Each look-up below searches the system's ports again: a few only.)
     const QList<SerialDevice> devices = serialDevices();
     QStringList paths;
     for (const SerialDevice &d : devices)
@@ -321,6 +316,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         std::abort();
     std::atexit([] { delete gDir; });
     ApplyLanguage(1);
+    gSystemPorts = new QList<SerialDevice>(systemSerialPorts());
+    setSystemSerialPorts([] { return *gSystemPorts; });
     return 0;
 }
 

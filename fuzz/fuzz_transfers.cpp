@@ -209,32 +209,52 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
 
 void writeSeeds(const QString &folder)
 {
+    // What the set-up lines must have made of the simulator.
+    enum Made { Plain = 0, Math = 1, Fft = 2, Xy = 4, Alternation = 8 };
     struct Seed {
         const char *name;
         uint8_t b0, b1;
         QList<QByteArray> setup; // lines the simulator takes first
+        int made;
     };
+    // ":KEY:MATH" steps MATH off -> MATH on -> FFT on (":MATH:DISPLAY" is a query only).
+    const QByteArray math = ":KEY:MATH";
+    const QByteArray alternation = ":TRIGGER:MODE ALTERNATION";
     const Seed seeds[] = {
-        {"wave_ch1_ch2", 0, 3, {}},
-        {"wave_all_math", 0, 15, {":MATH:DISPLAY ON"}},
-        {"wave_fft", 0, 5, {":MATH:DISPLAY ON", ":FFT:DISPLAY ON"}},
-        {"wave_xy", 0, 3, {":TIMEBASE:FORMAT X-Y"}},
-        {"wave_alternation_serial", 2, 3, {":TRIGGER:MODE ALTERNATION"}},
-        {"table_ch1", 1, 0, {}},
-        {"table_ch2_alternation", 1, 1, {":TRIGGER:MODE ALTERNATION"}},
-        {"table_la", 1, 2, {}},
-        {"table_ch1_serial", 3, 0, {}},
-        {"wave_ch1_ch2_control", 4, 3, {}},
-        {"wave_all_control_pieces", 4 | (5 << 4), 15, {":MATH:DISPLAY ON"}},
-        {"wave_alternation_control_bytes", 4 | (1 << 4), 3, {":TRIGGER:MODE ALTERNATION"}},
-        {"table_ch2_control", 5, 1, {}},
-        {"table_la_control_pieces", 5 | (6 << 4), 2, {}},
+        {"wave_ch1_ch2", 0, 3, {}, Plain},
+        {"wave_all_math", 0, 15, {math}, Math},
+        {"wave_fft", 0, 5, {math, math}, Math | Fft},
+        {"wave_xy", 0, 3, {":TIMEBASE:FORMAT XY"}, Xy},
+        {"wave_alternation_serial", 2, 3, {alternation}, Alternation},
+        {"table_ch1", 1, 0, {}, Plain},
+        {"table_ch2_alternation", 1, 1, {alternation}, Alternation},
+        {"table_la", 1, 2, {}, Plain},
+        {"table_ch1_serial", 3, 0, {}, Plain},
+        {"wave_ch1_ch2_control", 4, 3, {}, Plain},
+        {"wave_all_control_pieces", 4 | (5 << 4), 15, {math}, Math},
+        {"wave_fft_control", 4, 5, {math, math}, Math | Fft},
+        {"wave_xy_serial", 2, 3, {":TIMEBASE:FORMAT XY"}, Xy},
+        {"wave_alternation_control_bytes", 4 | (1 << 4), 3, {alternation}, Alternation},
+        {"table_ch2_control", 5, 1, {}, Plain},
+        {"table_la_control_pieces", 5 | (6 << 4), 2, {}, Plain},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
         Qm4100Sim sim;
-        for (const QByteArray &line : seed.setup)
+        for (const QByteArray &line : seed.setup) {
             sim.handleLine(line, Qm4100Sim::Framing::VisaUsb);
+            if (sim.log().isEmpty() || sim.log().last().refused) {
+                qCritical("seed %s: the simulator refused its set-up line \"%s\"", seed.name, line.constData());
+                std::abort();
+            }
+        }
+        const int made = (sim.mathDisplay() ? Math : 0) | (sim.fftDisplay() ? Fft : 0)
+            | (sim.setting(":TIMEBASE:FORMAT") == "X-Y" ? Xy : 0)
+            | (sim.setting(":TRIGGER:MODE") == "ALTERNATION" ? Alternation : 0);
+        if (made != seed.made) {
+            qCritical("seed %s: the set-up lines left the simulator in state %d, not %d", seed.name, made, seed.made);
+            std::abort();
+        }
         fuzzlink::Script script;
         script.sim = &sim;
         runRequest(seed.b0, seed.b1, script, {}, false);

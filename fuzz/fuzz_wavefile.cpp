@@ -15,7 +15,8 @@
 // and the same samples. An input whose header asks for more bytes than it holds
 // is also read stretched, its bytes after the header repeated up to the end
 // of its blocks (at most 256 KiB): a file of over 64 KiB of samples from a
-// small input.
+// small input. The stretched file's CSV export is checked only for inputs
+// whose length is a multiple of 8 (it costs nine tenths of the time).
 
 #include "maxlen.h"
 
@@ -69,26 +70,33 @@ void checkCsv(const StoredWave &rec)
     if (prepareCsvExport(rec, &d) != CsvRefusal::None)
         return;
     const QByteArray csv = buildCsv(d);
-    const QList<QByteArray> lines = csv.split('\n');
-    // Every line ends in CR LF: the last piece after the split is empty.
-    check(lines.size() < 3 || !lines.last().isEmpty());
-    const qsizetype columns = lines[0].count(',');
-    check(lines[1].count(',') != columns);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        check(!lines[i].endsWith('\r'));
-        check(lines[i].count(',') > columns);
-        check(i >= 2 && lines[i].toLower().contains("nan"));
-        check(i >= 2 && lines[i].toLower().contains("inf"));
+    // One pass over the lines, without a copy of each (a file has a line per
+    // point); the counting and searching in Qt's own code. Every line ends in
+    // CR LF.
+    check(!csv.endsWith('\n'));
+    qsizetype columns = 0;
+    qsizetype count = 0;
+    qsizetype rowsStart = csv.size();
+    for (qsizetype at = 0; at < csv.size(); ++count) {
+        const qsizetype end = csv.indexOf('\n', at);
+        const QByteArrayView line(csv.constData() + at, end - at);
+        if (count == 2)
+            rowsStart = at;
+        at = end + 1;
+        check(!line.endsWith('\r'));
+        const qsizetype commas = line.count(',');
+        if (count == 0)
+            columns = commas;
+        check(commas > columns);
+        // Under the alternate trigger a row past the shorter channel's points
+        // has fewer columns.
+        check((count == 1 || (count >= 2 && !d.alternate)) && commas != columns);
     }
-    if (!d.alternate) {
-        check(lines.size() - 3 != d.rows);
-        for (qsizetype i = 2; i + 1 < lines.size(); ++i)
-            check(lines[i].count(',') != columns);
-    } else {
-        // Under the alternate trigger every point of either channel has its
-        // row: the longer count.
-        check(lines.size() - 3 != d.rows);
-    }
+    // A header of two lines, then a line per row (under the alternate
+    // trigger every point of either channel has its row: the longer count).
+    check(count < 2 || count - 2 != d.rows);
+    const QByteArray rows = csv.sliced(rowsStart).toLower();
+    check(rows.contains("nan") || rows.contains("inf"));
 }
 
 QTemporaryDir *gDir = nullptr;
@@ -120,8 +128,24 @@ qint64 blocksEnd(QByteArrayView bytes)
         + (la ? (n1 > WaveFileWordPointsMax ? n1 : 2 * n1) : 0);
 }
 
-// The file read from disk in its pieces gives what the bytes in memory give.
-void checkFromDisk(QByteArrayView bytes)
+// The record a read starts from: not a fresh one, so that a refused file is
+// seen to change nothing.
+StoredWave startRecord()
+{
+    StoredWave rec;
+    rec.Name = QStringLiteral("before");
+    rec.Ch1Samples = QList<qint16>{1, 2, 3};
+    rec.ShowCH2 = true;
+    return rec;
+}
+
+struct MemoryRead {
+    WaveFileError error;
+    StoredWave rec;
+};
+
+// The file read from disk in its pieces gives what the bytes in memory gave.
+void checkFromDisk(QByteArrayView bytes, const MemoryRead &fromMemory)
 {
     const QString path = gDir->path() + QStringLiteral("/fuzz.wfm");
     {
@@ -129,23 +153,32 @@ void checkFromDisk(QByteArrayView bytes)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes.data(), bytes.size()) != bytes.size())
             std::abort();
     }
-    StoredWave fromMemory;
-    const WaveFileError a = ParseWaveFile(bytes, path, fromMemory);
+    const StoredWave &m = fromMemory.rec;
     for (const qint64 piece : {WaveFilePieceBytes, 256 + qint64(bytes.size()) % 3841}) {
-        StoredWave fromDisk;
+        StoredWave fromDisk = startRecord();
         const WaveFileError b = loadWaveFile(path, fromDisk, piece);
-        check(a != b);
-        check(fromMemory.HasData != fromDisk.HasData || fromMemory.ShowCH1 != fromDisk.ShowCH1
-              || fromMemory.ShowCH2 != fromDisk.ShowCH2 || fromMemory.ShowLA != fromDisk.ShowLA);
-        check(fromMemory.Ch1Samples != fromDisk.Ch1Samples || fromMemory.Ch2Samples != fromDisk.Ch2Samples
-              || fromMemory.LaSamples != fromDisk.LaSamples);
-        check(fromMemory.SampleCount != fromDisk.SampleCount || fromMemory.FilePath != fromDisk.FilePath);
+        check(fromMemory.error != b);
+        check(m.HasData != fromDisk.HasData || m.ShowCH1 != fromDisk.ShowCH1 || m.ShowCH2 != fromDisk.ShowCH2
+              || m.ShowLA != fromDisk.ShowLA);
+        check(m.Ch1Samples != fromDisk.Ch1Samples || m.Ch2Samples != fromDisk.Ch2Samples
+              || m.LaSamples != fromDisk.LaSamples);
+        check(m.SampleCount != fromDisk.SampleCount
+              || (b == WaveFileError::None && fromDisk.FilePath != path));
     }
 }
 
-void checkFile(QByteArrayView bytes);
+MemoryRead checkFile(QByteArrayView bytes, bool csv = true);
 
 } // namespace
+
+// The allocation stacks AddressSanitizer keeps for every block took a third of
+// the time (a file's samples are allocated many times over): two frames name
+// the allocating function, which is all a report here needs. ASAN_OPTIONS
+// still overrides it.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=2";
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -163,8 +196,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkFile(bytes);
-    checkFromDisk(bytes);
+    checkFromDisk(bytes, checkFile(bytes));
     // Stretched to the end of its blocks.
     const qint64 end = blocksEnd(bytes);
     const qint64 header = bytes.size() >= 2 && quint8(bytes[0]) == 0xA1 ? WaveFileHeader::OlderSize + 4
@@ -175,26 +207,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArrayView body = bytes.sliced(header);
         for (qsizetype at = header; at < stretched.size(); at += body.size())
             std::memcpy(stretched.data() + at, body.data(), size_t(std::min<qsizetype>(body.size(), stretched.size() - at)));
-        checkFile(stretched);
-        checkFromDisk(stretched);
+        // Its export (several megabytes, over the writer's 1 MiB pieces) took
+        // nine tenths of the time: it is checked for an input in eight, those
+        // whose length is a multiple of 8.
+        checkFromDisk(stretched, checkFile(stretched, bytes.size() % 8 == 0));
     }
     return 0;
 }
 
 namespace {
 
-void checkFile(QByteArrayView bytes)
+// Reads the bytes as a file and checks the record and what uses it; returns
+// the read as it was before its uses.
+MemoryRead checkFile(QByteArrayView bytes, bool csv)
 {
-    StoredWave rec;
-    rec.Name = QStringLiteral("before");
-    rec.Ch1Samples = QList<qint16>{1, 2, 3};
-    rec.ShowCH2 = true;
+    StoredWave rec = startRecord();
     const StoredWave before = rec;
-    if (ParseWaveFile(bytes, QStringLiteral("/fuzz.wfm"), rec) != WaveFileError::None) {
+    const WaveFileError error = ParseWaveFile(bytes, QStringLiteral("/fuzz.wfm"), rec);
+    if (error != WaveFileError::None) {
         if (!(rec == before))
             std::abort();
-        return;
+        return {error, rec};
     }
+    MemoryRead read{error, rec};
     const bool alternate = isAlternate(rec);
     const qint64 n1 = alternate ? rec.Ch1SampleCount : rec.SampleCount;
     const qint64 n2 = alternate ? rec.Ch2SampleCount : rec.SampleCount;
@@ -217,7 +252,9 @@ void checkFile(QByteArrayView bytes)
         DrawChannelTrace(p, 1.0, ch1 ? rec.Ch1Screen : rec.Ch2Screen, rec.PointCount, ch1, rec.Setup, rec.TrigMode);
     DrawLATraces(p, 1.0, rec.LaScreen, rec.Setup, true);
     checkInfoPanel(rec);
-    checkCsv(rec);
+    if (csv)
+        checkCsv(rec);
+    return read;
 }
 
 } // namespace

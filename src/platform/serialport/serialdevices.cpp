@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <utility>
 
 bool serialDeviceNameLess(const QString &a, const QString &b)
 {
@@ -42,7 +43,22 @@ bool serialDeviceNameLess(const QString &a, const QString &b)
     return a < b; // same in natural order ("ttyS01" and "ttyS1"): any fixed order
 }
 
-QList<SerialDevice> serialDevices()
+namespace {
+
+std::function<QList<SerialDevice>()> &systemSource()
+{
+    static std::function<QList<SerialDevice>()> source;
+    return source;
+}
+
+} // namespace
+
+void setSystemSerialPorts(std::function<QList<SerialDevice>()> source)
+{
+    systemSource() = std::move(source);
+}
+
+QList<SerialDevice> systemSerialPorts()
 {
     QList<SerialDevice> list;
     const auto listed = [&list](const QString &path) {
@@ -63,6 +79,15 @@ QList<SerialDevice> serialDevices()
         const QString nb = QFileInfo(b.path).fileName();
         return serialDeviceNameLess(na, nb) || (na == nb && a.path < b.path);
     });
+    return list;
+}
+
+QList<SerialDevice> serialDevices()
+{
+    QList<SerialDevice> list = systemSource() ? systemSource()() : systemSerialPorts();
+    const auto listed = [&list](const QString &path) {
+        return std::any_of(list.begin(), list.end(), [&path](const SerialDevice &d) { return d.path == path; });
+    };
     const QStringList extras = qEnvironmentVariable("KELVOSCOPE_EXTRA_PORTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &e : extras) {
         const QString path = e.trimmed();

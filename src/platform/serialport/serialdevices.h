@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct SerialDevice {
     QString path;        // "/dev/ttyUSB0"
     QString description; // what the system tells of it ("FT232R USB UART (FTDI)"); may be empty
@@ -20,6 +22,13 @@ struct SerialDevice {
 
 // The list with what the system tells of each device.
 QList<SerialDevice> serialDevices();
+// The system's own ports only, sorted, as the list begins (the system's search,
+// which is slow: some milliseconds).
+QList<SerialDevice> systemSerialPorts();
+// Where serialDevices() takes the system's ports from: a program that lists the
+// devices many times over a system that does not change (a fuzz target) installs
+// the list it read once. Empty (the start): the system's search each time.
+void setSystemSerialPorts(std::function<QList<SerialDevice>()> source);
 // The paths of serialDevices().
 QStringList serialDeviceList();
 // A device in words for a user: its path, then its description when known
