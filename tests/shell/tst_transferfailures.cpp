@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -503,6 +504,8 @@ private slots:
             if (wave && wave->picRefreshProgress->isVisible())
                 openWhileTold << QStringLiteral("the waveform window's percentage");
         };
+        // The fixture's end may still show a message: the hook goes first.
+        const auto unhook = qScopeGuard([&f] { f.fakeUi.onMessage = {}; });
         start->click();
         f.atTurn = {};
         handlePendingEvents();
