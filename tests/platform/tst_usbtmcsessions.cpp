@@ -82,8 +82,14 @@ private slots:
         const qint64 releaseAt = reconnectAt + heldForMs;
         setPump([&] {
             listen();
-            if (clock_.nowMs() >= releaseAt)
+            if (clock_.nowMs() >= releaseAt) {
                 UsbtmcSession::holdReadsForTest(false);
+                // The old session's thread sends its unlock and ends in real
+                // time: a loaded machine may keep it waiting, and the virtual
+                // clock must not run past its bound meanwhile.
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(lines().contains(":KEY:LOCK DISABLE") ? 2 : 20));
+            }
             clock_.advance(10);
         });
         ViUInt32 n = 0;
