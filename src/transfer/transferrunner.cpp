@@ -115,16 +115,18 @@ void TransferRunner::dispatch()
     x.RequestCommit = {};
     {
         // The request is one exchange: its first reply that does not come
-        // ends it. The closing pause belongs to it: a Stop, Disconnect or
-        // close given there still keeps the transfer from being committed.
+        // ends it. It is committed after its last line and that line's
+        // pause: a Stop, Disconnect or close given before keeps it from
+        // being committed; one given in the closing pause that follows
+        // undoes nothing.
         const LinkExchange exchange;
         x.Dispatching = true;
         QueryString(QStringLiteral(":TRIGGER:STATUS?")); // reply not used
         runRequest(req);
-        repaint();
-        appClock().pause(EndPauseMs);
         x.Dispatching = false;
         CommitTransfer();
+        repaint();
+        appClock().pause(EndPauseMs);
     }
 
     req.TransferDone = true;

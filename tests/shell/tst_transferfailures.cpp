@@ -301,26 +301,31 @@ private slots:
         QVERIFY(shownLost(f));
     }
 
-    // Disconnect or closing in a download's last lines (its restoring
-    // ":CHANNEL:ACTIVE" line, that line's pause, the closing pause): the
-    // download commits only after all of them, so it changes nothing (the
-    // settings, the tree, the inverts, the control file's state), says
-    // nothing, and closing asks nothing. A download left alone changes them
-    // all, and closing then asks to save the control file.
+    // Disconnect or closing in a download's last lines: in its restoring
+    // ":CHANNEL:ACTIVE" line's pause, the download has not been committed, so
+    // it changes nothing (the settings, the tree, the inverts, the control
+    // file's state), says nothing, and closing asks nothing. Once that pause
+    // is over it is committed whole, and a Disconnect or close in the closing
+    // pause undoes nothing of it: the settings, the tree, the inverts and the
+    // control file's state all change, and closing asks to save the control
+    // file, as after a download left alone.
     void abandonInTheLastLinesOfADownload_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("afterLastLineMs");
-        QTest::newRow("none") << "" << 0;
-        QTest::newRow("Disconnect in the last line's pause") << "disconnect" << 50;
-        QTest::newRow("Disconnect 100 ms after the last line") << "disconnect" << 100;
-        QTest::newRow("Disconnect in the closing pause") << "disconnect" << 250;
-        QTest::newRow("close 100 ms after the last line") << "close" << 100;
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("none") << "" << 0 << true;
+        QTest::newRow("Disconnect in the last line's pause") << "disconnect" << 50 << false;
+        QTest::newRow("Disconnect 120 ms after the last line (its pause is 100 ms)") << "disconnect" << 120 << true;
+        QTest::newRow("Disconnect in the closing pause") << "disconnect" << 250 << true;
+        QTest::newRow("close in the last line's pause") << "close" << 50 << false;
+        QTest::newRow("close 120 ms after the last line") << "close" << 120 << true;
     }
     void abandonInTheLastLinesOfADownload()
     {
         QFETCH(QString, input);
         QFETCH(int, afterLastLineMs);
+        QFETCH(bool, committed);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
         auto *pane = f.main->findChild<frmCtrlList *>();
@@ -336,6 +341,9 @@ private slots:
         app().ctrl.CtrlFileModified = false;
         const CtrlSettings before = app().Settings;
         const QStringList tree = treeTexts(f.tree());
+        // A close that asks to save the control file is cancelled: the
+        // window stays.
+        f.fakeUi.answerMessage(MsgAnswer::Cancel);
         bool given = false;
         f.atTurn = [&] {
             const QStringList lines = f.simLines();
@@ -355,28 +363,32 @@ private slots:
         handlePendingEvents();
         QCOMPARE(given, !input.isEmpty());
         QVERIFY(f.sim.count(":DISPLAY:GRID?") == 1);
-        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
-        if (input.isEmpty()) {
+        if (input == QLatin1String("disconnect"))
+            QVERIFY(!app().link.LinkConnected);
+        if (committed) {
             QVERIFY(app().Settings.TimeDiv != before.TimeDiv);
             QVERIFY(treeTexts(f.tree()) != tree);
             QCOMPARE(app().Settings.CH1Invert, word(Word::WordOff));
             QCOMPARE(app().Settings.CH2Invert, word(Word::WordOff));
             QVERIFY(app().ctrl.CtrlFileModified);
-            // Closing asks to save the downloaded settings (Cancel: it stays).
-            f.fakeUi.answerMessage(MsgAnswer::Cancel);
-            f.main->close();
-            handlePendingEvents();
+            // Closing asks to save the downloaded settings (Cancel: it
+            // stays), and nothing else is said.
+            if (input != QLatin1String("close")) {
+                QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+                f.main->close();
+                handlePendingEvents();
+            }
             QCOMPARE(f.fakeUi.messages().size(), 1);
             QVERIFY(f.fakeUi.messages().first().text.startsWith(message(Msg::MsgSaveCtrlPrompt)));
             QVERIFY(f.main->isVisible());
             return;
         }
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
         QVERIFY(app().Settings == before);
         QCOMPARE(treeTexts(f.tree()), tree);
         QVERIFY(!app().ctrl.CtrlFileModified);
         // Closed (or closing now): nothing to save, nothing asked.
         if (input == QLatin1String("disconnect")) {
-            QVERIFY(!app().link.LinkConnected);
             f.main->close();
             handlePendingEvents();
         }
@@ -385,9 +397,10 @@ private slots:
     }
 
     // A Stop in the closing pause of a load of a continuous refresh, after
-    // its last reply came: the load is not committed, for the measure window
-    // as for the data table and the waveform. The item keeps what the load before gave, the
-    // sheet is not modified, nothing is said.
+    // its last reply came and the load was committed: it undoes nothing, for
+    // the measure window as for the data table and the waveform. The item
+    // holds the new load, the sheet is modified, the refresh stops, and
+    // nothing is said.
     void stopInTheClosingPause_data()
     {
         QTest::addColumn<int>("kind");
@@ -449,9 +462,9 @@ private slots:
         handlePendingEvents();
         QVERIFY(stopped);
         QCOMPARE(loads, 2);
-        QVERIFY(item.hasData()); // the first load's, kept
-        QVERIFY(item.snapshot() == before);
-        QVERIFY(!app().Sheet.Modified);
+        QVERIFY(item.hasData());
+        QVERIFY(item.snapshot() != before); // the second load's, committed
+        QVERIFY(app().Sheet.Modified);
         QVERIFY(f.fakeUi.messages().isEmpty());
         QVERIFY(app().link.LinkConnected);
         QVERIFY(!autoRefreshOn(RefreshKind(kind)));
