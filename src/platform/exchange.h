@@ -18,9 +18,10 @@
 //   running exchange sends nothing more. The outermost LinkExchange begins
 //   without failure; between exchanges the failure of the last one stands.
 // - What a reply given up still owes the link: see "The reply owed" below.
-// - The commit point of a transfer: after its last line and that line's
-//   pause, before the closing pause, still inside its exchange (an abandon
-//   in the closing pause undoes nothing), judged by one rule for every transfer
+// - The commit point of a transfer: once its last reply has come (a
+//   download's line that puts the active channel back, that line's pause and
+//   the closing pause come after it: an abandon there undoes nothing), still
+//   inside its exchange, judged by one rule for every transfer
 //   (a request that got all it needed, in an exchange neither failed nor
 //   abandoned); what the transfer and its requester take changes there all
 //   together or not at all (CommitTransfer, transfer/transferrunner.h).

@@ -536,16 +536,19 @@ void DownloadSettings()
         p.RefusedSetting = r.refused();
         return;
     }
-    // Put the instrument's active channel back; with no answer to the first
-    // question (or blanks alone) there is nothing to restore (a bare header
-    // is no command). This is the download's last line: the settings and
-    // the tree change after it, at the transfer's commit point.
-    if (!activeChannel.trimmed().isEmpty())
-        instrumentLines().sendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + activeChannel);
-    if (exchangeFailed() || exchangeAbandoned())
-        return;
+    // Every setting came and is valid: this is the download's commit point.
+    // The settings, the tree, the inverts and the control file's state change
+    // here together; what follows (the active channel put back, its pause
+    // and the closing pause) undoes nothing of it when a Disconnect or close
+    // comes there.
     CommitAtTransferEnd([s] {
         app().Settings = s;
         BuildCtrlTree();
     });
+    CommitTransfer();
+    // Put the instrument's active channel back; with no answer to the first
+    // question (or blanks alone) there is nothing to restore (a bare header
+    // is no command).
+    if (!activeChannel.trimmed().isEmpty())
+        instrumentLines().sendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + activeChannel);
 }

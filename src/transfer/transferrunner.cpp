@@ -113,12 +113,13 @@ void TransferRunner::dispatch()
     x.RequestWhole = false; // until this request says it got everything
     x.RequestComplete = false;
     x.RequestCommit = {};
+    x.Committed = false;
     {
         // The request is one exchange: its first reply that does not come
-        // ends it. It is committed after its last line and that line's
-        // pause: a Stop, Disconnect or close given before keeps it from
-        // being committed; one given in the closing pause that follows
-        // undoes nothing.
+        // ends it. It is committed once its last reply has come (a download
+        // commits before the line that puts the active channel back): a
+        // Stop, Disconnect or close given before keeps it from being
+        // committed; one given in the closing pause undoes nothing.
         const LinkExchange exchange;
         x.Dispatching = true;
         QueryString(QStringLiteral(":TRIGGER:STATUS?")); // reply not used
@@ -139,11 +140,14 @@ void TransferRunner::dispatch()
 void CommitTransfer()
 {
     TransferData &x = app().xfer;
+    if (x.Committed)
+        return;
     x.RequestComplete = x.RequestWhole && !exchangeFailed() && !exchangeAbandoned();
     const std::function<void()> request = std::exchange(x.RequestCommit, {});
     const std::function<void()> requester = std::exchange(x.RequesterCommit, {});
     if (!x.RequestComplete)
         return;
+    x.Committed = true;
     if (request)
         request();
     if (requester)
@@ -155,6 +159,7 @@ void CommitAtTransferEnd(std::function<void()> commit)
     TransferData &x = app().xfer;
     x.RequestWhole = true;
     x.RequestCommit = std::move(commit);
+    x.Committed = false;
     // A request run alone (no dialog around it) ends here: this is its
     // commit point.
     if (!x.Dispatching)

@@ -59,6 +59,9 @@ struct TransferData {
     std::function<void()> RequesterCommit;
     // A dispatcher runs a request: its commit waits for the commit point.
     bool Dispatching = false;
+    // The request in hand has been committed (a request may commit before
+    // its last courtesy line: the dispatcher's commit then does nothing).
+    bool Committed = false;
 
     qint16 ProgressStep = 1;                    // added to the bar on each progress tick
     double ProgressCeiling = 0.0;               // waveform request: what the source being read may reach

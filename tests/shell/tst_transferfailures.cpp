@@ -301,30 +301,35 @@ private slots:
         QVERIFY(shownLost(f));
     }
 
-    // Disconnect or closing in a download's last lines: in its restoring
-    // ":CHANNEL:ACTIVE" line's pause, the download has not been committed, so
-    // it changes nothing (the settings, the tree, the inverts, the control
-    // file's state), says nothing, and closing asks nothing. Once that pause
-    // is over it is committed whole, and a Disconnect or close in the closing
-    // pause undoes nothing of it: the settings, the tree, the inverts and the
-    // control file's state all change, and closing asks to save the control
-    // file, as after a download left alone.
+    // Disconnect or closing in a download's last lines. While the reply to
+    // its last query comes, the download has not been committed: it changes
+    // nothing (the settings, the tree, the inverts, the control file's
+    // state), says nothing, and closing asks nothing. Once every setting has
+    // come it is committed whole, before the line that puts the active
+    // channel back: a Disconnect or close in that line's pause or in the
+    // closing pause undoes nothing of it, and closing asks to save the
+    // control file, as after a download left alone.
     void abandonInTheLastLinesOfADownload_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::addColumn<int>("afterLastLineMs");
+        QTest::addColumn<QString>("afterLine");
+        QTest::addColumn<int>("afterLineMs");
         QTest::addColumn<bool>("committed");
-        QTest::newRow("none") << "" << 0 << true;
-        QTest::newRow("Disconnect in the last line's pause") << "disconnect" << 50 << false;
-        QTest::newRow("Disconnect 120 ms after the last line (its pause is 100 ms)") << "disconnect" << 120 << true;
-        QTest::newRow("Disconnect in the closing pause") << "disconnect" << 250 << true;
-        QTest::newRow("close in the last line's pause") << "close" << 50 << false;
-        QTest::newRow("close 120 ms after the last line") << "close" << 120 << true;
+        const QString query = QStringLiteral(":DISPLAY:GRID?");
+        const QString last = QStringLiteral(":CHANNEL:ACTIVE ");
+        QTest::newRow("none") << "" << last << 0 << true;
+        QTest::newRow("Disconnect while the last reply comes") << "disconnect" << query << 0 << false;
+        QTest::newRow("Disconnect in the last line's pause") << "disconnect" << last << 50 << true;
+        QTest::newRow("Disconnect 100 ms after the last line") << "disconnect" << last << 100 << true;
+        QTest::newRow("Disconnect in the closing pause") << "disconnect" << last << 250 << true;
+        QTest::newRow("close while the last reply comes") << "close" << query << 0 << false;
+        QTest::newRow("close 100 ms after the last line") << "close" << last << 100 << true;
     }
     void abandonInTheLastLinesOfADownload()
     {
         QFETCH(QString, input);
-        QFETCH(int, afterLastLineMs);
+        QFETCH(QString, afterLine);
+        QFETCH(int, afterLineMs);
         QFETCH(bool, committed);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
@@ -347,9 +352,8 @@ private slots:
         bool given = false;
         f.atTurn = [&] {
             const QStringList lines = f.simLines();
-            const qsizetype last = lastIndexStarting(lines, QStringLiteral(":CHANNEL:ACTIVE "));
-            if (given || input.isEmpty() || last < 0
-                || f.clock.nowMs() - f.sim.log()[last].atMs < afterLastLineMs)
+            const qsizetype last = lastIndexStarting(lines, afterLine);
+            if (given || input.isEmpty() || last < 0 || f.clock.nowMs() - f.sim.log()[last].atMs < afterLineMs)
                 return;
             given = true;
             QVERIFY(app().transfer.TransferBusy); // still in the transfer
