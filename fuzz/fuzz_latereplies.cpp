@@ -26,6 +26,7 @@
 
 #include "maxlen.h"
 #include "replyschedule.h"
+#include "usbsysfs.h"
 
 #include "platform/clock.h"
 #include "platform/exchange.h"
@@ -75,30 +76,7 @@ void check(bool bad, const char *what)
     }
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(bytes);
-}
-
-// A sysfs tree with one USB-TMC device, the one UsbResource names.
-void makeSysfs(const QString &root)
-{
-    const QString usbDev = root + QStringLiteral("/devices/usb1/1-1");
-    const QString iface = usbDev + QStringLiteral("/1-1:1.0");
-    QDir().mkpath(iface);
-    QDir().mkpath(root + QStringLiteral("/class/usbmisc/usbtmc0"));
-    writeFile(usbDev + QStringLiteral("/idVendor"), "ffff\n");
-    writeFile(usbDev + QStringLiteral("/idProduct"), "4100\n");
-    writeFile(usbDev + QStringLiteral("/serial"), "SN000001\n");
-    writeFile(iface + QStringLiteral("/bInterfaceNumber"), "00\n");
-    if (::symlink(QFile::encodeName(iface).constData(),
-                  QFile::encodeName(root + QStringLiteral("/class/usbmisc/usbtmc0/device")).constData())
-        != 0)
-        std::abort();
-}
+using usbsysfs::makeSysfs;
 
 // The instrument's end of the link: it answers each query line with its
 // exchange's reply, piece by piece as they fall due on the virtual clock.

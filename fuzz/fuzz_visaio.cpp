@@ -17,6 +17,8 @@
 // Every read must return exactly the bytes and the status the model gives,
 // never write past its count, and the session must stay usable throughout.
 
+#include "usbsysfs.h"
+
 #include "platform/clock.h"
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/visa.h"
@@ -56,30 +58,7 @@ VirtualClock *gClock = nullptr;
 QTemporaryDir *gSys = nullptr;
 int gPeer = -1; // the fuzzer's end of the current socket pair
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(bytes);
-}
-
-// A sysfs tree with one USB-TMC device, the one UsbResource names.
-void makeSysfs(const QString &root)
-{
-    const QString usbDev = root + QStringLiteral("/devices/usb1/1-1");
-    const QString iface = usbDev + QStringLiteral("/1-1:1.0");
-    QDir().mkpath(iface);
-    QDir().mkpath(root + QStringLiteral("/class/usbmisc/usbtmc0"));
-    writeFile(usbDev + QStringLiteral("/idVendor"), "ffff\n");
-    writeFile(usbDev + QStringLiteral("/idProduct"), "4100\n");
-    writeFile(usbDev + QStringLiteral("/serial"), "SN000001\n");
-    writeFile(iface + QStringLiteral("/bInterfaceNumber"), "00\n");
-    if (::symlink(QFile::encodeName(iface).constData(),
-                  QFile::encodeName(root + QStringLiteral("/class/usbmisc/usbtmc0/device")).constData())
-        != 0)
-        std::abort();
-}
+using usbsysfs::makeSysfs;
 
 struct Reader {
     const uint8_t *p;
