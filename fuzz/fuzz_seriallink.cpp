@@ -469,9 +469,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         runTransfer(reader == 1 ? 23 : ((data[0] & 4) ? 2 : 1));
         // A transfer whose link failed, or that the user stopped, takes
-        // nothing in; a link that failed says so once and is lost.
+        // nothing in; a link that failed says so once and is lost, a Stop
+        // says nothing.
         const bool failed = port.refusals() > 0 || port.losses() > 0;
         check((failed || port.stops() > 0) && app().xfer.Committed, "a transfer that failed or was stopped was committed");
+        check(!failed && port.stops() > 0 && !gUi->messages().isEmpty(), "a transfer stopped once its line was out spoke");
         if (failed) {
             check(app().link.LinkConnected, "the link was kept after its write failed or its device went");
             check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
