@@ -351,8 +351,10 @@ void writeLinkSeeds(const QString &folder)
     };
     for (const auto &seed : seeds) {
         QByteArray file(1, char(0));
-        for (const Reply &r : seed.replies)
-            file.append(char(r.a)).append(char(r.b)).append(char(r.bytes.size() & 0xFF)).append(char(r.bytes.size() >> 8)).append(r.bytes);
+        for (const Reply &r : seed.replies) {
+            file.append(char(r.a)).append(char(r.b));
+            file.append(char(r.bytes.size() & 0xFF)).append(char(r.bytes.size() >> 8)).append(r.bytes);
+        }
         writeSeed(folder, seed.name, file);
     }
 }
@@ -472,8 +474,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // nothing in; a link that failed says so once and is lost, a Stop
         // says nothing.
         const bool failed = port.refusals() > 0 || port.losses() > 0;
-        check((failed || port.stops() > 0) && app().xfer.Committed, "a transfer that failed or was stopped was committed");
-        check(!failed && port.stops() > 0 && !gUi->messages().isEmpty(), "a transfer stopped once its line was out spoke");
+        check((failed || port.stops() > 0) && app().xfer.Committed,
+              "a transfer that failed or was stopped was committed");
+        check(!failed && port.stops() > 0 && !gUi->messages().isEmpty(),
+              "a transfer stopped once its line was out spoke");
         if (failed) {
             check(app().link.LinkConnected, "the link was kept after its write failed or its device went");
             check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
