@@ -45,9 +45,10 @@
 // ends the exchange at once, silently, with the link kept; its reply, when it
 // comes, is no later query's.
 // Readers 1 and 2: no setting, measurement or info text holds a line break,
-// or "inf" or "nan" unless a reply did; a transfer whose link failed or that
-// was stopped is not committed, a failed link is lost and said so once, and
-// once connected again a query gets its own reply.
+// or "inf" or "nan" unless a reply did; a transfer whose link failed before
+// a reply it asked for came, or that was stopped, is not committed, a failed
+// link is lost and said so once, and once connected again a query gets its
+// own reply.
 
 #include "maxlen.h"
 #include "replyschedule.h"
@@ -470,11 +471,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             faults = faults || e.fault != fuzzlink::Fault::None;
         }
         runTransfer(reader == 1 ? 23 : ((data[0] & 4) ? 2 : 1));
-        // A transfer whose link failed, or that the user stopped, takes
-        // nothing in; a link that failed says so once and is lost, a Stop
-        // says nothing.
+        // A transfer whose link failed before a reply it asked for came, or
+        // that the user stopped, takes nothing in (a device gone once its
+        // last reply came leaves it whole); a link that failed says so once
+        // and is lost, a Stop says nothing.
         const bool failed = port.refusals() > 0 || port.losses() > 0;
-        check((failed || port.stops() > 0) && app().xfer.Committed,
+        check((port.refusals() > 0 || port.costlyLosses() > 0 || port.stops() > 0) && app().xfer.Committed,
               "a transfer that failed or was stopped was committed");
         check(!failed && port.stops() > 0 && !gUi->messages().isEmpty(),
               "a transfer stopped once its line was out spoke");

@@ -200,7 +200,7 @@ public:
                 return false;
             }
             if (a.fault == Fault::LostUnderWrite) {
-                lose();
+                lose(true);
                 return false;
             }
             script_->written << line;
@@ -213,7 +213,7 @@ public:
                 else
                     abandonExchange();
             } else if (a.fault == Fault::LostAfterLine) {
-                lose();
+                lose(true);
             }
         }
         return true;
@@ -235,7 +235,7 @@ public:
         const qint64 now = clock.nowMs();
         if (open_ && !pieces_.empty() && pieces_.front().dueMs <= now) {
             if (pieces_.front().loss) {
-                lose();
+                lose(app().link.RxWaiting != 0);
                 return;
             }
             input_.append(pieces_.front().bytes);
@@ -254,6 +254,8 @@ public:
     // after a line.
     int refusals() const { return refusals_; }
     int losses() const { return losses_; }
+    // Devices gone with a query's line or while its reply was awaited.
+    int costlyLosses() const { return costlyLosses_; }
     int stops() const { return stops_; }
     // When the last of them befell it (the clock's time).
     qint64 lastFailureMs() const { return lastFailureMs_; }
@@ -329,9 +331,13 @@ private:
         if (i == lossBefore)
             pieces_.push_back({QByteArray(), i > 0 ? due - d.gapMs : due, true});
     }
-    // The device goes away: the port closes, with what was on its way.
-    void lose()
+    // The device goes away: the port closes, with what was on its way. It
+    // costs a reply (costly) when it goes with a query's line or while a
+    // reply is awaited.
+    void lose(bool costly)
     {
+        if (costly)
+            ++costlyLosses_;
         open_ = false;
         lost_ = true;
         pieces_.clear();
@@ -348,6 +354,7 @@ private:
     bool lost_ = false;
     int refusals_ = 0;
     int losses_ = 0;
+    int costlyLosses_ = 0;
     int stops_ = 0;
     qint64 lastFailureMs_ = 0;
     QString error_;
