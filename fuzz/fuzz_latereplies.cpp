@@ -12,8 +12,10 @@
 // it receives with that exchange's reply (at most 512 bytes), from the moment
 // the line came: over asrl in the schedule's pieces, over USB-TMC as one
 // message at the delay of its first piece. The user's Stop ends the exchange
-// (abandonExchange()), and a read after a line the Stop may have let go out
-// is given up, as the link gives it up.
+// (abandonExchange()), at its time or, for a reply whose fault is
+// Fault::StopAfterLine, once the write has returned, before the read begins
+// (the serial control's other faults are not these links'), and a read after
+// a line the Stop may have let go out is given up, as the link gives it up.
 //
 // Invariants: a reply read is the exchange's own reply, never another's: a
 // text line is its own reply to its line feed (USB-TMC: the message whole), a
@@ -246,6 +248,12 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
             const ViStatus ws = viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), &written);
             // A write the user gave up may still go out (USB-TMC queues it).
             const bool queryOut = ws == VI_SUCCESS || ws == VI_ERROR_ABORT;
+            if (e.fault == fuzzlink::Fault::StopAfterLine && gStoppedAt < 0) {
+                // The user's Stop once the line is out, before its read begins.
+                gStopAt = -1;
+                gStoppedAt = gClock->nowMs();
+                abandonExchange();
+            }
             const ReplyShape shape = e.block ? ReplyShape::block(std::max<qsizetype>(e.reply.size(), 1)) : ReplyShape::line();
             const AwaitedReply awaited(shape);
             QByteArray got;

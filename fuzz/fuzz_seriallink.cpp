@@ -13,10 +13,15 @@
 //   1  the settings download;
 //   2  the measurement request of CH1 or CH2 (bit 2 of byte 0);
 // then the replies, in the schedule of replyschedule.h (a block with bit 6
-// set gets its 4-byte length put before its bytes).
+// set gets its 4-byte length put before its bytes), each with what befalls
+// the serial control on its query's line (its fault): the output refused,
+// the device gone under the write, once the line is out, or in the reply's
+// wait (before, amid or after its pieces), or the user's Stop once the line
+// is out, before its wait begins.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
-// simulator gives to readers 1 and 2, whole and at once, and stop.
+// simulator gives to readers 1 and 2, whole and at once, the same with a
+// fault on one query, and the link alone with each fault, and stop.
 //
 // Invariants: a text query returns its own reply (the text before the line
 // feed, cut at a CR, at most the receive buffer's size) or nothing, never
@@ -31,8 +36,19 @@
 // had begun, each within its time-out of the one before. (A block's bytes
 // beyond its announced length, in a later piece, and bytes later than that
 // are no reply's the link can tell: later replies are then not checked.)
+// A link that fails (its output refused, its device gone) ends its exchange
+// at once: the link is lost, the user told once in the control's words
+// (title "RS232 Send Message"), no reply taken for a line that never went out
+// nor one that never ended; the user then connects again, silently, and the
+// exchanges after it are held to the same rules, afresh: no byte of a reply
+// from before comes on the port opened again. A Stop once the line is out
+// ends the exchange at once, silently, with the link kept; its reply, when it
+// comes, is no later query's.
 // Readers 1 and 2: no setting, measurement or info text holds a line break,
-// or "inf" or "nan" unless a reply did.
+// or "inf" or "nan" unless a reply did; a transfer whose link failed before
+// a reply it asked for came, or that was stopped, is not committed, a failed
+// link is lost and said so once, and once connected again a query gets its
+// own reply.
 
 #include "maxlen.h"
 #include "replyschedule.h"
@@ -140,7 +156,34 @@ bool settles(const Exchange &e)
     return true;
 }
 
-void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script)
+// How long an exchange may go on once its link failed (its write refused, its
+// device gone) or the user's Stop came after its line: the line's pacing and
+// the pause after a command line, with room to spare; no wait for a reply.
+constexpr qint64 EndAfterFailureMs = 500;
+
+// The link's failure told as it must be, once: the single message since
+// `messages`, the serial control's words under the serial link's title.
+bool failureToldOnce(qsizetype messages, const QString &words)
+{
+    const QList<RecordedMessage> &all = gUi->messages();
+    return all.size() == messages + 1 && all.last().title == message(Msg::MsgRs232SendTitle)
+        && all.last().text == words;
+}
+
+// Connects again after the link failed, as the user would: the connect
+// succeeds, silently.
+void reconnect(fuzzlink::Script &script)
+{
+    script.replies = {"OFF\n"};
+    script.deliveries.clear();
+    script.faults.clear();
+    const qsizetype messages = gUi->messages().size();
+    ConnectInstrument();
+    check(!app().link.LinkConnected, "no connect again after the link failed");
+    check(gUi->messages().size() != messages, "the connect again spoke");
+}
+
+void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const fuzzlink::ScriptedPort &port)
 {
     bool trust = true; // every reply so far came in time and none was stopped
     bool settled = true; // no bytes of a reply given up can still come
@@ -149,9 +192,11 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script)
         const Exchange e = i < exchanges.size() ? exchanges[i] : Exchange{};
         script.replies = {e.reply};
         script.deliveries = {e.delivery};
+        script.faults = {e.fault};
         const bool connected = app().link.LinkConnected != 0;
         const qsizetype written = script.written.size();
         const qsizetype messages = gUi->messages().size();
+        const int refusals = port.refusals(), losses = port.losses(), stops = port.stops();
         gStopAt = e.stopMs >= 0 ? appClock().nowMs() + e.stopMs : -1;
         bool heard = false;    // a text came back, or a block was reported
         bool own = false;      // what came back is this exchange's reply, whole
@@ -190,7 +235,14 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script)
             }
             own = heard;
         }
-        const bool stopped = e.stopMs >= 0 && gStopAt < 0; // the Stop came during the exchange
+        // What befell the serial control meanwhile: its output refused, its
+        // device gone (this exchange's fault, or an earlier one's that came
+        // due in this exchange's waits), the user's Stop once the line was out.
+        const bool refused = port.refusals() != refusals;
+        const bool gone = port.losses() != losses;
+        const bool stoppedAfterLine = port.stops() != stops;
+        // The Stop came during the exchange.
+        const bool stopped = stoppedAfterLine || (e.stopMs >= 0 && gStopAt < 0);
         gStopAt = -1;
         if (!connected) {
             // A lost link sends nothing and hears nothing.
@@ -200,12 +252,28 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script)
         }
         const bool lost = !app().link.LinkConnected;
         const qsizetype shown = gUi->messages().size() - messages;
-        trust = trust && inTime(e) && !stopped;
+        trust = trust && inTime(e) && !stopped && !refused && !gone;
         const bool wasSettled = settled;
-        settled = settled && settles(e);
-        if (stopped) {
-            // A reply the user stopped: no message, the link kept.
+        // A line refused asks nothing; a device gone takes with it what was
+        // on its way.
+        if (!refused && !gone)
+            settled = settled && settles(e);
+        if (refused || gone) {
+            // The link failed: the exchange ends at once, the link is lost
+            // and the user told once, in the control's words.
+            check(!lost, "the link was kept after its write failed or its device went");
+            check(!failureToldOnce(messages, gone ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+                  "the link's failure was not told once");
+            check(refused && heard, "a reply to a line that never went out");
+            check(gone && heard && wasSettled && !complete, "a reply that never ended was taken");
+            check(appClock().nowMs() - port.lastFailureMs() > EndAfterFailureMs,
+                  "the exchange went on after its link failed");
+        } else if (stopped) {
+            // A reply the user stopped: no message, the link kept; a Stop
+            // once the line was out gives the wait up at once.
             check(lost || shown != 0, "a Stop lost the link or spoke");
+            check(stoppedAfterLine && appClock().nowMs() - port.lastFailureMs() > EndAfterFailureMs,
+                  "the exchange went on after its Stop");
         } else if (lost) {
             // The reply did not come: the exchange failed, and said so once.
             check(wasSettled && trust && complete, "a reply that came in time was lost");
@@ -217,6 +285,13 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script)
             check(wasSettled && !complete, "a reply that never ended was taken");
             check(wasSettled && !own, "a reply that came was not read as its own");
             check(shown != 0, "a message without a failure");
+        }
+        if (lost && (refused || gone || e.fault != fuzzlink::Fault::None)) {
+            // The user connects again: no byte of a reply given up before can
+            // come on the port opened again.
+            reconnect(script);
+            trust = true;
+            settled = true;
         }
     }
 }
@@ -239,6 +314,52 @@ void runTransfer(int kind)
     runner.dispatch();
 }
 
+void writeSeed(const QString &folder, const char *name, const QByteArray &bytes)
+{
+    QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(bytes);
+}
+
+// The link alone (reader 0) where its control fails or the user stops once a
+// line is out; each followed by replies that must then be read as their own.
+void writeLinkSeeds(const QString &folder)
+{
+    struct Reply {
+        uint8_t a, b;
+        QByteArray bytes;
+    };
+    const QByteArray block = QByteArray(200, 'B').append('\n').append(QByteArray(55, 'b'));
+    const QByteArray next = "NEXT\n";
+    const struct {
+        const char *name;
+        QList<Reply> replies;
+    } seeds[] = {
+        // a: bits 0-2 piece size, 3-5 fault, 6 length first, 7 block; b: bits
+        // 0-2 first delay, 3-4 gap (see replyschedule.h).
+        {"link_text_stopped_after_its_line", {{1 << 3 | 1, 2, "STOPPED\n"}, {0, 0, next}}},
+        {"link_block_stopped_after_its_line", {{0xC0 | 1 << 3 | 5, 1, block}, {0, 0, next}}},
+        {"link_text_write_refused", {{2 << 3, 0, "NEVER SENT\n"}, {0, 0, next}}},
+        {"link_block_write_refused", {{0xC0 | 2 << 3, 0, block}, {0, 0, next}}},
+        {"link_text_lost_under_its_write", {{3 << 3, 0, "NEVER SENT\n"}, {0, 0, next}}},
+        {"link_text_lost_after_its_line", {{4 << 3, 1, "GONE\n"}, {0, 0, next}}},
+        {"link_block_lost_after_its_line", {{0xC0 | 4 << 3, 1, block}, {0, 0, next}}},
+        {"link_text_lost_before_its_reply", {{5 << 3, 2, "GONE\n"}, {0, 0, next}}},
+        {"link_text_lost_mid_reply", {{6 << 3 | 1, 1 << 3, "HALF AND HALF\n"}, {0, 0, next}}},
+        {"link_block_lost_mid_reply", {{0xC0 | 6 << 3 | 5, 1 << 3, block}, {0, 0, next}}},
+        {"link_text_lost_after_its_reply", {{7 << 3, 0, "WHOLE\n"}, {0, 0, next}, {0, 0, "AFTER\n"}}},
+    };
+    for (const auto &seed : seeds) {
+        QByteArray file(1, char(0));
+        for (const Reply &r : seed.replies) {
+            file.append(char(r.a)).append(char(r.b));
+            file.append(char(r.bytes.size() & 0xFF)).append(char(r.bytes.size() >> 8)).append(r.bytes);
+        }
+        writeSeed(folder, seed.name, file);
+    }
+}
+
 void writeSeeds(const QString &folder)
 {
     struct Seed {
@@ -251,6 +372,21 @@ void writeSeeds(const QString &folder)
         {"download_alternation", 1, {":TRIGGER:MODE ALTERNATION"}},
         {"measure_ch1", 2, {}},
         {"measure_ch2", 2 | 4, {":CHANNEL2:DISPLAY ON"}},
+    };
+    // Transfers whose link fails on one of its queries (the reply's byte a:
+    // its fault in bits 3-5, its piece size in bits 0-2).
+    struct FaultSeed {
+        const char *name;
+        uint8_t b0;
+        int reply; // the reply whose query the fault befalls
+        uint8_t a;
+    };
+    const FaultSeed faultSeeds[] = {
+        {"download_stopped_after_a_line", 1, 5, 1 << 3},
+        {"download_write_refused", 1, 5, 2 << 3},
+        {"download_lost_mid_reply", 1, 5, 6 << 3 | 1},
+        {"measure_ch1_lost_after_a_line", 2, 3, 4 << 3},
+        {"measure_ch1_lost_under_a_write", 2, 3, 3 << 3},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
@@ -269,11 +405,22 @@ void writeSeeds(const QString &folder)
             const qsizetype n = std::min<qsizetype>(r.size(), 0xFFFF);
             file.append(char(0)).append(char(0)).append(char(n & 0xFF)).append(char(n >> 8)).append(r.left(n));
         }
-        QFile f(folder + QLatin1Char('/') + QLatin1String(seed.name));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(file);
+        writeSeed(folder, seed.name, file);
+        for (const FaultSeed &fs : faultSeeds) {
+            if (fs.b0 != seed.b0 || seed.setup.size() > 0)
+                continue;
+            // The reply's byte a (fs.reply: at 1 + 4 bytes and the bytes of
+            // each reply before it).
+            qsizetype at = 1;
+            for (int r = 0; r < fs.reply && r < script.recorded.size(); ++r)
+                at += 4 + std::min<qsizetype>(script.recorded[r].size(), 0xFFFF);
+            QByteArray faulty = file;
+            if (at < faulty.size())
+                faulty[at] = char(fs.a);
+            writeSeed(folder, fs.name, faulty);
+        }
     }
+    writeLinkSeeds(folder);
 }
 
 } // namespace
@@ -314,13 +461,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     gUi->clear();
     if (reader == 0) {
-        runLink(exchanges, script);
+        runLink(exchanges, script, port);
     } else {
+        bool faults = false;
         for (const Exchange &e : exchanges) {
             script.replies.push_back(e.reply);
             script.deliveries.push_back(e.delivery);
+            script.faults.push_back(e.fault);
+            faults = faults || e.fault != fuzzlink::Fault::None;
         }
         runTransfer(reader == 1 ? 23 : ((data[0] & 4) ? 2 : 1));
+        // A transfer whose link failed before a reply it asked for came, or
+        // that the user stopped, takes nothing in (a device gone once its
+        // last reply came leaves it whole); a link that failed says so once
+        // and is lost, a Stop says nothing.
+        const bool failed = port.refusals() > 0 || port.losses() > 0;
+        check((port.refusals() > 0 || port.costlyLosses() > 0 || port.stops() > 0) && app().xfer.Committed,
+              "a transfer that failed or was stopped was committed");
+        check(!failed && port.stops() > 0 && !gUi->messages().isEmpty(),
+              "a transfer stopped once its line was out spoke");
+        if (failed) {
+            check(app().link.LinkConnected, "the link was kept after its write failed or its device went");
+            check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+                  "the link's failure was not told once");
+        }
+        if (faults && !app().link.LinkConnected) {
+            // Connected again, the link reads its next reply as its own.
+            reconnect(script);
+            script.replies = {"AGAIN\n"};
+            check(QueryString(QStringLiteral(":FUZZ:AGAIN?")) != QLatin1String("AGAIN"),
+                  "a query after connecting again did not get its reply");
+        }
         if (reader == 1) {
             for (const CtrlSettingsField &f : ctrlSettingsFields()) {
                 if (f.text)

@@ -5,8 +5,10 @@
 //
 // Each reply of an input is
 //   byte a: bits 0-2 the piece size (whole, 1, 2, 3, 5, 16, 256 or 4096
-//           bytes), bit 6 (serial control blocks) the 4-byte length put before
-//           the bytes, bit 7 a block query;
+//           bytes), bits 3-5 what befalls the serial control on the query's
+//           line (Fault; the serial control only), bit 6 (serial control
+//           blocks) the 4-byte length put before the bytes, bit 7 a block
+//           query;
 //   byte b: bits 0-2 the delay of the first piece (0, 50 ms, 0.9, 3.5, 4.5,
 //           9.5, 10.5 or 13 s), bits 3-4 the time between pieces (0, 100 ms,
 //           3 or 4.5 s), bits 5-6 when the user presses Stop (never, or 0.5,
@@ -36,6 +38,7 @@ struct Exchange {
     QByteArray reply;
     Delivery delivery;
     int stopMs = -1; // the user presses Stop this long after the line (-1: never)
+    Fault fault = Fault::None;
 };
 
 // The replies of a schedule. With prefixLength, a block whose bit 6 is set
@@ -62,6 +65,7 @@ inline QList<Exchange> parseSchedule(QByteArrayView body, bool prefixLength)
         }
         e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3]};
         e.stopMs = StopMs[(b >> 5) & 3];
+        e.fault = Fault((a >> 3) & 7);
         out << e;
     }
     return out;

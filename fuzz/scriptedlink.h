@@ -11,6 +11,7 @@
 #include "link/link.h"
 #include "link/rs232func.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/pump.h"
 #include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
@@ -44,10 +45,25 @@ struct Delivery {
     int gapMs = 0;
 };
 
+// What befalls the serial-port control on a query's line (byte a, bits 3-5).
+enum class Fault {
+    None,
+    StopAfterLine,   // the user presses Stop once the line is out, before its wait begins
+    WriteRefused,    // the control refuses the output: nothing goes out
+    LostUnderWrite,  // the device goes away under the write: the output fails
+    LostAfterLine,   // the device goes away once the line is out, before its wait begins
+    LostBeforeReply, // the device goes away in the wait, when the reply's first piece is due
+    LostMidReply,    // the device goes away in the wait, halfway through the reply's pieces
+    LostAfterReply,  // the device goes away once the reply's last piece has come
+};
+
 struct Script {
     QString resource = QString::fromLatin1(Resource); // a USB or a serial (ASRL) resource
     std::deque<QByteArray> replies;
     std::deque<Delivery> deliveries; // the serial control's, reply by reply (default: whole, at once)
+    std::deque<Fault> faults;        // the serial control's, reply by reply (default: none)
+    // The user's Stop of Fault::StopAfterLine (empty: abandonExchange()).
+    std::function<void()> stop;
     bool ownIdentity = false;
     QByteArray identity = MonoIdentity;
     QList<QByteArray> written; // every line the program wrote
@@ -139,7 +155,11 @@ private:
 // line without one gets none; the reply arrives as receive events, in the
 // pieces and at the times of its delivery. Nothing arrives by itself: the
 // pump (pumpOnce) hands over the next piece that is due, or else moves the
-// clock on towards it.
+// clock on towards it. The reply's fault befalls the control on its line: the
+// output refused, the device gone (the port closed, deviceLost() true and
+// DeviceLost raised once, as the program's control does) under the write,
+// after it or at a moment of the reply's wait, or the user's Stop once the
+// line is out.
 class ScriptedPort final : public CommPort {
 public:
     explicit ScriptedPort(Script *s) : script_(s) {}
@@ -148,6 +168,7 @@ public:
     bool setPortOpen(bool open) override
     {
         open_ = open;
+        lost_ = false;
         pieces_.clear();
         input_.clear();
         partial_.clear();
@@ -157,15 +178,43 @@ public:
     void setInputLen(int) override {}
     bool setOutput(const QByteArray &bytes) override
     {
-        if (!open_)
+        if (lost_) {
+            error_ = lossText();
             return false;
+        }
+        if (!open_) {
+            error_ = QStringLiteral("Operation valid only when the port is open");
+            return false;
+        }
         partial_.append(bytes);
         qsizetype lf;
         while ((lf = partial_.indexOf('\n')) >= 0) {
             const QByteArray line = partial_.left(lf);
             partial_.remove(0, lf + 1);
+            Answer a = answerTo(line);
+            if (a.fault == Fault::WriteRefused) {
+                partial_.clear();
+                ++refusals_;
+                lastFailureMs_ = appClock().nowMs();
+                error_ = QStringLiteral("Write failed: the device did not take the data");
+                return false;
+            }
+            if (a.fault == Fault::LostUnderWrite) {
+                lose(true);
+                return false;
+            }
             script_->written << line;
-            take(line);
+            queue(a);
+            if (a.fault == Fault::StopAfterLine) {
+                ++stops_;
+                lastFailureMs_ = appClock().nowMs();
+                if (script_->stop)
+                    script_->stop();
+                else
+                    abandonExchange();
+            } else if (a.fault == Fault::LostAfterLine) {
+                lose(true);
+            }
         }
         return true;
     }
@@ -175,14 +224,20 @@ public:
         all.swap(input_);
         return all;
     }
-    QString errorString() const override { return QStringLiteral("scripted port"); }
+    QString errorString() const override { return error_; }
+    bool deviceLost() const override { return lost_; }
 
-    // One turn of the pump: the next due piece as a receive event, or else the
-    // clock moved on (at most 100 ms, to the next piece when it is due sooner).
+    // One turn of the pump: the next due piece as a receive event, or the
+    // device gone when its loss is due, or else the clock moved on (at most
+    // 100 ms, to the next piece or loss when it is due sooner).
     void pumpOnce(VirtualClock &clock)
     {
         const qint64 now = clock.nowMs();
         if (open_ && !pieces_.empty() && pieces_.front().dueMs <= now) {
+            if (pieces_.front().loss) {
+                lose(app().link.RxWaiting != 0);
+                return;
+            }
             input_.append(pieces_.front().bytes);
             pieces_.pop_front();
             emit OnComm(ReceiveEvent);
@@ -195,44 +250,114 @@ public:
     }
     bool idle() const { return pieces_.empty(); }
 
+    // What befell the control so far: outputs refused, devices gone, Stops
+    // after a line.
+    int refusals() const { return refusals_; }
+    int losses() const { return losses_; }
+    // Devices gone with a query's line or while its reply was awaited.
+    int costlyLosses() const { return costlyLosses_; }
+    int stops() const { return stops_; }
+    // When the last of them befell it (the clock's time).
+    qint64 lastFailureMs() const { return lastFailureMs_; }
+    // The description a lost device gives (errorString() meanwhile).
+    static QString lossText() { return QStringLiteral("The device /dev/ttyFUZZ0 was removed or hung up."); }
+
 private:
     struct Piece {
         QByteArray bytes;
         qint64 dueMs;
+        bool loss = false; // not bytes: the device goes away
     };
-    void take(const QByteArray &line)
-    {
-        if (!line.contains('?'))
-            return;
+    struct Answer {
+        bool query = false;
         QByteArray reply;
-        Delivery d;
+        Delivery delivery;
+        Fault fault = Fault::None;
+    };
+    // The reply a line gets, and what befalls the control on it.
+    Answer answerTo(const QByteArray &line)
+    {
+        Answer a;
+        if (!line.contains('?'))
+            return a;
+        a.query = true;
         if (script_->sim) {
-            reply = script_->sim->handleLine(line, Qm4100Sim::Framing::LengthPrefix);
-            script_->recorded.push_back(reply);
-        } else if (script_->answer && script_->answer(line, &reply)) {
+            a.reply = script_->sim->handleLine(line, Qm4100Sim::Framing::LengthPrefix);
+            script_->recorded.push_back(a.reply);
+        } else if (script_->answer && script_->answer(line, &a.reply)) {
         } else if (!script_->ownIdentity && line.startsWith("*IDN?")) {
-            reply = script_->identity;
+            a.reply = script_->identity;
         } else if (!script_->replies.empty()) {
-            reply = script_->replies.front();
+            a.reply = script_->replies.front();
             script_->replies.pop_front();
             if (!script_->deliveries.empty()) {
-                d = script_->deliveries.front();
+                a.delivery = script_->deliveries.front();
                 script_->deliveries.pop_front();
             }
+            if (!script_->faults.empty()) {
+                a.fault = script_->faults.front();
+                script_->faults.pop_front();
+            }
         }
+        return a;
+    }
+    void queue(const Answer &a)
+    {
+        if (!a.query)
+            return;
+        const Delivery &d = a.delivery;
         // Pieces follow the ones still on their way.
         qint64 due = appClock().nowMs() + d.firstMs;
         if (!pieces_.empty())
             due = std::max(due, pieces_.back().dueMs);
-        const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(reply.size(), 1);
-        for (qsizetype at = 0; at < reply.size(); at += chunk) {
-            pieces_.push_back({reply.mid(at, chunk), due});
+        const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(a.reply.size(), 1);
+        const qsizetype count = (a.reply.size() + chunk - 1) / chunk;
+        // The loss comes before the piece it goes with (after the last one
+        // for LostAfterReply), at that piece's time.
+        qsizetype lossBefore = -1;
+        if (a.fault == Fault::LostBeforeReply)
+            lossBefore = 0;
+        else if (a.fault == Fault::LostMidReply)
+            lossBefore = count / 2;
+        else if (a.fault == Fault::LostAfterReply)
+            lossBefore = count;
+        qsizetype i = 0;
+        for (qsizetype at = 0; at < a.reply.size(); at += chunk, ++i) {
+            if (i == lossBefore)
+                pieces_.push_back({QByteArray(), due, true});
+            pieces_.push_back({a.reply.mid(at, chunk), due, false});
             due += d.gapMs;
         }
+        if (i == lossBefore)
+            pieces_.push_back({QByteArray(), i > 0 ? due - d.gapMs : due, true});
+    }
+    // The device goes away: the port closes, with what was on its way. It
+    // costs a reply (costly) when it goes with a query's line or while a
+    // reply is awaited.
+    void lose(bool costly)
+    {
+        if (costly)
+            ++costlyLosses_;
+        open_ = false;
+        lost_ = true;
+        pieces_.clear();
+        input_.clear();
+        partial_.clear();
+        ++losses_;
+        lastFailureMs_ = appClock().nowMs();
+        error_ = lossText();
+        emit DeviceLost();
     }
 
     Script *script_;
     bool open_ = false;
+    bool lost_ = false;
+    int refusals_ = 0;
+    int losses_ = 0;
+    int costlyLosses_ = 0;
+    int stops_ = 0;
+    qint64 lastFailureMs_ = 0;
+    QString error_;
     QByteArray partial_;
     QByteArray input_;
     std::deque<Piece> pieces_;
