@@ -4,7 +4,11 @@
 // to the same record (values holding a double quote aside, which the format
 // cannot store). A record read is uploaded as the controller uploads it, in
 // the language byte 0 picks (bit 0: English, else Chinese; the file is the
-// rest), to an instrument that names CH1 as every trigger source and answers
+// rest), with the trigger method of bits 1-3 (0: the file's; then edge,
+// pulse, video, slope, alternate, pattern, duration) and the alternate
+// trigger's CH1 and CH2 types of bits 4-5 and 6-7 (0: the file's; then
+// pulse, video, slope), so that every file reaches every block, to an
+// instrument that names CH1 as every trigger source and answers
 // 1 V/div for CH1, 2 V/div for CH2 and no offset: no line sent holds a line
 // break, and the trigger block that goes out is the one of the record's
 // trigger method in that language (the edge, pulse, video and slope blocks
@@ -356,7 +360,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const QString &v : s.*f.array)
                 check(v);
     }
-    checkUpload(s, language);
+    // The upload of the record as read, or with the trigger method and the
+    // alternate trigger's types byte 0 picks.
+    CtrlSettings up = s;
+    static constexpr Word Methods[] = {Word::WordEdge,        Word::WordPulse,   Word::WordVideo,   Word::WordSlope,
+                                       Word::WordAlternative, Word::WordPattern, Word::WordDuration};
+    static constexpr Word AltTypes[] = {Word::WordPulse, Word::WordVideo, Word::WordSlope};
+    if (const int m = (data[0] >> 1) & 7)
+        up.TrigMethod = word(Methods[m - 1]);
+    if (const int t = (data[0] >> 4) & 3)
+        up.AltCH1Type = word(AltTypes[t - 1]);
+    if (const int t = (data[0] >> 6) & 3)
+        up.AltCH2Type = word(AltTypes[t - 1]);
+    checkUpload(up, language);
     if (quote)
         return 0;
 
