@@ -4,11 +4,9 @@
 // to the same record (values holding a double quote aside, which the format
 // cannot store). A record read is uploaded as the controller uploads it, in
 // the language byte 0 picks (bit 0: English, else Chinese; the file is the
-// rest), with the trigger method of bits 1-3 (0: the file's; then edge,
-// pulse, video, slope, alternate, pattern, duration) and the alternate
-// trigger's CH1 and CH2 types of bits 4-5 and 6-7 (0: the file's; then
-// pulse, video, slope), so that every file reaches every block, to an
-// instrument that names CH1 as every trigger source and answers
+// rest), and again under another trigger method, or under the alternate
+// trigger with other types, that the file's length picks, so that fuzzing
+// reaches every block from any file, to an instrument that names CH1 as every trigger source and answers
 // 1 V/div for CH1, 2 V/div for CH2 and no offset: no line sent holds a line
 // break, and the trigger block that goes out is the one of the record's
 // trigger method in that language (the edge, pulse, video and slope blocks
@@ -42,6 +40,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -360,19 +359,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const QString &v : s.*f.array)
                 check(v);
     }
-    // The upload of the record as read, or with the trigger method and the
-    // alternate trigger's types byte 0 picks.
+    // The upload of the record as read, then of the record under another
+    // trigger method, or under the alternate trigger with other types, that
+    // the file's length picks: a file one byte longer or shorter reaches
+    // another block (every upload of every variant costs seven times the
+    // fuzzing speed).
+    checkUpload(s, language);
+    static constexpr Word Methods[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope,
+                                       Word::WordPattern, Word::WordDuration};
+    static constexpr Word AltTypes[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope};
+    constexpr size_t methods = std::size(Methods), types = std::size(AltTypes);
+    const size_t variant = size_t(input.size()) % (methods + types);
     CtrlSettings up = s;
-    static constexpr Word Methods[] = {Word::WordEdge,        Word::WordPulse,   Word::WordVideo,   Word::WordSlope,
-                                       Word::WordAlternative, Word::WordPattern, Word::WordDuration};
-    static constexpr Word AltTypes[] = {Word::WordPulse, Word::WordVideo, Word::WordSlope};
-    if (const int m = (data[0] >> 1) & 7)
-        up.TrigMethod = word(Methods[m - 1]);
-    if (const int t = (data[0] >> 4) & 3)
-        up.AltCH1Type = word(AltTypes[t - 1]);
-    if (const int t = (data[0] >> 6) & 3)
-        up.AltCH2Type = word(AltTypes[t - 1]);
-    checkUpload(up, language);
+    if (variant < methods) {
+        up.TrigMethod = word(Methods[variant]);
+    } else {
+        up.TrigMethod = word(Word::WordAlternative);
+        up.AltCH1Type = word(AltTypes[variant - methods]);
+        up.AltCH2Type = word(AltTypes[(variant - methods + 1) % types]);
+    }
+    if (!(up == s))
+        checkUpload(up, language);
     if (quote)
         return 0;
 
