@@ -8,8 +8,8 @@
 // with a 4-byte length first, in the pieces bits 4-6 choose: whole, or 1, 2,
 // 3, 7, 64, 601 or 4096 bytes each; else VISA, bit 1 choosing a serial
 // resource, whose blocks are read to their exact size, or USB), and may put
-// the instrument in X-Y (bit 3) or turn its MATH and FFT displays on (bit
-// 7), whatever the replies to those queries say; byte 1 the
+// the instrument in X-Y (bit 3) whatever the reply to the format query says;
+// byte 1 the
 // sources (waveforms: bits
 // 0-3 show CH1, CH2, MATH, LA; the data table: CH1, CH2 or LA by its value
 // modulo 3); then the replies, each a 2-byte little-endian length and that
@@ -227,24 +227,17 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
         script.deliveries.assign(script.replies.size(), fuzzlink::Delivery{chunks[(b0 >> 4) & 7], 0, 0});
     }
-    // The instrument in X-Y, or with the MATH and FFT displays on: that
-    // state's reply to its query in place of the script's next reply.
-    const bool xy = b0 & 8;
-    const bool fftOn = b0 & 0x80;
-    if (xy || fftOn) {
-        script.answer = [&script, xy, fftOn](const QByteArray &line, QByteArray *reply) {
-            const char *state = nullptr;
-            if (xy && line.startsWith(":TIMEBASE:FORMAT?"))
-                state = "X-Y\n";
-            else if (fftOn && (line.startsWith(":MATH:DISPLAY?") || line.startsWith(":FFT:DISPLAY?")))
-                state = "ON\n";
-            if (!state)
+    // The instrument in X-Y: "X-Y" in place of the script's reply to the
+    // format query.
+    if (b0 & 8) {
+        script.answer = [&script](const QByteArray &line, QByteArray *reply) {
+            if (!line.startsWith(":TIMEBASE:FORMAT?"))
                 return false;
             if (!script.replies.empty())
                 script.replies.pop_front();
             if (!script.deliveries.empty())
                 script.deliveries.pop_front();
-            *reply = state;
+            *reply = "X-Y\n";
             return true;
         };
     }
