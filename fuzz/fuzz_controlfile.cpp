@@ -4,12 +4,18 @@
 // to the same record (values holding a double quote aside, which the format
 // cannot store). A record read is uploaded as the controller uploads it, in
 // the language byte 0 picks (bit 0: English, else Chinese; the file is the
-// rest), to an instrument that names CH1 as every trigger source and answers
-// 1 V/div and no offset: no line sent holds a line break, and the trigger
-// block that goes out is the one of the record's trigger method in that
-// language (the edge, pulse, video and slope blocks ask for their source, the
-// alternate trigger names each channel once more; the pattern and duration
-// blocks, whose lines may all lack a value, only never run for another).
+// rest), and again under another trigger method, or under the alternate
+// trigger with other types, that the file's length picks, so that fuzzing
+// reaches every block from any file, to an instrument that names CH1 as every trigger source and answers
+// 1 V/div for CH1, 2 V/div for CH2 and no offset: no line sent holds a line
+// break, and the trigger block that goes out is the one of the record's
+// trigger method in that language (the edge, pulse, video and slope blocks
+// ask for their source, the alternate trigger names each channel once more;
+// the pattern and duration blocks, whose lines may all lack a value, only
+// never run for another). Every setting of the block in force (of each
+// channel's group, under the alternate trigger) goes out once, as the
+// record's value in the instrument's form, unless that value makes none; and
+// every trigger level is in volts of its own channel's scale.
 // Inputs go up to 64 KiB.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write a New Control File of
@@ -18,11 +24,14 @@
 
 #include "app/appstate.h"
 #include "controller/ctrlfile.h"
+#include "link/cmdfunc.h"
 #include "platform/clock.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
 #include "transfer/triggerlines.h"
 #include "transfer/uploadtodso.h"
+#include "values/tokenpairs.h"
+#include "values/triggerhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +40,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <span>
 
 namespace {
 
 // The instrument of the upload: keeps every line; every trigger block's
-// source is CH1, at 1 V/div and no offset; other queries get no reply.
+// source is CH1; CH1 is at 1 V/div, CH2 at 2 V/div, both without offset;
+// other queries get no reply.
 class KeptLines final : public InstrumentLines {
 public:
     QStringList sent;
@@ -47,8 +59,10 @@ public:
             return QStringLiteral("CH1\n");
         if (line == QLatin1String(":CHANNEL1:SCALE?"))
             return QStringLiteral("1.000e+00\n");
-        if (line == QLatin1String(":CHANNEL1:OFFSET?"))
+        if (line == QLatin1String(":CHANNEL1:OFFSET?") || line == QLatin1String(":CHANNEL2:OFFSET?"))
             return QStringLiteral("0.000e+00\n");
+        if (line == QLatin1String(":CHANNEL2:SCALE?"))
+            return QStringLiteral("2.000e+00\n");
         return QString();
     }
 };
@@ -79,6 +93,192 @@ const TriggerBlock Blocks[] = {
     {Word::WordDuration, ":TRIGGER:DURATION:", false},
 };
 
+using Form = QString (*)(const QString &);
+
+QString asIs(const QString &v)
+{
+    return v;
+}
+
+QString upper(const QString &v)
+{
+    return v.toUpper();
+}
+
+QString videoSync(const QString &v)
+{
+    return VideoSyncToken(v).toUpper();
+}
+
+// A setting of a trigger block: the line's header, and the member whose value
+// goes after it in the form the instrument takes.
+struct Setting {
+    const char *header;
+    QString CtrlSettings::*member;
+    Form form;
+};
+
+const Setting EdgeSettings[] = {
+    {":TRIGGER:EDGE:SOURCE", &CtrlSettings::EdgeSource, SourceToken},
+    {":TRIGGER:EDGE:SLOPE", &CtrlSettings::EdgeSlope, EdgeSlopeToken},
+    {":TRIGGER:EDGE:SWEEP", &CtrlSettings::EdgeSweep, SweepToken},
+    {":TRIGGER:EDGE:COUPLING", &CtrlSettings::EdgeCoupling, CouplingToken},
+    {":TRIGGER:EDGE:SENSITIVITY", &CtrlSettings::EdgeSensitivity, asIs},
+};
+const Setting PulseSettings[] = {
+    {":TRIGGER:PULSE:SOURCE", &CtrlSettings::PulseSource, SourceToken},
+    {":TRIGGER:PULSE:MODE", &CtrlSettings::PulseMode, PulseModeToken},
+    {":TRIGGER:PULSE:WIDTH", &CtrlSettings::PulseWidth, upper},
+    {":TRIGGER:PULSE:SWEEP", &CtrlSettings::PulseSweep, SweepToken},
+    {":TRIGGER:PULSE:COUPLING", &CtrlSettings::PulseCoupling, CouplingToken},
+    {":TRIGGER:PULSE:SENSITIVITY", &CtrlSettings::PulseSensitivity, asIs},
+};
+const Setting VideoSettings[] = {
+    {":TRIGGER:VIDEO:SOURCE", &CtrlSettings::VideoSource, SourceToken},
+    {":TRIGGER:VIDEO:POLARITY", &CtrlSettings::VideoPolarity, VideoPolarityToken},
+    {":TRIGGER:VIDEO:MODE", &CtrlSettings::VideoSync, videoSync},
+    {":TRIGGER:VIDEO:STANDARD", &CtrlSettings::VideoStandard, VideoStandardToken},
+    {":TRIGGER:VIDEO:LINE", &CtrlSettings::VideoLine, asIs},
+    {":TRIGGER:VIDEO:SENSITIVITY", &CtrlSettings::VideoSensitivity, asIs},
+};
+const Setting SlopeSettings[] = {
+    {":TRIGGER:SLOPE:SOURCE", &CtrlSettings::SlopeSource, SourceToken},
+    {":TRIGGER:SLOPE:MODE", &CtrlSettings::SlopeMode, SlopeModeToken},
+    {":TRIGGER:SLOPE:TIME", &CtrlSettings::SlopeTime, upper},
+    {":TRIGGER:SLOPE:WINDOW", &CtrlSettings::SlopeWindow, asIs},
+    {":TRIGGER:SLOPE:SWEEP", &CtrlSettings::SlopeSweep, SweepToken},
+    {":TRIGGER:SLOPE:COUPLING", &CtrlSettings::SlopeCoupling, CouplingToken},
+    {":TRIGGER:SLOPE:SENSITIVITY", &CtrlSettings::SlopeSensitivity, asIs},
+};
+const struct {
+    Word method;
+    std::span<const Setting> settings;
+} MethodSettings[] = {{Word::WordEdge, EdgeSettings},
+                      {Word::WordPulse, PulseSettings},
+                      {Word::WordVideo, VideoSettings},
+                      {Word::WordSlope, SlopeSettings}};
+
+// A setting of a channel's group in the alternate trigger: the member of
+// each channel.
+struct AltSetting {
+    const char *header;
+    QString CtrlSettings::*ch1, CtrlSettings::*ch2;
+    Form form;
+};
+
+#define KELVO_ALT(header, member, form) {header, &CtrlSettings::AltCH1##member, &CtrlSettings::AltCH2##member, form}
+const AltSetting AltEdgeSettings[] = {
+    KELVO_ALT(":TRIGGER:ALTERNATION:EDGE:SLOPE", EdgeSlope, EdgeSlopeToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:EDGE:COUPLING", EdgeCoupling, CouplingToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:EDGE:SENSITIVITY", EdgeSensitivity, asIs),
+    KELVO_ALT(":TRIGGER:ALTERNATION:EDGE:HOLDOFF", EdgeHoldoff, upper),
+};
+const AltSetting AltPulseSettings[] = {
+    KELVO_ALT(":TRIGGER:ALTERNATION:PULSE:MODE", PulseMode, PulseModeToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:PULSE:TIME", PulseWidth, upper),
+    KELVO_ALT(":TRIGGER:ALTERNATION:PULSE:COUPLING", PulseCoupling, CouplingToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:PULSE:SENSITIVITY", PulseSensitivity, asIs),
+    KELVO_ALT(":TRIGGER:ALTERNATION:PULSE:HOLDOFF", PulseHoldoff, upper),
+};
+const AltSetting AltVideoSettings[] = {
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:POLARITY", VideoPolarity, VideoPolarityToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:MODE", VideoSync, videoSync),
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:STANDARD", VideoStandard, VideoStandardToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:LINE", VideoLine, asIs),
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:SENSITIVITY", VideoSensitivity, asIs),
+    KELVO_ALT(":TRIGGER:ALTERNATION:VIDEO:HOLDOFF", VideoHoldoff, upper),
+};
+const AltSetting AltSlopeSettings[] = {
+    KELVO_ALT(":TRIGGER:ALTERNATION:SLOPE:MODE", SlopeMode, SlopeModeToken),
+    KELVO_ALT(":TRIGGER:ALTERNATION:SLOPE:TIME", SlopeTime, upper),
+    KELVO_ALT(":TRIGGER:ALTERNATION:SLOPE:SENSITIVITY", SlopeSensitivity, asIs),
+    KELVO_ALT(":TRIGGER:ALTERNATION:SLOPE:HOLDOFF", SlopeHoldoff, upper),
+    KELVO_ALT(":TRIGGER:ALTERNATION:SLOPE:COUPLING", SlopeCoupling, CouplingToken),
+};
+#undef KELVO_ALT
+const struct {
+    Word type;
+    std::span<const AltSetting> settings;
+} AltTypeSettings[] = {{Word::WordEdge, AltEdgeSettings},
+                       {Word::WordPulse, AltPulseSettings},
+                       {Word::WordVideo, AltVideoSettings},
+                       {Word::WordSlope, AltSlopeSettings}};
+
+// The setting's line went out once as the record's value makes it, or not at
+// all when the value makes none.
+void checkSetting(const QStringList &lines, const char *header, const QString &value)
+{
+    const QString prefix = QLatin1String(header) + u' ';
+    QStringList sent;
+    for (const QString &l : lines)
+        if (l.startsWith(prefix))
+            sent << l;
+    const QString line = prefix + value;
+    if (lacksArgument(line))
+        check(!sent.isEmpty(), "a trigger setting went out without its value");
+    else
+        check(sent != QStringList{line}, "a trigger setting did not go out once, as the record holds it");
+}
+
+// The settings of the trigger block in force: the main block of the method,
+// or each channel's group of the alternate trigger (the lines from its
+// source line to the next).
+void checkTriggerSettings(const CtrlSettings &s, const QStringList &lines)
+{
+    for (const auto &m : MethodSettings)
+        if (s.TrigMethod == word(m.method))
+            for (const Setting &x : m.settings)
+                checkSetting(lines, x.header, x.form(s.*x.member));
+
+    const QString altSource = QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ");
+    QList<qsizetype> sourceAt;
+    QStringList sources;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(altSource)) {
+            sourceAt << i;
+            sources << lines[i].mid(altSource.size());
+        }
+    }
+    const bool alternate = s.TrigMethod == word(Word::WordAlternative);
+    const QStringList ch1ch2{QStringLiteral("CHANNEL1"), QStringLiteral("CHANNEL2")};
+    // The common part names each channel, then each channel's group its own.
+    check(sources != (alternate ? ch1ch2 + ch1ch2 : ch1ch2), "the alternation sources named");
+    if (!alternate)
+        return;
+    for (int n = 1; n <= 2; ++n) {
+        const qsizetype from = sourceAt[n + 1];
+        const qsizetype to = n == 1 ? sourceAt[3] : lines.size();
+        const QStringList group = lines.mid(from, to - from);
+        const QString &type = n == 1 ? s.AltCH1Type : s.AltCH2Type;
+        checkSetting(group, ":TRIGGER:ALTERNATION:TYPE", TrigMethodToken(type));
+        for (const auto &t : AltTypeSettings)
+            if (type == word(t.type))
+                for (const AltSetting &x : t.settings)
+                    checkSetting(group, x.header, x.form(s.*(n == 1 ? x.ch1 : x.ch2)));
+    }
+}
+
+// Every trigger level goes out in volts of its own channel: the scale asked
+// last before it is its source's (CH1 for every main block), or the channel's
+// of its group in the alternate trigger.
+void checkLevelScales(const QStringList &lines)
+{
+    int group = 0, asked = 0;
+    for (const QString &l : lines) {
+        if (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:SOURCE CHANNEL")))
+            group = l.back().digitValue();
+        else if (l == QLatin1String(":CHANNEL1:SCALE?"))
+            asked = 1;
+        else if (l == QLatin1String(":CHANNEL2:SCALE?"))
+            asked = 2;
+        else if (l.startsWith(QLatin1String(":TRIGGER:")) && l.contains(QLatin1String(":LEVEL")) && l.contains(u' ')) {
+            check(asked != (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:")) ? group : 1),
+                  "a trigger level in volts of another channel's scale");
+            asked = 0;
+        }
+    }
+}
+
 void checkUpload(const CtrlSettings &s, int language)
 {
     resetApp();
@@ -104,6 +304,8 @@ void checkUpload(const CtrlSettings &s, int language)
         check(ran && !inForce, "a trigger block ran for another trigger method");
         check(b.alwaysMarked && inForce && !ran, "the trigger method's block did not run");
     }
+    checkTriggerSettings(s, lines.sent);
+    checkLevelScales(lines.sent);
 }
 
 void writeSeeds(const QString &folder);
@@ -157,7 +359,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const QString &v : s.*f.array)
                 check(v);
     }
+    // The upload of the record as read, then of the record under another
+    // trigger method, or under the alternate trigger with other types, that
+    // the file's length picks: a file one byte longer or shorter reaches
+    // another block (every upload of every variant costs seven times the
+    // fuzzing speed).
     checkUpload(s, language);
+    static constexpr Word Methods[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope,
+                                       Word::WordPattern, Word::WordDuration};
+    static constexpr Word AltTypes[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope};
+    constexpr size_t methods = std::size(Methods), types = std::size(AltTypes);
+    const size_t variant = size_t(input.size()) % (methods + types);
+    CtrlSettings up = s;
+    if (variant < methods) {
+        up.TrigMethod = word(Methods[variant]);
+    } else {
+        up.TrigMethod = word(Word::WordAlternative);
+        up.AltCH1Type = word(AltTypes[variant - methods]);
+        up.AltCH2Type = word(AltTypes[(variant - methods + 1) % types]);
+    }
+    if (!(up == s))
+        checkUpload(up, language);
     if (quote)
         return 0;
 

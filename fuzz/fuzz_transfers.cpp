@@ -7,7 +7,9 @@
 // waveforms) and the link (bit 2: the serial-port control, whose blocks come
 // with a 4-byte length first, in the pieces bits 4-6 choose: whole, or 1, 2,
 // 3, 7, 64, 601 or 4096 bytes each; else VISA, bit 1 choosing a serial
-// resource, whose blocks are read to their exact size, or USB); byte 1 the
+// resource, whose blocks are read to their exact size, or USB), and may put
+// the instrument in X-Y (bit 3) whatever the reply to the format query says;
+// byte 1 the
 // sources (waveforms: bits
 // 0-3 show CH1, CH2, MATH, LA; the data table: CH1, CH2 or LA by its value
 // modulo 3); then the replies, each a 2-byte little-endian length and that
@@ -16,9 +18,12 @@
 // Invariants: no text stored holds a line break, nor "inf" or "nan" unless a
 // reply did; every row decoded lies on the screen (0..200; FFT 0..199), a
 // logic trace keeps its size; a source whose block did not come keeps the
-// rows it had; a data table has at most 600 rows and none without a block,
-// and its export holds one line per row; the picture keeps its size, is
-// painted whole and is the same each time it is drawn.
+// rows it had; a refresh goes into the item whole (a block of its own for
+// every source it reads: both channels in X-Y, MATH's being the FFT block
+// while the FFT is on; the MATH and FFT levels on their trace's scale) or
+// leaves the item as it was; a data table has at most 600 rows and none
+// without a block, and its export holds one line per row; the picture keeps
+// its size, is painted whole and is the same each time it is drawn.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request, one file per request, and stop.
@@ -26,8 +31,11 @@
 #include "maxlen.h"
 #include "scriptedlink.h"
 
+#include "common/constants.h"
 #include "common/wavedoc.h"
+#include "texts/stringres.h"
 #include "transfer/transferrunner.h"
+#include "values/rounding.h"
 #include "wave/dataexport.h"
 #include "wave/wavecanvas.h"
 #include "wave/wavegrid.h"
@@ -38,6 +46,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -92,6 +101,43 @@ void checkWaveforms(const WaveDoc &before, const WaveDoc &doc, bool infNan)
     check(doc.DrawCH1 && !doc.ShowCH1);
     check(doc.DrawCH2 && !doc.ShowCH2);
     check(doc.DrawLA && !doc.ShowLA);
+
+    // A refresh goes into the item whole or not at all. One that did not go
+    // in (the item's date is the one it had) left the item as it was. One
+    // that went in holds a whole block of its own for every source it read
+    // (in X-Y the two channels; else each source drawn, MATH's being the FFT
+    // block while the FFT is on), and a source it did not read keeps its rows.
+    if (doc.DateText == before.DateText) {
+        check(!(doc == before));
+    } else {
+        const bool xy = doc.XYFormat;
+        const bool fft = doc.FFTDisplay == word(Word::WordOn);
+        struct Read {
+            const QList<qint32> &rows, &old;
+            bool read;
+        };
+        const Read reads[] = {{doc.CH1Rows, before.CH1Rows, xy || (yt && doc.DrawCH1)},
+                              {doc.CH2Rows, before.CH2Rows, xy || (yt && doc.DrawCH2)},
+                              {doc.MathRows, before.MathRows, yt && doc.DrawMath && !fft},
+                              {doc.FFTRows, before.FFTRows, yt && doc.DrawMath && fft},
+                              {doc.LAWords, before.LAWords, yt && doc.DrawLA}};
+        for (const Read &r : reads)
+            check(r.read ? r.rows.size() != TransferData::WorkPtsSize : r.rows != r.old);
+        // The MATH or FFT block, when no logic block came after it, is still
+        // in the link's buffer: each of its levels L is on the trace's scale,
+        // MATH's and the full-screen FFT's L - 25, the split-screen FFT's
+        // L - 12.5 rounded (halves to even), limited to 0..199.
+        if (yt && doc.DrawMath && !doc.DrawLA) {
+            const std::vector<qint32> &levels = app().link.WorkPts;
+            const QList<qint32> &rows = fft ? doc.FFTRows : doc.MathRows;
+            const qsizetype n = std::min<qsizetype>({app().xfer.WorkCount, rows.size() - 1, qsizetype(levels.size()) - 1});
+            for (qsizetype i = 1; i <= n; ++i) {
+                const double level = levels[size_t(i)];
+                const double v = fft && doc.SplitScreen ? RoundHalfEven(level - 12.5) : level - RawLevel::Top;
+                check(rows[i] != qint32(std::clamp(v, 0.0, double(RawLevel::RowMax))));
+            }
+        }
+    }
 
     // The picture the window draws of it: whole, and the same every time.
     const auto draw = [&doc](QRgb before) {
@@ -181,6 +227,20 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
         script.deliveries.assign(script.replies.size(), fuzzlink::Delivery{chunks[(b0 >> 4) & 7], 0, 0});
     }
+    // The instrument in X-Y: "X-Y" in place of the script's reply to the
+    // format query.
+    if (b0 & 8) {
+        script.answer = [&script](const QByteArray &line, QByteArray *reply) {
+            if (!line.startsWith(":TIMEBASE:FORMAT?"))
+                return false;
+            if (!script.replies.empty())
+                script.replies.pop_front();
+            if (!script.deliveries.empty())
+                script.deliveries.pop_front();
+            *reply = "X-Y\n";
+            return true;
+        };
+    }
 
     const int slot = 3;
     WaveDoc &doc = app().Sheet.WaveDocs[size_t(slot)];
@@ -190,6 +250,7 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
     doc.ShowMath = b1 & 4;
     doc.ShowLA = b1 & 8;
     doc.CH1Rows = doc.CH2Rows = doc.MathRows = doc.FFTRows = doc.LAWords = Earlier;
+    doc.DateText = QStringLiteral("earlier"); // a refresh that goes into the item dates it anew
     const WaveDoc before = doc;
     const int kind = table ? 3 + b1 % 3 : 6;
 
