@@ -163,14 +163,7 @@ void writeSeeds(const QString &folder)
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
         Qm4100Sim sim;
-        for (const QByteArray &line : seed.setup) {
-            sim.handleLine(line, Qm4100Sim::Framing::VisaUsb);
-            if (sim.log().isEmpty() || sim.log().last().refused) {
-                std::fprintf(stderr, "seed %s: the simulator refused its set-up line \"%s\"\n", seed.name,
-                             line.constData());
-                std::abort();
-            }
-        }
+        fuzzlink::setUpSimulator(sim, seed.name, seed.setup);
         Script script;
         script.sim = &sim;
         runReader(seed.b0 % 4, seed.b0 & 4, &script, true);

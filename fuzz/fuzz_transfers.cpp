@@ -302,13 +302,7 @@ void writeSeeds(const QString &folder)
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
         Qm4100Sim sim;
-        for (const QByteArray &line : seed.setup) {
-            sim.handleLine(line, Qm4100Sim::Framing::VisaUsb);
-            if (sim.log().isEmpty() || sim.log().last().refused) {
-                qCritical("seed %s: the simulator refused its set-up line \"%s\"", seed.name, line.constData());
-                std::abort();
-            }
-        }
+        fuzzlink::setUpSimulator(sim, seed.name, seed.setup);
         const int made = (sim.mathDisplay() ? Math : 0) | (sim.fftDisplay() ? Fft : 0)
             | (sim.setting(":TIMEBASE:FORMAT") == "X-Y" ? Xy : 0)
             | (sim.setting(":TRIGGER:MODE") == "ALTERNATION" ? Alternation : 0);

@@ -24,6 +24,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -401,6 +403,20 @@ inline QByteArray sizedReplies(const QList<QByteArray> &replies)
 inline QString seedFolder()
 {
     return qEnvironmentVariable("KELVO_FUZZ_SEEDS");
+}
+
+// A seed's set-up lines, given to the simulator before its replies are
+// recorded: a line it refuses stops the seed writer, so that no seed is named
+// for a state it does not hold.
+inline void setUpSimulator(Qm4100Sim &sim, const char *seed, const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines) {
+        sim.handleLine(line, Qm4100Sim::Framing::VisaUsb);
+        if (sim.log().isEmpty() || sim.log().last().refused) {
+            std::fprintf(stderr, "seed %s: the simulator refused its set-up line \"%s\"\n", seed, line.constData());
+            std::abort();
+        }
+    }
 }
 
 // A fresh program state on a VISA link to the scripted instrument, connected
