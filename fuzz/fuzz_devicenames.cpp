@@ -38,6 +38,7 @@
 #include "platform/visa/visabackend.h"
 #include "shell/optionslists.h"
 #include "texts/loadlanguage.h"
+#include "scratchdir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -310,10 +311,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QApplication qapp(*argc, *argv); // the chooser is a window
     gClock = new VirtualClock;
     gUi = new ScriptedUi;
-    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gDir->isValid())
-        std::abort();
+    gDir = newScratchDir();
     std::atexit([] { delete gDir; });
     ApplyLanguage(1);
     gSystemPorts = new QList<SerialDevice>(systemSerialPorts());

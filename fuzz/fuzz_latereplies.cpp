@@ -36,6 +36,7 @@
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
+#include "scratchdir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -295,10 +296,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     defaultMaxLen(argc, argv, MaxExchanges * (4 + MaxReply) + 1);
     gClock = new VirtualClock;
-    gSys = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gSys->isValid())
-        std::abort();
+    gSys = newScratchDir();
     makeSysfs(gSys->path() + QStringLiteral("/sys"));
     std::atexit([] { delete gSys; });
     return 0;

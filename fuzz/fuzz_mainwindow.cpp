@@ -17,6 +17,7 @@
 #include "shell/frmmain.h"
 #include "shell/softwaresettings.h"
 #include "workspace/modalrunner.h"
+#include "scratchdir.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,10 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QApplication app(*argc, *argv);
     gClock = new VirtualClock;
     gUi = new ScriptedUi;
-    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gDir->isValid())
-        std::abort();
+    gDir = newScratchDir();
     std::atexit([] { delete gDir; });
     setModalRunner([](QDialog &d) { d.close(); });
     return 0;

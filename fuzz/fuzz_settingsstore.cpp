@@ -26,6 +26,7 @@
 #include "transfer/dialogplace.h"
 #include "values/numbertext.h"
 #include "workspace/recentfiles.h"
+#include "scratchdir.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -229,10 +230,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // On a memory file system when there is one: the store is written and
     // read many times for every input.
-    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gDir->isValid())
-        std::abort();
+    gDir = newScratchDir();
     std::atexit([] { delete gDir; });
     return 0;
 }

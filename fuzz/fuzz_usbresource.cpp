@@ -14,6 +14,7 @@
 //         finishUsbtmcSessions() returns.
 
 #include "platform/visa/usbtmc.h"
+#include "scratchdir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -148,10 +149,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // On a memory file system when there is one: the tree is written
     // again for every input.
-    gSys = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gSys->isValid())
-        std::abort();
+    gSys = newScratchDir();
     std::atexit([] { delete gSys; });
     return 0;
 }

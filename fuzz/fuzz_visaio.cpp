@@ -23,6 +23,7 @@
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
+#include "scratchdir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -161,10 +162,7 @@ int inputQueued(int fd)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     gClock = new VirtualClock;
-    gSys = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gSys->isValid())
-        std::abort();
+    gSys = newScratchDir();
     makeSysfs(gSys->path() + QStringLiteral("/sys"));
     std::atexit([] { delete gSys; });
     return 0;

@@ -26,6 +26,7 @@
 #include "storedwave/screendata.h"
 #include "storedwave/storedpicture.h"
 #include "storedwave/wavefile.h"
+#include "scratchdir.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -185,10 +186,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     defaultMaxLen(argc, argv, 256 * 1024);
     // On a memory file system when there is one: the file is written again
     // for every input.
-    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/kelvo-fuzz-XXXXXX"))
-                                                              : new QTemporaryDir;
-    if (!gDir->isValid())
-        std::abort();
+    gDir = newScratchDir();
     std::atexit([] { delete gDir; });
     return 0;
 }
