@@ -2,6 +2,7 @@
 // windows in the loaded main window.
 
 #include "common/constants.h"
+#include "controller/ctrlcommands.h"
 #include "datasheet/sheetcommands.h"
 #include "datasheet/sheetitems.h"
 #include "measure/frmmeasure.h"
@@ -986,6 +987,46 @@ private slots:
         QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));
         QCOMPARE(stacking(*w).last(), second);
         app().transfer.TransferBusy = false;
+    }
+
+    // With a window of every kind open, an idle program runs no clock but
+    // the status bar's (once a second): the waveform, measurement and data
+    // windows look at the instrument's settings when they change, not twice
+    // a second. They follow a change at once, with no time passing: a new
+    // control file turns CH2 off.
+    void idleItemWindowsSleepAndFollowSettingsAtOnce()
+    {
+        ShellFixture f;
+        auto w = f.loadMain();
+        w->resize(1200, 750);
+        w->show();
+        f.clock.advance(10);
+        app().Settings.CH1Display = word(Word::WordOn);
+        app().Settings.CH2Display = word(Word::WordOn);
+        for (SheetItemKind kind : {SheetItemKind::Wave, SheetItemKind::Measure, SheetItemKind::Data,
+                                   SheetItemKind::Replay, SheetItemKind::StoredWave})
+            AddNewItem(kind);
+        f.clock.advance(10); // the windows' first ticks
+        f.clock.advance(5000);
+        QCOMPARE(f.clock.activeIntervals(), std::vector<int>{1000});
+
+        frmWave *wave = waveWindow(0);
+        frmMeasure *measure = measureWindow(0);
+        frmData *data = dataWindow(0);
+        QVERIFY(wave && measure && data);
+        wave->ChkCH[1]->click();
+        measure->OptionCH[1]->click();
+        data->OptionCH[1]->click();
+        QVERIFY(wave->ChkCH[1]->isChecked() && measure->OptionCH[1]->isChecked() && data->OptionCH[1]->isChecked());
+        CtrlNewFile(); // every setting at its default: CH2 not displayed
+        QCOMPARE(app().Settings.CH2Display, word(Word::WordOff));
+        QCoreApplication::processEvents();
+        QVERIFY(!wave->ChkCH[1]->isEnabled() && !wave->ChkCH[1]->isChecked());
+        QVERIFY(!app().Sheet.WaveDocs[0].ShowCH2);
+        QVERIFY(!measure->OptionCH[1]->isEnabled() && !measure->OptionCH[1]->isChecked());
+        QVERIFY(measure->OptionCH[0]->isChecked());
+        QVERIFY(!data->OptionCH[1]->isEnabled());
+        QCOMPARE(f.clock.activeIntervals(), std::vector<int>{1000});
     }
 
     // Tiled either way, the waveform, measurement and data table windows of a
