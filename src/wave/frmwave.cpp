@@ -397,8 +397,8 @@ void frmWave::setProgressColors(bool colorScheme)
 
 void frmWave::showLoadPercent(const QString &text)
 {
+    // Drawn at the event loop's next paint, as the transfer dialog's bar is.
     LblRefreshValue->setText(text);
-    LblRefreshValue->repaint();
 }
 
 void frmWave::hideLoadProgress()
