@@ -1076,6 +1076,74 @@ private slots:
         QVERIFY(!area->verticalScrollBar()->isVisible());
     }
 
+    // A sheet of every kind (five windows) tiled at the main window's
+    // default size, either way: every window whole inside the area, none
+    // over another, no scroll bar. In a main window too small for them, the
+    // window being worked in stays in view.
+    void fiveWindowsTileAtTheDefaultSize_data()
+    {
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("tile vertical") << true;
+        QTest::newRow("tile horizontal") << false;
+    }
+    void fiveWindowsTileAtTheDefaultSize()
+    {
+        QFETCH(bool, sideBySide);
+        ShellFixture f;
+        auto w = f.loadMain();
+        w->resize(1200, 750); // the size it first opens at
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        f.clock.advance(10);
+        for (SheetItemKind kind : {SheetItemKind::Wave, SheetItemKind::Measure, SheetItemKind::Data,
+                                   SheetItemKind::Replay, SheetItemKind::StoredWave})
+            AddNewItem(kind);
+        f.clock.advance(600);
+        QMdiArea *area = w->mdiArea();
+        const auto tile = [&] {
+            if (sideBySide)
+                w->mnuWindowTileVertical_Click();
+            else
+                w->mnuWindowTileHorizontal_Click();
+            f.clock.advance(10);
+            QCoreApplication::processEvents();
+        };
+        tile();
+        const QRect inside = area->viewport()->rect();
+        const auto subs = area->subWindowList();
+        QCOMPARE(subs.size(), 5);
+        for (QMdiSubWindow *sub : subs) {
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5 (least %6x%7) in %8x%9")
+                                      .arg(sub->widget()->objectName())
+                                      .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                      .arg(sub->minimumWidth()).arg(sub->minimumHeight())
+                                      .arg(inside.width()).arg(inside.height());
+            QVERIFY2(inside.contains(sub->geometry()), qPrintable(where));
+            QVERIFY2(sub->width() >= sub->minimumWidth() && sub->height() >= sub->minimumHeight(), qPrintable(where));
+            for (QMdiSubWindow *other : subs)
+                QVERIFY2(other == sub || !other->geometry().intersects(sub->geometry()), qPrintable(where));
+        }
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+
+        // Too small for them all: the active window (the last one of the
+        // list) shows whole.
+        w->resize(900, 620);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *last = subs.last();
+        area->setActiveSubWindow(last);
+        tile();
+        const QRect view = area->viewport()->rect();
+        const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                  .arg(last->x()).arg(last->y()).arg(last->width()).arg(last->height())
+                                  .arg(view.width()).arg(view.height());
+        QVERIFY2(view.contains(last->geometry()), qPrintable(where));
+        bool allShown = true;
+        for (QMdiSubWindow *sub : subs)
+            allShown = allShown && view.contains(sub->geometry());
+        QVERIFY(!allShown); // they could not all show whole
+    }
+
     // A minimised item window is its title bar alone, at the foot of the
     // area; restored, it gets its place, its size and its smallest size back.
     void minimisedWindowIsItsTitleBarAtTheFoot_data()
