@@ -33,6 +33,12 @@ constexpr OwnText kOwnTexts[] = {
     {"The page was sent to the printer.", "此页已发送到打印机。"},
     {"There is no picture to save.", "没有可保存的图片。"},
     {"Cannot create the folder %1.", "无法创建文件夹 %1。"},
+    // A file that could not be written, and why.
+    {"The file %1 could not be written: %2", "无法写入文件 %1：%2", 2},
+    {"access is denied", "拒绝访问"},
+    {"the disk is full", "磁盘已满"},
+    {"the folder does not exist", "文件夹不存在"},
+    {"the write failed", "写入失败"},
     {"No such data table item.", "没有这个数据表项目。"},
     {"No such measure item.", "没有这个测量项目。"},
     // The serial port and what befell it.

@@ -441,12 +441,17 @@ private slots:
         QCOMPARE(s.WaveDocCount, qint16(2));
         QCOMPARE(fakeUi_.messages()[0].text, QStringLiteral("Save the changes to the Data Sheet File? ") + path("n.kvd"));
         QCOMPARE(fakeUi_.messages()[0].buttons, MsgButtons::YesNoCancel);
-        // Yes with a save that fails: the command stops as on Cancel.
+        // Yes with a save that fails: the command stops as on Cancel, after
+        // the program's own message naming the file.
         s.Path = path("missing/n.kvd");
         fakeUi_.answerMessage(MsgAnswer::Yes);
         NewDataSheet();
         QCOMPARE(s.WaveDocCount, qint16(2));
         QVERIFY(s.Modified);
+        QCOMPARE(fakeUi_.messages().size(), 3);
+        QCOMPARE(fakeUi_.messages()[2].icon, MsgIcon::Critical);
+        QCOMPARE(fakeUi_.messages()[2].text,
+                 QStringLiteral("The file %1 could not be written: the folder does not exist").arg(path("missing/n.kvd")));
         // No: a new untitled sheet that still counts as modified.
         fakeUi_.answerMessage(MsgAnswer::No);
         log_.clear();
