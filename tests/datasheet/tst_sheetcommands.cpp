@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(fakeUi_.messages()[2].icon, MsgIcon::Critical);
         QCOMPARE(fakeUi_.messages()[2].text,
                  QStringLiteral("The file %1 could not be written: the folder does not exist").arg(path("missing/n.kvd")));
-        // No: a new untitled sheet that still counts as modified.
+        // No: a new untitled sheet, with nothing in it to save.
         fakeUi_.answerMessage(MsgAnswer::No);
         log_.clear();
         NewDataSheet();
@@ -461,8 +461,18 @@ private slots:
         QVERIFY(s.Path.isEmpty());
         QCOMPARE(s.SheetNode->text(0), QStringLiteral("Untitle"));
         QCOMPARE(s.SheetNode->childCount(), 0);
-        QVERIFY(s.Modified);
+        QVERIFY(!s.Modified);
+        // Untouched, it asks nothing before the next New or Open.
+        fakeUi_.clear();
+        NewDataSheet();
+        fakeUi_.cancelFile();
+        OpenDataSheetWithDialog();
+        QVERIFY(fakeUi_.messages().isEmpty());
+        QCOMPARE(fakeUi_.fileDialogs().size(), 1);
+        QVERIFY(!s.Modified);
         // Never saved: the question is the message alone; Yes opens the save dialog.
+        addWaves(1);
+        QVERIFY(s.Modified);
         fakeUi_.clear();
         fakeUi_.answerMessage(MsgAnswer::Yes);
         fakeUi_.cancelFile();
