@@ -41,6 +41,7 @@ constexpr OwnText kOwnTexts[] = {
     {"the write failed", "写入失败"},
     {"No such data table item.", "没有这个数据表项目。"},
     {"No such measure item.", "没有这个测量项目。"},
+    {"Page Setup", "打印设置"}, // as the File menu names it
     // The serial port and what befell it.
     {"The device %1 was removed or hung up.", "设备 %1 已被移除或已挂断。"},
     {"Invalid settings \"%1\"", "无效设置“%1”"},

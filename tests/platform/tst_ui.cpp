@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QFileSystemModel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -310,6 +312,20 @@ private slots:
         QVERIFY2(inChinese.contains(chinese) && !inChinese.contains(computer), qPrintable(inChinese.join(", ")));
         QVERIFY(sidePane(1).contains(computer));
         applyToolkitLanguage(1);
+    }
+
+    // The page setup dialog is titled in the language in force, as the File
+    // menu's entry that opens it is.
+    void pageSetupTitleFollowsTheLanguage()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat); // no printer of the machine
+        QCOMPARE(QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle(), QStringLiteral("Page Setup"));
+        applyToolkitLanguage(0);
+        const QString chinese = QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle();
+        applyToolkitLanguage(1);
+        QCOMPARE(chinese, QStringLiteral("打印设置"));
+        QCOMPARE(QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle(), QStringLiteral("Page Setup"));
     }
 
     // A modal dialog closed without waiting on the window system: the other

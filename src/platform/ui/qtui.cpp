@@ -239,7 +239,7 @@ std::unique_ptr<QPageSetupDialog> QtUi::makePageSetupDialog(QWidget *parent, QPr
 {
     const QPageSize shown = printer->pageLayout().pageSize();
     auto dlg = std::make_unique<QPageSetupDialog>(printer, parent);
-    dlg->setWindowTitle(QStringLiteral("Page Setup"));
+    dlg->setWindowTitle(QCoreApplication::translate("Kelvoscope", "Page Setup"));
     // The dialog lists a system printer's papers and picks its default one;
     // the paper the printer holds now is the one to show.
     // (The same paper by its own name where the list has it, else one of the
