@@ -350,11 +350,24 @@ void frmMeasure::ShowMeasureTable()
 void frmMeasure::showRows(const MeasRows &rows)
 {
     Form_Resize();
-    MeasureView->clear();
-    for (const MeasRowText &row : rows) {
-        auto *item = new QTreeWidgetItem(MeasureView);
+    // The rows of the same measurements stay and take the new texts (a text
+    // that did not change is not drawn again, which a refresh every second
+    // would otherwise cost); other rows make the list anew.
+    bool same = MeasureView->topLevelItemCount() == int(rows.size());
+    for (int i = 0; same && i < int(rows.size()); ++i)
+        same = MeasureView->topLevelItem(i)->data(0, Qt::UserRole).toInt() == rows[size_t(i)].image;
+    if (!same) {
+        MeasureView->clear();
+        for (const MeasRowText &row : rows) {
+            auto *item = new QTreeWidgetItem(MeasureView);
+            item->setIcon(0, picture(row.image));
+            item->setData(0, Qt::UserRole, row.image);
+        }
+    }
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const MeasRowText &row = rows[size_t(i)];
+        QTreeWidgetItem *item = MeasureView->topLevelItem(i);
         item->setText(0, row.name);
-        item->setIcon(0, picture(row.image));
         item->setText(1, row.value);
         item->setText(2, row.under);
         item->setText(3, row.over);
