@@ -6,6 +6,7 @@
 #include "controller/ctrltreenodes.h"
 #include "link/cmdfunc.h"
 #include "platform/pump.h"
+#include "platform/settingsnotice.h"
 #include "platform/ui/ui.h"
 #include "workspace/doccommands.h"
 #include "texts/busytexts.h"
@@ -53,6 +54,7 @@ void showFreshTree()
     BuildCtrlTree();
     SetCtrlNodeExpanded(1, 0, true);
     C().CtrlSelectedPath = CtrlTreeRootText();
+    noteSettingsChanged(); // the item windows follow the settings taken
 }
 
 void newFile()
@@ -145,6 +147,7 @@ void ResetCtrlSettings()
 {
     app().Settings.reset();
     C().CtrlFilePath.clear();
+    noteSettingsChanged();
 }
 
 void CtrlNewFile()

@@ -423,6 +423,9 @@ void clearSheet()
     newSheetNode();
     expandSheet();
     DataSheetIsOpen();
+    // A new sheet holds nothing to save until something is put into it
+    // (closing the old sheet's items marks nothing of the new one).
+    s.Modified = false;
 }
 
 } // namespace

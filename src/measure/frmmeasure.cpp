@@ -7,6 +7,7 @@
 #include "measure/measurepictures.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/settingsnotice.h"
 #include "platform/ui/ui.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
@@ -40,7 +41,6 @@
 namespace {
 
 const QString kAppTitle = QStringLiteral("Kelvoscope");
-constexpr int kStateIntervalMs = 500;
 
 // The measurement pictures, each made once: every refresh fills the table
 // anew, and a fresh icon per row and refresh would leave the toolkit's pixmap
@@ -145,6 +145,12 @@ frmMeasure::frmMeasure(QWidget *parent) : QWidget(parent)
 
     timer1_ = appClock().makeTimer();
     timer1_->onTimeout = [this] { Timer1_Timer(); };
+    // After the first tick the state timer rests: the source choices follow
+    // the instrument's settings when the notice of a change comes.
+    onSettingsChanged(this, [this] {
+        if (stateFollows_)
+            Timer1_Timer();
+    });
     timer2_ = appClock().makeTimer();
     timer2_->onTimeout = [this] { Timer2_Timer(); };
 
@@ -192,6 +198,7 @@ void frmMeasure::Form_Load()
     app().measure.MeasBusy = false;
     Form_Resize();
     FirstTick = true;
+    stateFollows_ = false;
     timer1_->stop();
     timer1_->start(1);
 }
@@ -316,7 +323,7 @@ void frmMeasure::Timer1_Timer()
     }
     if (FirstTick) {
         timer1_->stop();
-        timer1_->start(kStateIntervalMs);
+        stateFollows_ = true;
         FirstTick = false;
         if (MeasDoc *doc = docOf(slot()))
             doc->WindowOpen = true;
@@ -343,11 +350,24 @@ void frmMeasure::ShowMeasureTable()
 void frmMeasure::showRows(const MeasRows &rows)
 {
     Form_Resize();
-    MeasureView->clear();
-    for (const MeasRowText &row : rows) {
-        auto *item = new QTreeWidgetItem(MeasureView);
+    // The rows of the same measurements stay and take the new texts (a text
+    // that did not change is not drawn again, which a refresh every second
+    // would otherwise cost); other rows make the list anew.
+    bool same = MeasureView->topLevelItemCount() == int(rows.size());
+    for (int i = 0; same && i < int(rows.size()); ++i)
+        same = MeasureView->topLevelItem(i)->data(0, Qt::UserRole).toInt() == rows[size_t(i)].image;
+    if (!same) {
+        MeasureView->clear();
+        for (const MeasRowText &row : rows) {
+            auto *item = new QTreeWidgetItem(MeasureView);
+            item->setIcon(0, picture(row.image));
+            item->setData(0, Qt::UserRole, row.image);
+        }
+    }
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const MeasRowText &row = rows[size_t(i)];
+        QTreeWidgetItem *item = MeasureView->topLevelItem(i);
         item->setText(0, row.name);
-        item->setIcon(0, picture(row.image));
         item->setText(1, row.value);
         item->setText(2, row.under);
         item->setText(3, row.over);
@@ -537,6 +557,7 @@ void frmMeasure::Form_Unload()
     });
     m.MeasRefreshActive = false;
     unloaded_ = true;
+    stateFollows_ = false;
     timer1_->stop();
     timer2_->stop();
     releaseItemSlotRef(SheetItemKind::Measure, s, this);

@@ -104,6 +104,7 @@ private:
     void busyLoad();
 
     std::unique_ptr<ClockTimer> timer1_;
+    bool stateFollows_ = false; // after the first tick, until the unload
     std::unique_ptr<ClockTimer> timer2_;
     bool FirstTick = false;
     bool stopPictures_ = false;

@@ -1,6 +1,7 @@
 #include "platform/exchange.h"
 
 #include "platform/exchangegate.h"
+#include "platform/settingsnotice.h"
 
 namespace {
 int gExchangeDepth = 0;
@@ -30,6 +31,9 @@ ExchangeScope::~ExchangeScope()
     const bool abandoned = gAbandoned;
     gAbandoned = false;
     gateExchangeEnded(abandoned);
+    // What the exchange brought in (settings, an item's record) is taken up
+    // by the windows that show it.
+    noteSettingsChanged();
 }
 
 bool exchangeRunning()

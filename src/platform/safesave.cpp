@@ -6,11 +6,53 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cerrno>
+
+namespace {
+
+// Why a file could not be written, in the program's own words (the system's
+// own text is English whatever the language in force), from what the failing
+// call left in errno and what the folder and the file are like.
+QString reasonOf(const QString &path, int err)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isWritable())
+        return QCoreApplication::translate("Kelvoscope", "access is denied");
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return QCoreApplication::translate("Kelvoscope", "access is denied");
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QCoreApplication::translate("Kelvoscope", "the disk is full");
+    case ENOENT:
+    case ENOTDIR:
+        return QCoreApplication::translate("Kelvoscope", "the folder does not exist");
+    default:
+        break;
+    }
+    if (!file.dir().exists())
+        return QCoreApplication::translate("Kelvoscope", "the folder does not exist");
+    return QCoreApplication::translate("Kelvoscope", "the write failed");
+}
+
+} // namespace
+
+QString WriteFailure(const QString &path, int err)
+{
+    return QCoreApplication::translate("Kelvoscope", "The file %1 could not be written: %2")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reasonOf(path, err));
+}
+
 bool WholeFileWriter::open()
 {
+    errno = 0;
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
-    error_ = file_.errorString();
+    error_ = WriteFailure(file_.fileName(), errno);
     return false;
 }
 
@@ -18,9 +60,10 @@ bool WholeFileWriter::write(const char *data, qint64 size)
 {
     qint64 done = 0;
     while (done < size) {
+        errno = 0;
         const qint64 n = file_.write(data + done, size - done);
         if (n <= 0) {
-            error_ = file_.errorString();
+            error_ = WriteFailure(file_.fileName(), errno);
             file_.cancelWriting();
             return false;
         }
@@ -31,9 +74,10 @@ bool WholeFileWriter::write(const char *data, qint64 size)
 
 bool WholeFileWriter::commit()
 {
+    errno = 0;
     if (file_.commit())
         return true;
-    error_ = file_.errorString();
+    error_ = WriteFailure(file_.fileName(), errno);
     return false;
 }
 

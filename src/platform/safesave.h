@@ -2,7 +2,8 @@
 // Writes a whole file or nothing: the bytes go to a temporary file beside the
 // target, which replaces the target only once every byte is on disk. A full
 // disk, a size limit or a missing folder leaves the previous file whole and
-// gives false with the system's reason.
+// gives false with the program's own message (WriteFailure), in the language
+// in force, naming the file.
 //
 // (A buffered QSaveFile reports success after a short write when the disk
 // fills up in the middle of a file; this writes unbuffered and checks every
@@ -13,6 +14,11 @@
 #include <QString>
 
 class QImage;
+
+// The message of a file that could not be written: the file's path and why,
+// in the program's own words in the language in force (err: the errno the
+// failing call left, 0 when none).
+QString WriteFailure(const QString &path, int err);
 
 bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 

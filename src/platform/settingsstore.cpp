@@ -130,8 +130,28 @@ bool HasSetting(const QString &section, const QString &key)
 
 bool SaveSetting(const QString &section, const QString &key, const QString &value)
 {
-    if (section.isEmpty() || key.isEmpty())
+    return SaveSettings(section, {{key, value}});
+}
+
+bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    if (section.isEmpty() || values.isEmpty())
         return false;
+    for (const auto &[key, value] : values)
+        if (key.isEmpty())
+            return false;
+    // Values the store holds already cost no write.
+    {
+        QSettings s(settingsFilePath(), QSettings::IniFormat);
+        s.beginGroup(section);
+        bool same = true;
+        for (const auto &[key, value] : values) {
+            QString held;
+            same = same && valueText(s.value(key), &held) && held == value;
+        }
+        if (same)
+            return true;
+    }
     // QSettings writes its file through a buffered save file, which takes a
     // short write (a full disk) for a whole one and leaves the store cut off
     // in the middle. So the value goes into a copy of the store, the copy is
@@ -156,12 +176,15 @@ bool SaveSetting(const QString &section, const QString &key, const QString &valu
     if (!copy.open() || copy.write(old) != old.size() || !copy.flush())
         return false;
     copy.close();
-    const QString full = section + QLatin1Char('/') + key;
+    QStringList written;
+    for (const auto &[key, value] : values)
+        written << section + QLatin1Char('/') + key;
     {
         QSettings s(copy.fileName(), QSettings::IniFormat);
         if (!s.isWritable())
             return false;
-        s.setValue(full, value);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            s.setValue(written.at(i), values.at(i).second);
         s.sync();
         // A format error is the reader's word on the file as it was (a line it
         // could not understand); the write itself went through. Only an access
@@ -171,17 +194,18 @@ bool SaveSetting(const QString &section, const QString &key, const QString &valu
     }
     const QSettings before(path, QSettings::IniFormat);
     const QSettings after(copy.fileName(), QSettings::IniFormat);
-    if (after.value(full) != QVariant(value))
-        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (after.value(written.at(i)) != QVariant(values.at(i).second))
+            return false;
     for (const QString &k : before.allKeys()) {
-        if (k != full && after.value(k) != before.value(k))
+        if (!written.contains(k) && after.value(k) != before.value(k))
             return false;
     }
-    QFile written(copy.fileName());
-    if (!written.open(QIODevice::ReadOnly))
+    QFile whole(copy.fileName());
+    if (!whole.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = written.readAll();
-    if (written.error() != QFileDevice::NoError)
+    const QByteArray bytes = whole.readAll();
+    if (whole.error() != QFileDevice::NoError)
         return false;
     if (!SaveWholeFile(path, bytes))
         return false;

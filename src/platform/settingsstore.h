@@ -18,8 +18,11 @@ inline constexpr const char *SettingsAppName = "Kelvoscope";
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 
 // Writes value to key in section and flushes the file. Returns false when the
-// store could not be written (the caller decides whether that matters).
+// store could not be written (the caller decides whether that matters). A
+// value the store holds already is not written again.
 bool SaveSetting(const QString &section, const QString &key, const QString &value);
+// The same for several keys of one section, in one write of the file.
+bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &values);
 
 // The whole section as key/value pairs. The INI file keeps its keys sorted, not
 // in the order they were first written, so the pairs come in natural key order

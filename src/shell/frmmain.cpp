@@ -1213,7 +1213,8 @@ void frmMain::tileWindows(bool sideBySide)
     mdi_->horizontalScrollBar()->setValue(0);
     mdi_->verticalScrollBar()->setValue(0);
     const QRect area(QPoint(0, 0), mdi_->contentsRect().size());
-    QList<QRect> rects = tiledRects(minimums, area, sideBySide);
+    bool fits = true;
+    QList<QRect> rects = tiledRects(minimums, area, sideBySide, &fits);
     // Windows that reach beyond the area bring a scroll bar, which takes its
     // room from the other direction.
     QRect reach;
@@ -1221,10 +1222,35 @@ void frmMain::tileWindows(bool sideBySide)
         reach |= r;
     if (!area.contains(reach)) {
         const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        rects = tiledRects(minimums, area.adjusted(0, 0, sideBySide ? 0 : -bar, sideBySide ? -bar : 0), sideBySide);
+        rects = tiledRects(minimums, area.adjusted(0, 0, sideBySide ? 0 : -bar, sideBySide ? -bar : 0), sideBySide,
+                           &fits);
     }
     for (qsizetype i = 0; i < ws.size(); ++i)
         ws[i]->setGeometry(rects[i]);
+    if (!fits)
+        scrollToActiveWindow();
+}
+
+void frmMain::scrollToActiveWindow()
+{
+    // Where the windows cannot all show whole, the one being worked in does:
+    // the area scrolls to it (its top left corner first when it is larger).
+    QMdiSubWindow *active = mdi_->activeSubWindow();
+    if (!active || !active->isVisible())
+        return;
+    const QRect view = mdi_->viewport()->rect();
+    const QRect at = active->geometry();
+    const auto shift = [](int start, int end, int viewStart, int viewEnd) {
+        if (start < viewStart || end - start > viewEnd - viewStart)
+            return start - viewStart;
+        return end > viewEnd ? end - viewEnd : 0;
+    };
+    const int dx = shift(at.left(), at.right(), view.left(), view.right());
+    const int dy = shift(at.top(), at.bottom(), view.top(), view.bottom());
+    if (dx)
+        mdi_->horizontalScrollBar()->setValue(mdi_->horizontalScrollBar()->value() + dx);
+    if (dy)
+        mdi_->verticalScrollBar()->setValue(mdi_->verticalScrollBar()->value() + dy);
 }
 
 void frmMain::mnuWindowTileHorizontal_Click()

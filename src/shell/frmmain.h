@@ -110,6 +110,7 @@ private:
     enum class Arrangement { None, Cascade, TileHorizontal, TileVertical };
     void arrangeWindows(Arrangement how);
     void tileWindows(bool sideBySide);
+    void scrollToActiveWindow();
     // The arrangement the item windows still show: None when a window was
     // opened, closed, moved or resized since the Window menu arranged them.
     Arrangement arrangementInForce() const;

@@ -871,6 +871,9 @@ void frmOpenWaveform::ExportCsv()
         && file.commit();
     if (!ok) {
         file.cancel();
+        // The progress window goes before the message, as the transfer
+        // dialog does.
+        progress->hide();
         ui().message(MsgIcon::Critical, Title, file.error(), MsgButtons::Ok);
     }
 }

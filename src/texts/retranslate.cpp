@@ -1,5 +1,6 @@
 #include "texts/retranslate.h"
 
+#include "platform/settingsnotice.h"
 #include "texts/loadlanguage.h"
 #include "texts/textstate.h"
 #include "texts/stringres.h"
@@ -214,4 +215,5 @@ void RetranslateSettings(int newLang, int oldLang)
     if (oldLang == newLang || !isLanguage(oldLang) || !isLanguage(newLang))
         return;
     TranslateSettingWords(settingsRecord(), newLang);
+    noteSettingsChanged(); // the item windows compare the words again
 }

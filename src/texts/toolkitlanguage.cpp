@@ -4,9 +4,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QStringList>
 #include <QTranslator>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -32,8 +33,15 @@ constexpr OwnText kOwnTexts[] = {
     {"The page was sent to the printer.", "此页已发送到打印机。"},
     {"There is no picture to save.", "没有可保存的图片。"},
     {"Cannot create the folder %1.", "无法创建文件夹 %1。"},
+    // A file that could not be written, and why.
+    {"The file %1 could not be written: %2", "无法写入文件 %1：%2", 2},
+    {"access is denied", "拒绝访问"},
+    {"the disk is full", "磁盘已满"},
+    {"the folder does not exist", "文件夹不存在"},
+    {"the write failed", "写入失败"},
     {"No such data table item.", "没有这个数据表项目。"},
     {"No such measure item.", "没有这个测量项目。"},
+    {"Page Setup", "打印设置"}, // as the File menu names it
     // The serial port and what befell it.
     {"The device %1 was removed or hung up.", "设备 %1 已被移除或已挂断。"},
     {"Invalid settings \"%1\"", "无效设置“%1”"},
@@ -92,27 +100,57 @@ constexpr QtText kQtTexts[] = {
     {"QAbstractFileIconProvider", "Drive", "驱动器"},
 };
 
-// A form of an own text as a pattern: the text whole, each %n a part.
+// An own text cut at its parts: the literal pieces around them (one more
+// than the parts) and the number n of each %n part, in order.
 struct OwnForm {
-    QRegularExpression pattern;
-    QList<int> parts; // the number n of each captured part, in order
+    QStringList pieces;
+    QList<int> parts;
 };
 
 OwnForm formOf(const char *text)
 {
     const QString t = QString::fromUtf8(text);
-    static const QRegularExpression marker(QStringLiteral("%([1-9])"));
-    QString pattern = QStringLiteral("\\A");
-    QList<int> parts;
-    qsizetype from = 0;
-    for (auto it = marker.globalMatch(t); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        pattern += QRegularExpression::escape(t.mid(from, m.capturedStart() - from)) + QStringLiteral("(.*?)");
-        parts << m.captured(1).toInt();
-        from = m.capturedEnd();
+    OwnForm f;
+    QString piece;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('%') && i + 1 < t.size() && t.at(i + 1) >= QLatin1Char('1')
+            && t.at(i + 1) <= QLatin1Char('9')) {
+            f.pieces << piece;
+            piece.clear();
+            f.parts << t.at(i + 1).digitValue();
+            ++i;
+        } else {
+            piece += c;
+        }
     }
-    pattern += QRegularExpression::escape(t.mid(from)) + QStringLiteral("\\z");
-    return {QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption), parts};
+    f.pieces << piece;
+    return f;
+}
+
+// Whether text is form with some texts in its parts; those texts, each the
+// shortest that lets the rest of the form follow, go into *parts.
+bool matchForm(QStringView text, const OwnForm &form, QStringList *parts)
+{
+    const QStringList &p = form.pieces;
+    if (p.size() == 1)
+        return text == p.first();
+    const QString &first = p.first();
+    const QString &last = p.last();
+    if (text.size() < first.size() + last.size() || !text.startsWith(first) || !text.endsWith(last))
+        return false;
+    const qsizetype end = text.size() - last.size();
+    qsizetype at = first.size();
+    parts->clear();
+    for (qsizetype k = 1; k + 1 < p.size(); ++k) {
+        const qsizetype found = text.indexOf(p.at(k), at);
+        if (found < 0 || found + p.at(k).size() > end)
+            return false;
+        *parts << text.mid(at, found - at).toString();
+        at = found + p.at(k).size();
+    }
+    *parts << text.mid(at, end - at).toString();
+    return true;
 }
 
 struct OwnTextForms {
@@ -121,10 +159,13 @@ struct OwnTextForms {
     OwnForm chinese;
 };
 
+// Made at the first text asked for: plain cuts of the table's texts, nothing
+// compiled.
 const std::vector<OwnTextForms> &ownTextForms()
 {
     static const std::vector<OwnTextForms> forms = [] {
         std::vector<OwnTextForms> v;
+        v.reserve(std::size(kOwnTexts));
         for (const OwnText &t : kOwnTexts)
             v.push_back({&t, formOf(t.english), formOf(t.chinese)});
         return v;
@@ -202,10 +243,10 @@ QString ownTextIn(const QString &text, int lang)
 {
     if (lang != 0 && lang != 1)
         return text;
+    QStringList found;
     for (const OwnTextForms &f : ownTextForms()) {
         for (const OwnForm *form : {&f.english, &f.chinese}) {
-            const QRegularExpressionMatch m = form->pattern.match(text);
-            if (!m.hasMatch())
+            if (!matchForm(text, *form, &found))
                 continue;
             // The parts by their numbers, each in lang where it is a text of ours.
             QStringList parts(form->parts.size());
@@ -213,7 +254,7 @@ QString ownTextIn(const QString &text, int lang)
                 const int n = form->parts[i];
                 if (n < 1 || n > parts.size())
                     return text;
-                const QString part = m.captured(int(i) + 1);
+                const QString &part = found.at(i);
                 parts[n - 1] = (f.text->textParts & (1 << (n - 1))) ? ownTextIn(part, lang) : part;
             }
             QString out = QString::fromUtf8(lang == 0 ? f.text->chinese : f.text->english);

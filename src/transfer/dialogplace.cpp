@@ -42,8 +42,9 @@ QPoint TransferDialogPlace(int screenWidth, int screenHeight, int dialogWidth, i
 void SaveTransferDialogPlace(QPoint topLeft)
 {
     const QString section = QString::fromLatin1(ProgressSection);
-    SaveSetting(section, QString::fromLatin1(ProgressLeftKey), QString::number(topLeft.x()));
-    SaveSetting(section, QString::fromLatin1(ProgressTopKey), QString::number(topLeft.y()));
+    // Both together, in one write of the store.
+    SaveSettings(section, {{QString::fromLatin1(ProgressLeftKey), QString::number(topLeft.x())},
+                           {QString::fromLatin1(ProgressTopKey), QString::number(topLeft.y())}});
 }
 
 QPoint CentredDialogPlace(int screenWidth, int screenHeight, int dialogWidth, int dialogHeight)

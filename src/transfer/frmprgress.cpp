@@ -27,6 +27,19 @@ QSize screenPixels()
         return s->geometry().size();
     return QSize(1024, 768);
 }
+
+// QProgressBar paints a visible change of its value there and then, and the
+// window system is made to show it at once; here the bar takes the value and
+// is drawn at the event loop's next paint, which every step of a transfer
+// lets through.
+void setBarLater(QProgressBar *bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true); // asks for the paint
+}
 } // namespace
 
 frmPrgress::frmPrgress(QWidget *parent)
@@ -52,16 +65,14 @@ frmPrgress::frmPrgress(QWidget *parent)
     const QSize screen = screenPixels();
     const QPoint place = TransferDialogPlace(screen.width() * TwipsPerPixel, screen.height() * TwipsPerPixel,
                                              width() * TwipsPerPixel, height() * TwipsPerPixel);
-    storedPlace_ = place;
-    move(place.x() / TwipsPerPixel, place.y() / TwipsPerPixel);
+    placedAt_ = QPoint(place.x() / TwipsPerPixel, place.y() / TwipsPerPixel);
+    move(placedAt_);
 
     runner_.onRepaint = [this] { showBar(); };
     // The settings upload and download drive the bar themselves, a step per
-    // line. The bar repaints a change of value it shows at once (setValue);
-    // a second repaint of it would only paint and flush the same picture
-    // again on every line.
+    // line; it is drawn at the next paint as the transfers' steps are.
     app().updown.ShowProgress = [this](double value) {
-        ProgressBar1->setValue(std::clamp(int(value), 0, int(TransferRunner::BarMax)));
+        setBarLater(ProgressBar1, std::clamp(int(value), 0, int(TransferRunner::BarMax)));
     };
     runner_.onFinished = [this] { close(); };
     // A failure the link tells of has ended the transfer: the dialog goes
@@ -102,8 +113,7 @@ void frmPrgress::setCaption(TransferCaption caption, int lang)
 
 void frmPrgress::showBar()
 {
-    ProgressBar1->setValue(int(runner_.bar()));
-    ProgressBar1->repaint();
+    setBarLater(ProgressBar1, int(runner_.bar()));
 }
 
 void frmPrgress::closeEvent(QCloseEvent *event)
@@ -114,11 +124,11 @@ void frmPrgress::closeEvent(QCloseEvent *event)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    // A place chosen to keep the waiting window's controls clear is not the
-    // user's: the stored one stays.
-    if (pos() == movedTo_)
-        SaveTransferDialogPlace(storedPlace_);
-    else
+    // Only a place the user gave it is stored: where it was put (its stored
+    // place, or one chosen to keep the waiting window's controls clear)
+    // writes nothing, so that a refresh that loads again and again leaves
+    // the settings file alone.
+    if (pos() != placedAt_)
         SaveTransferDialogPlace(QPoint(x() * TwipsPerPixel, y() * TwipsPerPixel));
     event->accept();
 }
@@ -167,7 +177,7 @@ void frmPrgress::keepClearOf(const QWidget *requester)
     const QPoint at = PlaceClearOf(pos(), outer, picture, keepClear, area);
     if (at != pos()) {
         move(at);
-        movedTo_ = at;
+        placedAt_ = at;
     }
 }
 

@@ -31,7 +31,8 @@ public:
     // Refresh/Stop button "cmdRefresh" or a pane header; then places it over
     // requester's picture (the part below that button), or with no requester
     // shown over the main window's item area, covering neither. A place the
-    // dialog was put in is not stored; one the user gave it is.
+    // dialog was put in is not stored; one the user gave it is (once, when
+    // the dialog closes, and only when it differs from where it was put).
     void keepClearOf(const QWidget *requester);
 
 protected:
@@ -43,8 +44,7 @@ private:
     // hidden at once.
     void transferEnded();
     TransferRunner runner_;
-    QPoint storedPlace_;        // twips, as read
-    QPoint movedTo_{-1, -1};    // pixels, where keepClearOf() put it
+    QPoint placedAt_;           // pixels, where it was put (its stored place, or keepClearOf()'s)
 };
 
 // The request protocol of a requesting window: captions and loads the

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/settingsnotice.h"
 #include "platform/ui/ui.h"
 #include "workspace/exportchooser.h"
 #include "workspace/itemplacement.h"
@@ -31,7 +32,6 @@
 namespace {
 
 const QString kAppTitle = QStringLiteral("Kelvoscope");
-constexpr int kStateIntervalMs = 500;
 
 // The window's layout is given in twips, 15 to the pixel.
 int px(int twips)
@@ -138,6 +138,12 @@ frmData::frmData(QWidget *parent) : QWidget(parent)
 
     timer1_ = appClock().makeTimer();
     timer1_->onTimeout = [this] { Timer1_Timer(); };
+    // After the first tick the state timer rests: the source choices follow
+    // the instrument's settings when the notice of a change comes.
+    onSettingsChanged(this, [this] {
+        if (stateFollows_)
+            Timer1_Timer();
+    });
     timer2_ = appClock().makeTimer();
     timer2_->onTimeout = [this] { Timer2_Timer(); };
 
@@ -174,6 +180,7 @@ void frmData::Form_Load()
     // A load of another data window may be waiting: its busy state stays.
     Form_Resize();
     InitPending = true;
+    stateFollows_ = false;
     timer1_->stop();
     timer1_->start(1);
     Form_Resize();
@@ -324,7 +331,7 @@ void frmData::Timer1_Timer()
 {
     if (InitPending) {
         timer1_->stop();
-        timer1_->start(kStateIntervalMs);
+        stateFollows_ = true;
         if (DataDoc *doc = docOf(slot()))
             doc->WindowOpen = true;
         RefreshTable();
@@ -477,6 +484,7 @@ void frmData::Form_Unload()
             doc->Refreshing = false;
     });
     unloaded_ = true;
+    stateFollows_ = false;
     timer1_->stop();
     timer2_->stop();
     releaseItemSlotRef(SheetItemKind::Data, s, this);

@@ -106,6 +106,7 @@ private:
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     std::unique_ptr<ClockTimer> timer1_;
+    bool stateFollows_ = false; // after the first tick, until the unload
     std::unique_ptr<ClockTimer> timer2_;
     bool InitPending = false;
     bool stopPictures_ = false;

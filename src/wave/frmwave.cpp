@@ -1,6 +1,7 @@
 #include "wave/frmwave.h"
 
 #include "platform/pump.h"
+#include "platform/settingsnotice.h"
 #include "app/appstate.h"
 #include "common/constants.h"
 #include "platform/clock.h"
@@ -49,7 +50,6 @@
 namespace {
 
 const QString kAppTitle = QStringLiteral("Kelvoscope");
-constexpr int kStateIntervalMs = 500;
 const QSize kDesignClient{9240, 8895};     // twips
 const QSize kDesignPicture{381, 333};      // pixels, until the first layout
 constexpr int kBoxTop = 180;               // twips: the first source box in its frame
@@ -322,6 +322,12 @@ frmWave::frmWave(QWidget *parent) : QWidget(parent)
 
     timer1_ = appClock().makeTimer();
     timer1_->onTimeout = [this] { Timer1_Timer(); };
+    // After the first tick the state timer rests: the source choices follow
+    // the instrument's settings when the notice of a change comes.
+    onSettingsChanged(this, [this] {
+        if (stateFollows_)
+            Timer1_Timer();
+    });
     timer2_ = appClock().makeTimer();
     timer2_->onTimeout = [this] { Timer2_Timer(); };
 
@@ -391,8 +397,8 @@ void frmWave::setProgressColors(bool colorScheme)
 
 void frmWave::showLoadPercent(const QString &text)
 {
+    // Drawn at the event loop's next paint, as the transfer dialog's bar is.
     LblRefreshValue->setText(text);
-    LblRefreshValue->repaint();
 }
 
 void frmWave::hideLoadProgress()
@@ -406,6 +412,7 @@ void frmWave::Form_Load()
 {
     app().wave.WaveBusy = false;
     InitPending = true;
+    stateFollows_ = false;
     timer1_->stop();
     timer1_->start(1);
     ZoomFactor = 1.0;
@@ -447,7 +454,7 @@ void frmWave::Timer1_Timer()
     WaveHandlerScope scope(this);
     if (InitPending) {
         timer1_->stop();
-        timer1_->start(kStateIntervalMs);
+        stateFollows_ = true;
         InitPending = false;
         const bool modified = app().Sheet.Modified;
         if (WaveDoc *d = doc())
@@ -661,6 +668,8 @@ void frmWave::ChkCH_Click(int i)
         return;
     }
     *showFlag(*d, i) = ChkCH[i]->isEnabled() && ChkCH[i]->isChecked();
+    // The boxes are looked at again (none left ticked: the first enabled one).
+    noteSettingsChanged();
 }
 
 void frmWave::GridCheck_Click()
@@ -910,6 +919,7 @@ void frmWave::Form_Unload()
             d->Refreshing = false;
     });
     timer1_->stop();
+    stateFollows_ = false;
     timer2_->stop();
     w.WaveRefreshActive = false;
     releaseItemSlotRef(SheetItemKind::Wave, s, this);

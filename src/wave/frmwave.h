@@ -188,6 +188,7 @@ private:
     void setControlsFromRecord();
 
     std::unique_ptr<ClockTimer> timer1_;
+    bool stateFollows_ = false; // after the first tick, until the unload
     std::unique_ptr<ClockTimer> timer2_;
     double ZoomFactor = 1.0;
     bool InitPending = true;

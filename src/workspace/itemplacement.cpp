@@ -12,6 +12,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -150,62 +152,208 @@ QList<int> shareLength(const QList<int> &minimums, int total)
 
 } // namespace
 
-QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool sideBySide)
+namespace {
+
+// How many windows go into each line, in the windows' order.
+using LineCounts = QList<int>;
+
+// Every way of cutting n windows into `lines` lines of at least one, the
+// even cuts first (the largest line as small as it can be, then the fuller
+// lines first: 3 + 2 before 2 + 3). Past a dozen windows only the even cut.
+QList<LineCounts> cutsInto(int n, int lines)
 {
-    const int n = int(minimums.size());
-    QList<QRect> out;
-    if (n == 0)
+    QList<LineCounts> out;
+    if (lines < 1 || lines > n)
         return out;
-    // "along" runs across a line of windows, "across" from line to line.
-    auto along = [sideBySide](QSize s) { return sideBySide ? s.width() : s.height(); };
-    auto across = [sideBySide](QSize s) { return sideBySide ? s.height() : s.width(); };
-    const int areaAlong = along(area.size());
-    const int areaAcross = across(area.size());
-
-    // The fewest lines that hold the windows whole; failing that, one line.
-    int perLine = n;
-    for (int lines = 1; lines <= n; ++lines) {
-        const int per = (n + lines - 1) / lines;
-        const int used = (n + per - 1) / per;
-        bool fits = true;
-        for (int line = 0; line < used && fits; ++line) {
-            const int extent = areaAcross / used + (line < areaAcross % used ? 1 : 0);
-            qint64 sum = 0;
-            for (int i = line * per; i < std::min(n, (line + 1) * per); ++i) {
-                sum += along(minimums[i]);
-                fits = fits && across(minimums[i]) <= extent;
+    if (n <= 12) {
+        LineCounts c;
+        std::function<void(int)> walk = [&](int left) {
+            const int line = int(c.size());
+            if (line == lines - 1) {
+                c << left;
+                out << c;
+                c.removeLast();
+                return;
             }
-            fits = fits && sum <= areaAlong;
-        }
-        if (fits) {
-            perLine = per;
-            break;
-        }
-    }
-
-    const int used = (n + perLine - 1) / perLine;
-    int acrossAt = 0;
-    for (int line = 0; line < used; ++line) {
-        const int extent = areaAcross / used + (line < areaAcross % used ? 1 : 0);
-        const int first = line * perLine;
-        const int last = std::min(n, first + perLine);
-        QList<int> mins;
-        for (int i = first; i < last; ++i)
-            mins << along(minimums[i]);
-        const QList<int> lengths = shareLength(mins, areaAlong);
-        int alongAt = 0;
-        int lineExtent = extent;
-        for (int i = first; i < last; ++i) {
-            const int length = lengths[i - first];
-            const int height = std::max(extent, across(minimums[i]));
-            lineExtent = std::max(lineExtent, height);
-            out << (sideBySide ? QRect(area.left() + alongAt, area.top() + acrossAt, length, height)
-                               : QRect(area.left() + acrossAt, area.top() + alongAt, height, length));
-            alongAt += length;
-        }
-        acrossAt += lineExtent;
+            for (int k = left - (lines - line - 1); k >= 1; --k) {
+                c << k;
+                walk(left - k);
+                c.removeLast();
+            }
+        };
+        walk(n);
+        std::stable_sort(out.begin(), out.end(), [](const LineCounts &x, const LineCounts &y) {
+            return *std::max_element(x.begin(), x.end()) < *std::max_element(y.begin(), y.end());
+        });
+    } else {
+        LineCounts c;
+        for (int line = 0; line < lines; ++line)
+            c << n / lines + (line < n % lines ? 1 : 0);
+        out << c;
     }
     return out;
+}
+
+// Windows in lines: each line the indexes of its windows, in their order.
+struct Tiling {
+    bool sideBySide = true;
+    QList<QList<int>> lines;
+};
+
+bool linesFit(const QList<QList<int>> &lines, const QList<QSize> &minimums, QSize area, bool sideBySide)
+{
+    auto along = [sideBySide](QSize s) { return sideBySide ? s.width() : s.height(); };
+    auto across = [sideBySide](QSize s) { return sideBySide ? s.height() : s.width(); };
+    qint64 acrossUsed = 0;
+    for (const QList<int> &line : lines) {
+        qint64 sum = 0;
+        int need = 0;
+        for (const int i : line) {
+            sum += along(minimums[i]);
+            need = std::max(need, across(minimums[i]));
+        }
+        if (sum > along(area))
+            return false;
+        acrossUsed += need;
+    }
+    return acrossUsed <= across(area);
+}
+
+// The first cut of the windows in their order, in the fewest lines, that
+// shows every window whole in the area: each line holds its windows'
+// smallest lengths, and the lines their smallest extents.
+std::optional<Tiling> fittingCut(const QList<QSize> &minimums, QSize area, bool sideBySide)
+{
+    const int n = int(minimums.size());
+    for (int lines = 1; lines <= n; ++lines) {
+        for (const LineCounts &cut : cutsInto(n, lines)) {
+            Tiling t{sideBySide, {}};
+            int first = 0;
+            for (const int count : cut) {
+                QList<int> line;
+                for (int i = first; i < first + count; ++i)
+                    line << i;
+                t.lines << line;
+                first += count;
+            }
+            if (linesFit(t.lines, minimums, area, sideBySide))
+                return t;
+        }
+    }
+    return std::nullopt;
+}
+
+// Failing a cut in order, any grouping of a few windows into lines (a tall
+// window with the narrow ones, the wide ones apart): the fewest lines, the
+// largest line as small as can be. Each line keeps its windows in their
+// order, and the lines follow their first windows' order.
+std::optional<Tiling> fittingGrouping(const QList<QSize> &minimums, QSize area, bool sideBySide)
+{
+    const int n = int(minimums.size());
+    if (n > 8)
+        return std::nullopt; // 4,140 groupings of eight; beyond, too many to try
+    std::optional<Tiling> best;
+    int bestLines = n + 1;
+    int bestLargest = n + 1;
+    // Every grouping once, as the group number of each window (each window
+    // in a group already used or in the next new one).
+    QList<int> group(n, 0);
+    std::function<void(int, int)> walk = [&](int i, int groups) {
+        if (groups > bestLines)
+            return;
+        if (i == n) {
+            QList<QList<int>> lines(groups);
+            for (int k = 0; k < n; ++k)
+                lines[group[k]] << k;
+            int largest = 0;
+            for (const QList<int> &line : lines)
+                largest = std::max(largest, int(line.size()));
+            if ((groups < bestLines || (groups == bestLines && largest < bestLargest))
+                && linesFit(lines, minimums, area, sideBySide)) {
+                best = Tiling{sideBySide, lines};
+                bestLines = groups;
+                bestLargest = largest;
+            }
+            return;
+        }
+        for (int g = 0; g <= groups && g < n; ++g) {
+            group[i] = g;
+            walk(i + 1, std::max(groups, g + 1));
+        }
+    };
+    walk(0, 0);
+    return best;
+}
+
+std::optional<Tiling> fittingTiling(const QList<QSize> &minimums, QSize area, bool sideBySide)
+{
+    if (auto t = fittingCut(minimums, area, sideBySide))
+        return t;
+    return fittingGrouping(minimums, area, sideBySide);
+}
+
+// fits: every line within the area; otherwise one line of the area's whole
+// extent, each window at least its own.
+QList<QRect> layOut(const QList<QSize> &minimums, const QRect &area, const Tiling &t, bool fits)
+{
+    const bool sideBySide = t.sideBySide;
+    auto along = [sideBySide](QSize s) { return sideBySide ? s.width() : s.height(); };
+    auto across = [sideBySide](QSize s) { return sideBySide ? s.height() : s.width(); };
+    // Each line at least as deep as its deepest window; the rest shared.
+    QList<int> needs;
+    for (const QList<int> &line : t.lines) {
+        int need = 0;
+        for (const int i : line)
+            need = std::max(need, across(minimums[i]));
+        needs << (fits ? need : 0);
+    }
+    const QList<int> extents = shareLength(needs, across(area.size()));
+    QList<QRect> out(minimums.size());
+    int acrossAt = 0;
+    for (qsizetype l = 0; l < t.lines.size(); ++l) {
+        const QList<int> &line = t.lines[l];
+        QList<int> mins;
+        for (const int i : line)
+            mins << along(minimums[i]);
+        const QList<int> lengths = shareLength(mins, along(area.size()));
+        int alongAt = 0;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const int i = line[k];
+            const int length = lengths[k];
+            const int depth = std::max(extents[l], across(minimums[i]));
+            out[i] = sideBySide ? QRect(area.left() + alongAt, area.top() + acrossAt, length, depth)
+                                : QRect(area.left() + acrossAt, area.top() + alongAt, depth, length);
+            alongAt += length;
+        }
+        acrossAt += extents[l];
+    }
+    return out;
+}
+
+} // namespace
+
+QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool sideBySide, bool *fits)
+{
+    const int n = int(minimums.size());
+    if (fits)
+        *fits = true;
+    if (n == 0)
+        return {};
+    // The fewest lines of the way asked for that show every window whole;
+    // failing that, the other way's grid (five windows too high for one
+    // column and too wide for three may still fit in two); failing that too,
+    // one line that reaches beyond the area.
+    std::optional<Tiling> t = fittingTiling(minimums, area.size(), sideBySide);
+    if (!t)
+        t = fittingTiling(minimums, area.size(), !sideBySide);
+    if (t)
+        return layOut(minimums, area, *t, true);
+    if (fits)
+        *fits = false;
+    Tiling one{sideBySide, {{}}};
+    for (int i = 0; i < n; ++i)
+        one.lines[0] << i;
+    return layOut(minimums, area, one, false);
 }
 
 QRect itemWindowRect(QSize want, QSize minimum, const QRect &area, int others)

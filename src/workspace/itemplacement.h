@@ -23,11 +23,14 @@ QRect itemWindowRect(QSize want, QSize minimum, const QRect &area, int others);
 // smallest sizes. sideBySide tiles them in columns of the area's height,
 // otherwise in rows of its width. Where their smallest sizes do not let them
 // share one line, the windows wrap into as few lines as do fit (two lines of
-// columns, say). Every window gets at least its minimum; what is left of a
-// line is shared equally among the windows that need no more than their
-// share. Only where no arrangement fits do they keep one line and reach
-// beyond the area.
-QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool sideBySide);
+// columns, say; the even cuts first, 3 + 2 before 4 + 1), each line as deep
+// as its deepest window needs. Where no cut in their order fits, a few
+// windows may be grouped otherwise (a tall one with the short ones); where
+// no grid of that way fits at all, the other way's grid is taken. Every window gets at least its minimum; what is left
+// of a line (and of the area across the lines) is shared equally among those
+// that need no more than their share. Only where no grid fits at all do they
+// keep one line and reach beyond the area; *fits (when given) says so.
+QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool sideBySide, bool *fits = nullptr);
 
 // Places window (an item window inside a sub-window of the main window's item
 // area) as above. Does nothing to a window outside an item area.

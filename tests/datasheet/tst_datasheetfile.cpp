@@ -641,7 +641,8 @@ private slots:
 
     // The disk fills up in the middle of a save, of the data sheet and of
     // every text file written beside it: the previous file stays whole, no
-    // piece is left in the folder, and the message gives the system's reason.
+    // piece is left in the folder, and the message names the file and says
+    // why in the program's own words.
     void fullDiskKeepsThePreviousFileAndSaysWhy_data()
     {
         QTest::addColumn<int>("road");
@@ -676,7 +677,7 @@ private slots:
             }
         }
         QVERIFY(!ok);
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(error, QStringLiteral("The file %1 could not be written: the disk is full").arg(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), previous);

@@ -441,13 +441,18 @@ private slots:
         QCOMPARE(s.WaveDocCount, qint16(2));
         QCOMPARE(fakeUi_.messages()[0].text, QStringLiteral("Save the changes to the Data Sheet File? ") + path("n.kvd"));
         QCOMPARE(fakeUi_.messages()[0].buttons, MsgButtons::YesNoCancel);
-        // Yes with a save that fails: the command stops as on Cancel.
+        // Yes with a save that fails: the command stops as on Cancel, after
+        // the program's own message naming the file.
         s.Path = path("missing/n.kvd");
         fakeUi_.answerMessage(MsgAnswer::Yes);
         NewDataSheet();
         QCOMPARE(s.WaveDocCount, qint16(2));
         QVERIFY(s.Modified);
-        // No: a new untitled sheet that still counts as modified.
+        QCOMPARE(fakeUi_.messages().size(), 3);
+        QCOMPARE(fakeUi_.messages()[2].icon, MsgIcon::Critical);
+        QCOMPARE(fakeUi_.messages()[2].text,
+                 QStringLiteral("The file %1 could not be written: the folder does not exist").arg(path("missing/n.kvd")));
+        // No: a new untitled sheet, with nothing in it to save.
         fakeUi_.answerMessage(MsgAnswer::No);
         log_.clear();
         NewDataSheet();
@@ -456,8 +461,18 @@ private slots:
         QVERIFY(s.Path.isEmpty());
         QCOMPARE(s.SheetNode->text(0), QStringLiteral("Untitle"));
         QCOMPARE(s.SheetNode->childCount(), 0);
-        QVERIFY(s.Modified);
+        QVERIFY(!s.Modified);
+        // Untouched, it asks nothing before the next New or Open.
+        fakeUi_.clear();
+        NewDataSheet();
+        fakeUi_.cancelFile();
+        OpenDataSheetWithDialog();
+        QVERIFY(fakeUi_.messages().isEmpty());
+        QCOMPARE(fakeUi_.fileDialogs().size(), 1);
+        QVERIFY(!s.Modified);
         // Never saved: the question is the message alone; Yes opens the save dialog.
+        addWaves(1);
+        QVERIFY(s.Modified);
         fakeUi_.clear();
         fakeUi_.answerMessage(MsgAnswer::Yes);
         fakeUi_.cancelFile();

@@ -5,6 +5,7 @@
 // languages read back from the widgets.
 
 #include "link/linkfixture.h"
+#include "platform/settingsnotice.h"
 
 #include "measure/frmmeasure.h"
 #include "measure/frmpassfailed.h"
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(column(w, 1), QStringList(18, QString()));
         QVERIFY(w->OptionCH[0]->isChecked() && w->OptionCH[0]->isEnabled());
         QVERIFY(!w->OptionCH[1]->isEnabled());
-        QCOMPARE(w->timer1().interval(), 500);
+        QVERIFY(!w->timer1().isActive()); // it rests: a change of the settings is noticed
         QCOMPARE(ShowMeasureWindow(0), w); // raised, not made again
     }
 
@@ -141,7 +142,8 @@ private slots:
         frmMeasure *w = openItem();
         app().Settings.CH1Display = word(ch1 ? Word::WordOn : Word::WordOff);
         app().Settings.CH2Display = word(ch2 ? Word::WordOn : Word::WordOff);
-        fx->clock.advance(500);
+        noteSettingsChanged();
+        QCoreApplication::processEvents();
         QCOMPARE(w->OptionCH[0]->isEnabled(), en1);
         QCOMPARE(w->OptionCH[0]->isChecked(), sel1);
         QCOMPARE(w->OptionCH[1]->isEnabled(), en2);
@@ -426,7 +428,8 @@ private slots:
         // Neither channel displayed: a connected refresh loads nothing.
         connectVisa();
         app().Settings.CH1Display = word(Word::WordOff);
-        fx->clock.advance(500);
+        noteSettingsChanged();
+        QCoreApplication::processEvents();
         w->cmdRefresh->click();
         QVERIFY(!doc.HasData);
         QCOMPARE(countLines(fx->lines(), ":MEASURE:SOURCE CHANNEL1"), 0);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -204,6 +205,32 @@ private slots:
             QVERIFY(SaveSetting("IO Settings_QM4100D", "COM_Port", v));
             QCOMPARE(GetSetting("IO Settings_QM4100D", "COM_Port"), v);
         }
+    }
+
+    // A value the store holds already costs no write of the file (a
+    // continuous refresh would write it again and again); several keys of a
+    // section go in together.
+    void onlyAChangeIsWritten()
+    {
+        const auto stamp = [this] {
+            const QFileInfo info(ini_);
+            return QStringLiteral("%1 %2").arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+        };
+        QVERIFY(SaveSettings("Settings_QM4100D", {{"ProgressLeft", "1500"}, {"ProgressTop", "3000"}}));
+        QCOMPARE(GetSetting("Settings_QM4100D", "ProgressLeft"), QStringLiteral("1500"));
+        QCOMPARE(GetSetting("Settings_QM4100D", "ProgressTop"), QStringLiteral("3000"));
+        const QString first = stamp();
+        QVERIFY(SaveSetting("Settings_QM4100D", "ProgressLeft", "1500"));
+        QVERIFY(SaveSettings("Settings_QM4100D", {{"ProgressLeft", "1500"}, {"ProgressTop", "3000"}}));
+        QCOMPARE(stamp(), first);
+        // One of them changed: written (a rewrite always leaves a later time).
+        QVERIFY(SaveSettings("Settings_QM4100D", {{"ProgressLeft", "1500"}, {"ProgressTop", "3001"}}));
+        QVERIFY(stamp() != first);
+        QCOMPARE(GetSetting("Settings_QM4100D", "ProgressTop"), QStringLiteral("3001"));
+        // A key that is missing is written even with an empty value.
+        QVERIFY(SaveSetting("Settings_QM4100D", "Spare", ""));
+        QVERIFY(HasSetting("Settings_QM4100D", "Spare"));
+        QVERIFY(!SaveSettings("Settings_QM4100D", {{"", "1"}}));
     }
 
     void unwritableStoreReportsFailure()

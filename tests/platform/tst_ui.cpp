@@ -3,6 +3,7 @@
 #include "platform/ui/savepath.h"
 #include "platform/ui/qtui.h"
 #include "platform/ui/scriptedui.h"
+#include "texts/toolkitlanguage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,6 +15,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QFileSystemModel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -210,13 +215,15 @@ private slots:
         QCOMPARE(dlg->defaultSuffix(), QStringLiteral("kvd"));
     }
 
-    // Every open and save shows the one dialog, kept from its first use:
-    // an answer destroys nothing (nor writes Qt's dialog settings) before the
-    // window that shows it repaints. Each request sets it up as a new dialog
-    // would be: nothing of an earlier one stays, the chosen file least of all.
-    void oneFileDialogServesEveryRequest()
+    // Every open and save gets a dialog of its own, made for its request:
+    // nothing of an earlier one stays but the folder it was left in. The
+    // earlier dialog goes, and with it the watch its file list kept on every
+    // folder it listed (a path typed into its name box lists each level of
+    // it), which woke an idle program at every file made or removed there.
+    void eachRequestGetsAFreshFileDialog()
     {
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("inner")));
         const QString picked = dir.filePath(QStringLiteral("capture.wfm"));
         {
             QFile f(picked);
@@ -229,10 +236,20 @@ private slots:
         QCOMPARE(first.fileMode(), QFileDialog::ExistingFile);
         first.selectFile(picked);
         QCOMPARE(first.selectedFiles(), QStringList{picked});
+        // A folder's path typed into the name box: the dialog lists it.
+        auto *name = first.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(dir.filePath(QStringLiteral("inner")) + QLatin1Char('/'));
+        const QPointer<QFileDialog> firstAlive(&first);
+        const QPointer<QFileSystemModel> listing(first.findChild<QFileSystemModel *>());
+        QVERIFY(listing);
 
         const FileDialogRequest save{"Save To CSV file", "CSV Files (*.csv);;All Files (*.*)", {}, {}, {}};
         QFileDialog &second = real.fileDialog(save, true);
-        QCOMPARE(&second, &first);
+        QVERIFY(&second != &first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!firstAlive);
+        QVERIFY(!listing); // no watch outlives its dialog
         QCOMPARE(second.windowTitle(), QStringLiteral("Save To CSV file"));
         QCOMPARE(second.nameFilters(), (QStringList{"CSV Files (*.csv)", "All Files (*.*)"}));
         QCOMPARE(second.acceptMode(), QFileDialog::AcceptSave);
@@ -243,7 +260,6 @@ private slots:
 
         // Open again: no suffix, whatever filter is picked.
         QFileDialog &third = real.fileDialog({"Open", "Excel (*.xls);;Text Files (*.txt)", {}, {}, {}}, false);
-        QCOMPARE(&third, &first);
         QVERIFY(third.defaultSuffix().isEmpty());
         auto *types = third.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
@@ -253,17 +269,63 @@ private slots:
         // A proposed name is selected.
         const FileDialogRequest named{"Save", "Waveform Files (*.wfm)", dir.path(), QStringLiteral("capture.wfm"), {}};
         QCOMPARE(real.fileDialog(named, true).selectedFiles(), QStringList{picked});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int dialogs = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            dialogs += qobject_cast<QFileDialog *>(w) != nullptr;
+        QCOMPARE(dialogs, 1); // the last one only
 
         // Answered while its name box offered a list of names: the list goes
-        // with the answer (the dialog is only hidden; a new one took its list
-        // along when it was destroyed).
-        auto *name = first.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name && name->completer() && name->completer()->popup());
-        QWidget *names = name->completer()->popup();
+        // with the answer.
+        QFileDialog &last = real.fileDialog(named, true);
+        auto *lastName = last.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(lastName && lastName->completer() && lastName->completer()->popup());
+        QWidget *names = lastName->completer()->popup();
         names->show();
         QVERIFY(names->isVisible());
-        QtUi::closeFileDialogPopups(first);
+        QtUi::closeFileDialogPopups(last);
         QVERIFY(!names->isVisible());
+    }
+
+    // A dialog made after a language switch shows the toolkit's words of the
+    // new language in its side pane too, both ways.
+    void aFileDialogSpeaksTheLanguageInForce()
+    {
+        const QString computer = QStringLiteral("Computer");
+        applyToolkitLanguage(0);
+        const QString chinese = QCoreApplication::translate("QFileSystemModel", "Computer");
+        applyToolkitLanguage(1);
+        if (chinese == computer)
+            QSKIP("the toolkit's Chinese texts are not installed");
+        QtUi real;
+        const auto sidePane = [&real](int lang) {
+            applyToolkitLanguage(lang);
+            QFileDialog &dlg = real.fileDialog({"Open", "Data Sheet (*.kvd)", {}, {}, {}}, false);
+            QStringList shown;
+            if (auto *pane = dlg.findChild<QAbstractItemView *>(QStringLiteral("sidebar")))
+                for (int r = 0; r < pane->model()->rowCount(); ++r)
+                    shown << pane->model()->index(r, 0).data().toString();
+            return shown;
+        };
+        QVERIFY(sidePane(1).contains(computer));
+        const QStringList inChinese = sidePane(0);
+        QVERIFY2(inChinese.contains(chinese) && !inChinese.contains(computer), qPrintable(inChinese.join(", ")));
+        QVERIFY(sidePane(1).contains(computer));
+        applyToolkitLanguage(1);
+    }
+
+    // The page setup dialog is titled in the language in force, as the File
+    // menu's entry that opens it is.
+    void pageSetupTitleFollowsTheLanguage()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat); // no printer of the machine
+        QCOMPARE(QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle(), QStringLiteral("Page Setup"));
+        applyToolkitLanguage(0);
+        const QString chinese = QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle();
+        applyToolkitLanguage(1);
+        QCOMPARE(chinese, QStringLiteral("打印设置"));
+        QCOMPARE(QtUi::makePageSetupDialog(nullptr, &printer)->windowTitle(), QStringLiteral("Page Setup"));
     }
 
     // A modal dialog closed without waiting on the window system: the other

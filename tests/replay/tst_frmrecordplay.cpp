@@ -752,8 +752,21 @@ void TestFrmRecordPlay::bitmapExportFailure()
     button(w, "FlatBttn1")->click();
     QCOMPARE(ui_.messages().size(), 1);
     QCOMPARE(ui_.messages()[0].icon, MsgIcon::Critical);
-    QVERIFY(!ui_.messages()[0].text.isEmpty());
+    QCOMPARE(ui_.messages()[0].text,
+             QStringLiteral("The file %1 could not be written: the folder does not exist").arg(path));
     QVERIFY(!QFile::exists(path));
+    // A folder nobody may write in (the kernel's, even for the superuser):
+    // the program's own words in either language, never the system's.
+    const QString refused = QStringLiteral("/sys/kelvoscope-frame.bmp");
+    ui_.answerFile(refused);
+    button(w, "FlatBttn1")->click();
+    QCOMPARE(ui_.messages().last().text,
+             QStringLiteral("The file %1 could not be written: access is denied").arg(refused));
+    ApplyLanguage(0);
+    ui_.answerFile(refused);
+    button(w, "FlatBttn1")->click();
+    QCOMPARE(ui_.messages().last().text, QStringLiteral("无法写入文件 %1：拒绝访问").arg(refused));
+    ApplyLanguage(1);
 }
 
 void TestFrmRecordPlay::printAndPreview()

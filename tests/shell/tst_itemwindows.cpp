@@ -2,6 +2,7 @@
 // windows in the loaded main window.
 
 #include "common/constants.h"
+#include "controller/ctrlcommands.h"
 #include "datasheet/sheetcommands.h"
 #include "datasheet/sheetitems.h"
 #include "measure/frmmeasure.h"
@@ -988,6 +989,46 @@ private slots:
         app().transfer.TransferBusy = false;
     }
 
+    // With a window of every kind open, an idle program runs no clock but
+    // the status bar's (once a second): the waveform, measurement and data
+    // windows look at the instrument's settings when they change, not twice
+    // a second. They follow a change at once, with no time passing: a new
+    // control file turns CH2 off.
+    void idleItemWindowsSleepAndFollowSettingsAtOnce()
+    {
+        ShellFixture f;
+        auto w = f.loadMain();
+        w->resize(1200, 750);
+        w->show();
+        f.clock.advance(10);
+        app().Settings.CH1Display = word(Word::WordOn);
+        app().Settings.CH2Display = word(Word::WordOn);
+        for (SheetItemKind kind : {SheetItemKind::Wave, SheetItemKind::Measure, SheetItemKind::Data,
+                                   SheetItemKind::Replay, SheetItemKind::StoredWave})
+            AddNewItem(kind);
+        f.clock.advance(10); // the windows' first ticks
+        f.clock.advance(5000);
+        QCOMPARE(f.clock.activeIntervals(), std::vector<int>{1000});
+
+        frmWave *wave = waveWindow(0);
+        frmMeasure *measure = measureWindow(0);
+        frmData *data = dataWindow(0);
+        QVERIFY(wave && measure && data);
+        wave->ChkCH[1]->click();
+        measure->OptionCH[1]->click();
+        data->OptionCH[1]->click();
+        QVERIFY(wave->ChkCH[1]->isChecked() && measure->OptionCH[1]->isChecked() && data->OptionCH[1]->isChecked());
+        CtrlNewFile(); // every setting at its default: CH2 not displayed
+        QCOMPARE(app().Settings.CH2Display, word(Word::WordOff));
+        QCoreApplication::processEvents();
+        QVERIFY(!wave->ChkCH[1]->isEnabled() && !wave->ChkCH[1]->isChecked());
+        QVERIFY(!app().Sheet.WaveDocs[0].ShowCH2);
+        QVERIFY(!measure->OptionCH[1]->isEnabled() && !measure->OptionCH[1]->isChecked());
+        QVERIFY(measure->OptionCH[0]->isChecked());
+        QVERIFY(!data->OptionCH[1]->isEnabled());
+        QCOMPARE(f.clock.activeIntervals(), std::vector<int>{1000});
+    }
+
     // Tiled either way, the waveform, measurement and data table windows of a
     // main window of 1200 x 750 share the item area without leaving it: no
     // window reaches past its edge, none covers another and the area needs
@@ -1033,6 +1074,74 @@ private slots:
         }
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
+    }
+
+    // A sheet of every kind (five windows) tiled at the main window's
+    // default size, either way: every window whole inside the area, none
+    // over another, no scroll bar. In a main window too small for them, the
+    // window being worked in stays in view.
+    void fiveWindowsTileAtTheDefaultSize_data()
+    {
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("tile vertical") << true;
+        QTest::newRow("tile horizontal") << false;
+    }
+    void fiveWindowsTileAtTheDefaultSize()
+    {
+        QFETCH(bool, sideBySide);
+        ShellFixture f;
+        auto w = f.loadMain();
+        w->resize(1200, 750); // the size it first opens at
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        f.clock.advance(10);
+        for (SheetItemKind kind : {SheetItemKind::Wave, SheetItemKind::Measure, SheetItemKind::Data,
+                                   SheetItemKind::Replay, SheetItemKind::StoredWave})
+            AddNewItem(kind);
+        f.clock.advance(600);
+        QMdiArea *area = w->mdiArea();
+        const auto tile = [&] {
+            if (sideBySide)
+                w->mnuWindowTileVertical_Click();
+            else
+                w->mnuWindowTileHorizontal_Click();
+            f.clock.advance(10);
+            QCoreApplication::processEvents();
+        };
+        tile();
+        const QRect inside = area->viewport()->rect();
+        const auto subs = area->subWindowList();
+        QCOMPARE(subs.size(), 5);
+        for (QMdiSubWindow *sub : subs) {
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5 (least %6x%7) in %8x%9")
+                                      .arg(sub->widget()->objectName())
+                                      .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                      .arg(sub->minimumWidth()).arg(sub->minimumHeight())
+                                      .arg(inside.width()).arg(inside.height());
+            QVERIFY2(inside.contains(sub->geometry()), qPrintable(where));
+            QVERIFY2(sub->width() >= sub->minimumWidth() && sub->height() >= sub->minimumHeight(), qPrintable(where));
+            for (QMdiSubWindow *other : subs)
+                QVERIFY2(other == sub || !other->geometry().intersects(sub->geometry()), qPrintable(where));
+        }
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+
+        // Too small for them all: the active window (the last one of the
+        // list) shows whole.
+        w->resize(900, 620);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *last = subs.last();
+        area->setActiveSubWindow(last);
+        tile();
+        const QRect view = area->viewport()->rect();
+        const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                  .arg(last->x()).arg(last->y()).arg(last->width()).arg(last->height())
+                                  .arg(view.width()).arg(view.height());
+        QVERIFY2(view.contains(last->geometry()), qPrintable(where));
+        bool allShown = true;
+        for (QMdiSubWindow *sub : subs)
+            allShown = allShown && view.contains(sub->geometry());
+        QVERIFY(!allShown); // they could not all show whole
     }
 
     // A minimised item window is its title bar alone, at the foot of the

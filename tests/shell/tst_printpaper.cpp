@@ -12,11 +12,14 @@
 #include "shell/shellfixture.h"
 #include "storedwave/frmopenwaveform.h"
 #include "support/standinprinters.h"
+#include "texts/loadlanguage.h"
 #include "wave/frmwave.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -214,6 +217,33 @@ private slots:
         QCOMPARE(pdfPages(pdf("legal.pdf")).size(), 0);
         const QSizeF shown = previewPaper(w, kind);
         QVERIFY2(samePaper(shown, id), qPrintable(sizeText(shown)));
+    }
+
+    // A print made from a preview (its Print button prints to whatever the
+    // print dialog chose, here a file) says where it went, as any print
+    // does: the status bar names that place, not the printer of the print
+    // before.
+    void aPrintFromThePreviewNamesWhereItWent()
+    {
+        printers.defaultName = QStringLiteral("Bench Letter");
+        QWidget *w = open(Window::Wave);
+        QVERIFY(w);
+        press(w, Window::Wave, false);
+        QCOMPARE(main->statusText(), QStringLiteral("The page was sent to the printer \"Bench Letter\"."));
+        press(w, Window::Wave, true);
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(qtPicturePrinter().previewWindow(PrintJobKind::Wave));
+        QVERIFY(preview);
+        const QString chosen = pdf("chosen.pdf");
+        preview->printer()->setOutputFileName(chosen); // the print dialog's choice
+        auto *pages = preview->findChild<QPrintPreviewWidget *>();
+        QVERIFY(pages);
+        pages->print();
+        preview->accept();
+        QCOMPARE(pdfPages(chosen).size(), 1);
+        QCOMPARE(main->statusText(), QStringLiteral("The page was sent to the printer \"%1\".").arg(chosen));
+        SwitchLanguage(0);
+        QCOMPARE(main->statusText(), QStringLiteral("此页已发送到打印机“%1”。").arg(chosen));
+        SwitchLanguage(1);
     }
 
     // File > Page Setup shows the page of the printer prints go to, its

@@ -1603,13 +1603,30 @@ void TestFrmOpenWaveform::csvExportFailure()
     frmOpenWaveform *w = openWindow();
     ui_.answerFile(goodFile());
     w->OpenWaveformFile();
-    ui_.answerFile(dir_->filePath(QStringLiteral("no/such/folder/out.csv")));
+    // The progress window goes before the message, which is the program's
+    // own, in the language in force, naming the file.
+    bool progressUnderMessage = false;
+    ui_.onMessage = [&](const RecordedMessage &) {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            progressUnderMessage = progressUnderMessage || (qobject_cast<frmPrgressSave *>(t) && t->isVisible());
+    };
+    const QString missing = dir_->filePath(QStringLiteral("no/such/folder/out.csv"));
+    ui_.answerFile(missing);
     w->ExportCsv();
     QCOMPARE(ui_.messages().size(), 1);
     QCOMPARE(ui_.messages()[0].icon, MsgIcon::Critical);
-    QVERIFY(!ui_.messages()[0].text.isEmpty());
+    QCOMPARE(ui_.messages()[0].text,
+             QStringLiteral("The file %1 could not be written: the folder does not exist").arg(missing));
+    QVERIFY(!progressUnderMessage);
     QVERIFY(!app().xfer.SaveBusy);
     QVERIFY(!w->loading());
+    ApplyLanguage(0);
+    ui_.answerFile(missing);
+    w->ExportCsv();
+    QCOMPARE(ui_.messages().last().text, QStringLiteral("无法写入文件 %1：文件夹不存在").arg(missing));
+    QVERIFY(!progressUnderMessage);
+    ApplyLanguage(1);
+    ui_.onMessage = nullptr;
     // A disk that fills up part way: the earlier file stays whole.
     const QString path = dir_->filePath(QStringLiteral("old.csv"));
     QVERIFY(writeWaveFile(path, "the earlier export"));
@@ -1619,8 +1636,10 @@ void TestFrmOpenWaveform::csvExportFailure()
         ui_.answerFile(path);
         w->ExportCsv();
     }
-    QCOMPARE(ui_.messages().size(), 2);
-    QCOMPARE(ui_.messages()[1].icon, MsgIcon::Critical);
+    QCOMPARE(ui_.messages().size(), 3);
+    QCOMPARE(ui_.messages()[2].icon, MsgIcon::Critical);
+    QCOMPARE(ui_.messages()[2].text,
+             QStringLiteral("The file %1 could not be written: the disk is full").arg(path));
     QVERIFY(!app().xfer.SaveBusy);
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));

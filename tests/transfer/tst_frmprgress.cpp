@@ -13,6 +13,8 @@
 #include "workspace/mousecontrol.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -193,6 +195,81 @@ private slots:
         QVERIFY(dlg.isNull()); // it unloads itself
         QCOMPARE(GetSetting(QStringLiteral("Settings_QM4100D"), QStringLiteral("ProgressLeft")), QStringLiteral("600"));
         QCOMPARE(GetSetting(QStringLiteral("Settings_QM4100D"), QStringLiteral("ProgressTop")), QStringLiteral("900"));
+    }
+
+    // A dialog that nobody moved leaves the settings file alone, however
+    // many transfers come and go (a continuous refresh loads again and
+    // again); one the user moved stores its place, both coordinates in one
+    // write, once.
+    void onlyAPlaceTheUserGaveIsStored()
+    {
+        connectSim();
+        const QString section = QString::fromLatin1(ProgressSection);
+        // Not whole pixels: the place it opens at (100, 200) is not what is stored.
+        QVERIFY(SaveSettings(section, {{QStringLiteral("ProgressLeft"), QStringLiteral("1510")},
+                                       {QStringLiteral("ProgressTop"), QStringLiteral("3010")}}));
+        const QString store = settingsFilePath();
+        const auto stamp = [&store] {
+            const QFileInfo info(store);
+            return QStringLiteral("%1 %2").arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+        };
+        const auto runOne = [](const std::function<void(frmPrgress *)> &meanwhile) {
+            QPointer<frmPrgress> dlg = new frmPrgress;
+            dlg->show();
+            if (meanwhile)
+                meanwhile(dlg);
+            app().transfer.RequestKind = 0;
+            app().transfer.TransferDone = false;
+            while (!app().transfer.TransferDone)
+                pumpEvents();
+            deliverDeferredDeletes();
+            return dlg.isNull();
+        };
+        const QString before = stamp();
+        // (A rewrite of the store always leaves it a later time.)
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(runOne({}));
+        QCOMPARE(stamp(), before);
+        QCOMPARE(GetSetting(section, QStringLiteral("ProgressLeft")), QStringLiteral("1510"));
+        QVERIFY(runOne([](frmPrgress *dlg) { dlg->move(40, 60); }));
+        QCOMPARE(GetSetting(section, QStringLiteral("ProgressLeft")), QStringLiteral("600"));
+        QCOMPARE(GetSetting(section, QStringLiteral("ProgressTop")), QStringLiteral("900"));
+        const QString moved = stamp();
+        QVERIFY(runOne({})); // opens where it was left: nothing more to store
+        QCOMPARE(stamp(), moved);
+    }
+
+    // The bar takes each step's value at once and is drawn by the event
+    // loop's own paint: never painted and flushed to the screen step by step
+    // inside the transfer.
+    void theBarIsDrawnAtTheNextPaint()
+    {
+        QPointer<frmPrgress> dlg = new frmPrgress;
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QCoreApplication::processEvents();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        dlg->ProgressBar1->installEventFilter(&counter);
+        for (const double value : {20.0, 55.0, 90.0}) {
+            dlg->runner().setBar(value);
+            dlg->runner().onRepaint();
+            QCOMPARE(dlg->ProgressBar1->value(), int(value));
+        }
+        app().updown.ShowProgress(75.0);
+        QCOMPARE(dlg->ProgressBar1->value(), 75);
+        QCOMPARE(counter.paints, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(counter.paints >= 1);
+        dlg->ProgressBar1->removeEventFilter(&counter);
+        app().transfer.TransferBusy = false;
+        delete dlg.data();
     }
 
     void storedPosition_data()

@@ -23,6 +23,7 @@
 // @DATE@ in their place.
 
 #include "link/linkfixture.h"
+#include "platform/settingsnotice.h"
 
 #include "support/filesizelimit.h"
 #include "texts/messagetable.h"
@@ -102,12 +103,14 @@ class TestFrmData : public QObject {
     }
 
     // The instrument's display states as the program last knew them; the
-    // options follow at the next tick.
+    // options follow the notice of the change.
     void display(bool ch1, bool ch2, bool la)
     {
         app().Settings.CH1Display = on(ch1);
         app().Settings.CH2Display = on(ch2);
         app().Settings.LADisplay = on(la);
+        noteSettingsChanged();
+        QCoreApplication::processEvents();
     }
 
     void connectVisa()
@@ -165,7 +168,7 @@ private slots:
         QVERIFY(!app().Sheet.DataDocs[0].WindowOpen); // not before the first tick
         fx->clock.advance(1);
         QVERIFY(app().Sheet.DataDocs[0].WindowOpen);
-        QCOMPARE(w->timer1().interval(), 500);
+        QVERIFY(!w->timer1().isActive()); // it rests: a change of the settings is noticed
         QCOMPARE(w->model()->rowCount(), 1000);
         QCOMPARE(w->model()->cell(0, 0), QStringLiteral("1"));
         QCOMPARE(w->model()->cell(999, 0), QStringLiteral("1000"));

@@ -12,6 +12,8 @@
 #include "common/constants.h"
 #include "datasheet/datasheetfile.h"
 #include "platform/settingsstore.h"
+#include "platform/exchange.h"
+#include "platform/settingsnotice.h"
 #include "shell/frmmain.h"
 #include "texts/messagetable.h"
 #include "texts/stringres.h"
@@ -105,6 +107,8 @@ class TestFrmWave : public QObject {
         s.CH2Display = w(ch2);
         s.MathDisplay = w(math);
         s.LADisplay = w(la);
+        noteSettingsChanged();
+        QCoreApplication::processEvents();
     }
 
     void sim(const char *line) { fx->sim.handle(line, Qm4100Sim::Framing::VisaUsb); }
@@ -164,7 +168,7 @@ private slots:
         QVERIFY(!w->initPending());
         QVERIFY(doc().WindowOpen);
         QVERIFY(!app().Sheet.Modified); // opening never marks the sheet
-        QCOMPARE(w->timer1().interval(), 500);
+        QVERIFY(!w->timer1().isActive()); // it rests: a change of the settings is noticed
         // Best fit: the zoom follows the container and the box shows it, disabled.
         QVERIFY(w->BestFitChk->isChecked());
         QVERIFY(!w->ZoomCombo->isEnabled());
@@ -262,8 +266,11 @@ private slots:
     void transferTickedBoxesBehindTheWindow()
     {
         frmWave *w = openItem();
-        doc().ShowCH2 = true; // as the X-Y rule of the transfer does
-        fx->clock.advance(500);
+        {
+            const LinkExchange transfer;
+            doc().ShowCH2 = true; // as the X-Y rule of the transfer does
+        }
+        QCoreApplication::processEvents(); // the exchange's end is noticed
         QVERIFY(w->ChkCH[1]->isChecked());
     }
 

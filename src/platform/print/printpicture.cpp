@@ -149,6 +149,34 @@ std::function<void(const QString &)> &printNotice()
     return notice;
 }
 
+// Tells where a print went (destination: a printer's name, or the file it
+// was written into), or that it failed.
+void tellPrintEnd(bool done, const QString &failure, const QString &destination)
+{
+    if (!printNotice())
+        return;
+    // The status bar keeps no older "sent" once a print failed.
+    if (!done)
+        printNotice()(failure);
+    else if (destination.isEmpty())
+        printNotice()(QCoreApplication::translate("Kelvoscope", "The page was sent to the printer."));
+    else
+        printNotice()(QCoreApplication::translate("Kelvoscope", "The page was sent to the printer \"%1\".")
+                          .arg(destination));
+}
+
+// The end of a print made from a preview window: its Print button prints
+// through the print dialog to whichever printer (or file) was chosen there,
+// and the preview closes as accepted.
+void tellPreviewPrinted(const QPrinter &printer)
+{
+    const QString where = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        ? printer.outputFileName()
+        : printer.printerName();
+    const bool done = printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    tellPrintEnd(done, done ? QString() : unknownPrinterError(where), where);
+}
+
 QString appTitle()
 {
     return QCoreApplication::applicationName();
@@ -241,6 +269,8 @@ bool QtPicturePrinter::run(const PrintRequest &request, QString *error, QString 
         Job *j = job.get();
         QObject::connect(job->dialog, &QPrintPreviewDialog::paintRequested, job->dialog,
                          [j](QPrinter *pr) { paintPage(pr, j->image, j->layout); });
+        // A print from the preview says where it went, as any print does.
+        QObject::connect(job->dialog, &QDialog::accepted, job->dialog, [j] { tellPreviewPrinted(j->printer); });
         job->dialog->show(); // not modal: the document stays until released
         zoomPreviewToPicture(job->dialog, job->printer, job->image, job->layout);
         // The preview takes the keyboard from the window that asked for it:
@@ -343,16 +373,8 @@ bool printPicture(PrintJobKind kind, const QImage &image, bool preview, const QS
     const bool done = p.run(request, &failure, &destination);
     if (error)
         *error = failure;
-    if (!preview && printNotice()) {
-        // The status bar keeps no older "sent" once a print failed.
-        if (!done)
-            printNotice()(failure);
-        else if (destination.isEmpty())
-            printNotice()(QCoreApplication::translate("Kelvoscope", "The page was sent to the printer."));
-        else
-            printNotice()(QCoreApplication::translate("Kelvoscope", "The page was sent to the printer \"%1\".")
-                              .arg(destination));
-    }
+    if (!preview)
+        tellPrintEnd(done, failure, destination);
     return done;
 }
 

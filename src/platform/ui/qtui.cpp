@@ -146,21 +146,39 @@ void QtUi::prepareFileDialog(QFileDialog &dlg, const FileDialogRequest &req, boo
 
 QtUi::~QtUi()
 {
-    // The kept dialog goes with its owner while the application lives; at
-    // the program's end the application is gone first and it stays.
-    if (QCoreApplication::instance())
-        delete kept_.data();
+    // The dialogs go with their owner while the application lives; at the
+    // program's end the application is gone first and they stay.
+    if (!QCoreApplication::instance())
+        return;
+    for (const QPointer<QFileDialog> &d : std::as_const(made_))
+        delete d.data();
+}
+
+void QtUi::retire(QFileDialog *dlg)
+{
+    for (qsizetype i = made_.size() - 1; i >= 0; --i)
+        if (!made_[i] || made_[i] == dlg)
+            made_.removeAt(i);
+    if (!dlg)
+        return;
+    // The one thing that carries over to the next dialog.
+    folder_ = dlg->directory().absolutePath();
+    // Below the low priority of the windows' repaints, so that these go first.
+    QCoreApplication::postEvent(dlg, new QDeferredDeleteEvent, int(Qt::LowEventPriority) - 1);
 }
 
 QFileDialog &QtUi::fileDialog(const FileDialogRequest &req, bool save)
 {
-    if (!kept_) {
-        kept_ = new QFileDialog(parent_);
-        // Gone before the application is: a widget must not outlive it.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, kept_, [d = kept_] { delete d.data(); });
-    }
-    prepareFileDialog(*kept_, req, save);
-    return *kept_;
+    const QList<QPointer<QFileDialog>> earlier = made_;
+    for (const QPointer<QFileDialog> &d : earlier)
+        if (!d || !d->isVisible())
+            retire(d.data());
+    FileDialogRequest here = req;
+    if (here.directory.isEmpty())
+        here.directory = folder_;
+    QFileDialog *dlg = makeFileDialog(parent_, here, save).release();
+    made_ << dlg;
+    return *dlg;
 }
 
 void QtUi::closeFileDialogPopups(QFileDialog &dlg)
@@ -172,16 +190,9 @@ void QtUi::closeFileDialogPopups(QFileDialog &dlg)
 
 FileDialogResult QtUi::runFileDialog(const FileDialogRequest &req, bool save)
 {
-    // The kept dialog, unless it is open already (a request made while it
-    // waits for its answer gets a dialog of its own).
-    std::unique_ptr<QFileDialog> own;
-    QFileDialog *dlg = nullptr;
-    if (kept_ && kept_->isVisible()) {
-        own = makeFileDialog(parent_, req, save);
-        dlg = own.get();
-    } else {
-        dlg = &fileDialog(req, save);
-    }
+    // A dialog of its own, even for a request made while another waits for
+    // its answer.
+    QFileDialog *dlg = &fileDialog(req, save);
     const QPointer<QFileDialog> alive(dlg);
     FileDialogResult r;
     bool accepted = false;
@@ -199,6 +210,7 @@ FileDialogResult QtUi::runFileDialog(const FileDialogRequest &req, bool save)
         r.path = dlg->selectedFiles().first();
         r.selectedFilter = dlg->selectedNameFilter();
     }
+    retire(dlg);
     return r;
 }
 
@@ -227,7 +239,7 @@ std::unique_ptr<QPageSetupDialog> QtUi::makePageSetupDialog(QWidget *parent, QPr
 {
     const QPageSize shown = printer->pageLayout().pageSize();
     auto dlg = std::make_unique<QPageSetupDialog>(printer, parent);
-    dlg->setWindowTitle(QStringLiteral("Page Setup"));
+    dlg->setWindowTitle(QCoreApplication::translate("Kelvoscope", "Page Setup"));
     // The dialog lists a system printer's papers and picks its default one;
     // the paper the printer holds now is the one to show.
     // (The same paper by its own name where the list has it, else one of the

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/ui/ui.h"
 
+#include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -32,16 +34,19 @@ public:
     // proposed name (none when req names none: nothing chosen in an earlier
     // use carries over).
     static void prepareFileDialog(QFileDialog &dlg, const FileDialogRequest &req, bool save);
-    // The one file dialog of every open and save, set up for req (not shown).
-    // It is made at its first use and kept until the application quits, so
-    // that answering it destroys nothing: Qt writes a dialog's settings to
-    // disk and stops its file watcher when the dialog is destroyed, which
-    // would stand between the answer and the window that shows it. While it
-    // is open a further request gets a dialog of its own.
+    // The file dialog of one open or save, set up for req (not shown): made
+    // afresh for every request, in the folder the one before was left in
+    // when req names none. Nothing else of a dialog carries over: a
+    // dialog kept from one request to the next would go on watching every
+    // folder it ever listed (waking the program at every file made or
+    // removed there) and keep the language it was made in. Dialogs made
+    // before and not open now (answered, or never shown) go, once the event
+    // loop has painted what their answers asked for.
     QFileDialog &fileDialog(const FileDialogRequest &req, bool save);
+    // The folder the last dialog let go was left in ("" before the first).
+    QString rememberedFolder() const { return folder_; }
     // What a dialog that has been answered leaves open goes with it: the list
-    // of names its name box offered (it stays on screen otherwise, the kept
-    // dialog being only hidden).
+    // of names its name box offered.
     static void closeFileDialogPopups(QFileDialog &dlg);
     // The page setup dialog of printer, showing the printer's page (Qt's own
     // dialog starts a system printer on its default paper instead).
@@ -49,5 +54,10 @@ public:
 
 private:
     FileDialogResult runFileDialog(const FileDialogRequest &req, bool save);
-    QPointer<QFileDialog> kept_;
+    // Lets dlg go once the event loop has painted: destroying a file dialog
+    // writes Qt's dialog settings and stops its folder watcher, which is not
+    // to stand between an answer and the window that shows it.
+    void retire(QFileDialog *dlg);
+    QList<QPointer<QFileDialog>> made_; // not yet let go
+    QString folder_;
 };
