@@ -322,8 +322,8 @@ private slots:
         const qint64 lastAfter = firstAfter + 2 * ReplyGapMs;
         const bool answersA = byTimeOut || givenUp == QLatin1String("stop");
         // The block query kept back by a second Stop, while the text reply
-        // the first Stop gave up is still owed; that reply comes right after
-        // the second Stop, in one piece.
+        // the first Stop gave up is still owed; that reply comes with the
+        // second Stop, in one piece, before the block's read.
         const bool keptBack = givenUp == QLatin1String("kept back");
 
         struct Heard {
@@ -368,8 +368,8 @@ private slots:
                 stopAt = -1;
                 abandonExchange();
                 if (keptBack && secondStop) {
-                    lateEndsAt = clock_.nowMs() + 100;
-                    due << Due{lateEndsAt, late};
+                    lateEndsAt = clock_.nowMs();
+                    road.send(late);
                 }
             }
             clock_.advance(10);

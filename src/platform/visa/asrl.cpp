@@ -118,7 +118,8 @@ public:
         // sends nothing. What the line asks for, by the table of reply sizes.
         const std::optional<ReplyShape> asked =
             replyAskedBy(QByteArrayView(reinterpret_cast<const char *>(buf), qsizetype(count)), LinkRoad::VisaSerial);
-        if (!finishGivenUpReply(asked.has_value()))
+        // (A Stop that came as that reply ended still keeps the line back.)
+        if (!finishGivenUpReply(asked.has_value()) || exchangeAbandoned())
             return VI_ERROR_ABORT; // nothing went out: nothing is owed
         dropUnread();
         // Whatever was owed before is dropped with it; the reply of this line,
