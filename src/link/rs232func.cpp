@@ -365,7 +365,7 @@ bool ComWriteLine(const QString &cmd, bool textReply)
     }
     // A reply still being finished stays owed; any other is over.
     if (!gGivenUp)
-        gOwed.forget();
+        gOwed = OwedReply();
     CommPort *c = commControl();
     if (!c || !c->setOutput(line)) {
         noteLinkFault();
