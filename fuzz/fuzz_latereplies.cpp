@@ -6,12 +6,15 @@
 //
 // Input: byte 0 picks the link (bit 0: USB-TMC, else asrl); then the
 // schedule. Exchange i writes ":FUZZ<i>?" and reads its reply, as the link
-// does: a text line (a read of up to 1024 bytes), or for a block query a
-// block of the reply's own byte count (asrl: read again until that count is
-// in, as the link's exact reads do). The instrument answers each query line
-// it receives with that exchange's reply (at most 512 bytes), from the moment
-// the line came: over asrl in the schedule's pieces, over USB-TMC as one
-// message at the delay of its first piece. The user's Stop ends the exchange
+// does: a text line (a read of up to 1024 bytes); a block exchange writes
+// ":SYSTEM:DATA?", whose reply the link owes as the setup block of the table
+// of reply sizes (113 bytes on asrl, 116 over USB-TMC), and reads that block
+// (asrl: again until its count is in, as the link's exact reads do); its
+// reply is the schedule's bytes cut or filled with zeros to that count. The
+// instrument answers each query line it receives with that exchange's reply
+// (at most 512 bytes), from the moment the line came: over asrl in the
+// schedule's pieces, over USB-TMC as one message at the delay of its first
+// piece. The user's Stop ends the exchange
 // (abandonExchange()), at its time or, for a reply whose fault is
 // Fault::StopAfterLine, once the write has returned, before the read begins
 // (the serial control's other faults are not these links'), and a read after
@@ -33,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/exchange.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
@@ -94,14 +98,20 @@ struct Instrument {
     };
     std::deque<Piece> pieces;
     QList<qint64> lineAt; // when each exchange's line came (-1: not yet)
+    qsizetype current = -1; // the exchange whose line goes out now
 
     void take(const QByteArray &line)
     {
-        if (!line.startsWith(":FUZZ") || !line.endsWith('?'))
-            return;
-        bool ok = false;
-        const qsizetype i = line.mid(5, line.size() - 6).toLongLong(&ok);
-        if (!ok || i < 0 || i >= exchanges->size())
+        qsizetype i = current;
+        if (line != ":SYSTEM:DATA?") {
+            if (!line.startsWith(":FUZZ") || !line.endsWith('?'))
+                return;
+            bool ok = false;
+            i = line.mid(5, line.size() - 6).toLongLong(&ok);
+            if (!ok)
+                return;
+        }
+        if (i < 0 || i >= exchanges->size())
             return;
         const Exchange &e = (*exchanges)[i];
         if (lineAt[i] < 0)
@@ -207,6 +217,12 @@ bool inTime(const Exchange &e, bool usb)
     return lastMs + MarginMs < TimeoutMs;
 }
 
+// The count of the block a block exchange asks for (":SYSTEM:DATA?").
+qsizetype blockCount(bool usb)
+{
+    return qsizetype(replyAskedBy(":SYSTEM:DATA?", usb ? LinkRoad::VisaUsb : LinkRoad::VisaSerial)->count);
+}
+
 // Reads a block of count bytes as the link does (asrl: again until all are in).
 ViStatus readBlock(ViSession vi, bool usb, QByteArray *out, qsizetype count)
 {
@@ -244,7 +260,8 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
         bool heard = false, own = false;
         {
             const LinkExchange exchange;
-            const QByteArray line = ":FUZZ" + QByteArray::number(i) + "?\n";
+            const QByteArray line = e.block ? QByteArray(":SYSTEM:DATA?\n") : ":FUZZ" + QByteArray::number(i) + "?\n";
+            gInstrument.current = i;
             ViUInt32 written = 0;
             const ViStatus ws = viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), &written);
             // A write the user gave up may still go out (USB-TMC queues it).
@@ -255,8 +272,7 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
                 gStoppedAt = gClock->nowMs();
                 abandonExchange();
             }
-            const ReplyShape shape = e.block ? ReplyShape::block(std::max<qsizetype>(e.reply.size(), 1)) : ReplyShape::line();
-            const AwaitedReply awaited(shape);
+            const ReplyShape shape = e.block ? ReplyShape::block(blockCount(usb)) : ReplyShape::line();
             QByteArray got;
             if (!exchangeAbandoned() && ws == VI_SUCCESS) {
                 readAt = gClock->nowMs();
@@ -311,8 +327,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzlink::parseSchedule(QByteArrayView(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)), false);
     if (exchanges.size() > MaxExchanges)
         exchanges.resize(MaxExchanges);
-    for (Exchange &e : exchanges)
+    for (Exchange &e : exchanges) {
         e.reply.truncate(MaxReply);
+        // A block is the one its query asks for, of the table's count.
+        if (e.block && !e.reply.isEmpty()) {
+            const qsizetype n = blockCount(usb);
+            e.reply = e.reply.leftJustified(n, '\0', true);
+        }
+    }
 
     setAppClock(gClock);
     resetVisa();

@@ -24,16 +24,20 @@
 // fault on one query, and the link alone with each fault, and stop.
 //
 // Invariants: a text query returns its own reply (the text before the line
-// feed, cut at a CR, at most the receive buffer's size) or nothing, never
-// another's; a block wait that reports its block holds exactly that reply's
-// payload and its announced length. A reply that comes whole and in time is
-// read, silently, whenever the replies before it did too; one that does not
-// come fails the exchange: the link is lost and the user told once ("Can't
-// Read data from Device!"), and nothing more goes out or comes in. A reply
-// the user stopped shows nothing and keeps the link, and its late bytes
-// belong to no later query, as long as they come while the link would still
-// await them (settles()): within its overall deadline, and for a reply that
-// had begun, each within its time-out of the one before. (A block's bytes
+// feed, cut at a CR; a line of at most the longest text reply, LF included)
+// or nothing, never another's; a block wait that reports its block holds
+// exactly that reply's payload and its announced length (at most the longest
+// waveform block, which a block its query does not name may be). A reply that
+// comes whole and in time (within its overall bound: its time-out and twice
+// its longest size's line time at 9600 baud) is read, silently, whenever the
+// replies before it did too; one that does not come, or comes longer than
+// its longest size, fails the exchange: the link is lost and the user told
+// once ("Can't Read data from Device!"), and nothing more goes out or comes
+// in. A reply the user stopped shows nothing and keeps the link, and its
+// late bytes belong to no later query, as long as they come while the link
+// would still await them (settles()): for a reply that had begun, within its
+// overall bound and each within its time-out of the one before; for one of
+// which nothing had come, within three times its time-out. (A block's bytes
 // beyond its announced length, in a later piece, and bytes later than that
 // are no reply's the link can tell: later replies are then not checked.)
 // A link that fails (its output refused, its device gone) ends its exchange
@@ -56,6 +60,7 @@
 
 #include "common/ctrlsettings.h"
 #include "link/cmdfunc.h"
+#include "platform/replysizes.h"
 #include "texts/messagetable.h"
 #include "transfer/transferrunner.h"
 #include "transfer/uploaddownload.h"
@@ -89,25 +94,43 @@ QList<Exchange> parse(QByteArrayView body)
     return fuzzlink::parseSchedule(body, true);
 }
 
+// The shape the link gives a reply: a text line, or the block a query the
+// table of reply sizes does not name may be (the longest waveform block).
+ReplyShape shapeOf(const Exchange &e)
+{
+    return e.block ? *replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl) : ReplyShape::line();
+}
+
+// A reply's time-out, and its overall bound at 9600 baud, from its wait's start.
+int timeoutOf(const Exchange &e)
+{
+    return (e.block ? BlockReplyTicks : TextReplyTicks) * 100;
+}
+qint64 boundOf(const Exchange &e)
+{
+    return replyBoundMs(shapeOf(e), timeoutOf(e), 9600);
+}
+
 // Every byte of the reply comes within the waits' bounds: the first within the
 // time-out, each next one within it of the one before, the last well before
-// the overall deadline.
+// the overall bound.
 bool inTime(const Exchange &e)
 {
     const fuzzlink::Delivery &d = e.delivery;
     const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
     const qsizetype pieces = (e.reply.size() + chunk - 1) / chunk;
-    return d.firstMs <= 3000 && d.gapMs <= 3000 && d.firstMs + double(std::max<qsizetype>(pieces - 1, 0)) * d.gapMs < 10000;
+    return d.firstMs <= 3000 && d.gapMs <= 3000
+        && d.firstMs + double(std::max<qsizetype>(pieces - 1, 0)) * d.gapMs + 500 < double(boundOf(e));
 }
 
-// The text a text reply gives: up to its line feed, cut at a CR, within the
-// receive buffer; none without a line feed.
+// The text a text reply gives: up to its line feed, cut at a CR; none
+// without a line feed, or for a line longer than the longest text reply.
 bool textOf(const QByteArray &reply, QString *text)
 {
     const qsizetype lf = reply.indexOf('\n');
-    if (lf < 0)
+    if (lf < 0 || lf + 1 > LongestTextReply)
         return false;
-    QByteArray t = reply.left(std::min<qsizetype>(lf, RxBufferSize));
+    QByteArray t = reply.left(lf);
     const qsizetype cr = t.indexOf('\r');
     if (cr >= 0)
         t.truncate(cr);
@@ -118,28 +141,33 @@ bool textOf(const QByteArray &reply, QString *text)
 // When the user presses Stop (the clock's time; -1: not in this exchange).
 qint64 gStopAt = -1;
 
-// The 4-byte length a block reply announces, and whether it fits the buffer.
+// The 4-byte length a block reply announces, and whether it fits the block
+// the link awaits.
 quint32 announced(const QByteArray &r, bool *fits)
 {
     const quint32 n = r.size() >= 4
         ? quint32(quint8(r[0]) | quint8(r[1]) << 8 | quint8(r[2]) << 16 | quint32(quint8(r[3])) << 24)
         : 0;
-    *fits = r.size() >= 4 && n <= quint32(RxBufferSize);
+    *fits = r.size() >= 4 && qint64(n) <= replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl)->count;
     return n;
 }
 
 // Whether every byte of a reply comes while the link still awaits it, or
 // finishes the wait of it given up (stopped, or not in time) before the next
-// query goes out: the last within the reply's overall deadline, each within
-// its time-out of the one before (the wait of a reply that had begun), and,
+// query goes out: each within its time-out of the one before (the wait of a
+// reply that had begun), the last within the reply's overall bound (within
+// three times its time-out for a reply of which nothing came in it), and,
 // for a block, none in a piece after the one that completes it. Bytes later
 // than that no link can tell from the next reply's.
 bool settles(const Exchange &e)
 {
     const fuzzlink::Delivery &d = e.delivery;
-    const int timeoutMs = (e.block ? BlockReplyTicks : TextReplyTicks) * 100;
-    const int deadlineMs = WaitDeadlineFactor * timeoutMs;
+    const int timeoutMs = timeoutOf(e);
     constexpr int marginMs = 200; // the waits count whole ticks
+    // A reply's first piece before its time-out may have begun it (its
+    // bound holds), one well after it had not (the late reply's).
+    const qint64 lateMs = qint64(WaitDeadlineFactor) * timeoutMs;
+    const double deadlineMs = d.firstMs > timeoutMs + marginMs ? double(lateMs) : double(std::min(boundOf(e), lateMs));
     const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
     const qsizetype pieces = std::max<qsizetype>((e.reply.size() + chunk - 1) / chunk, 1);
     if (pieces > 1 && d.gapMs + marginMs >= timeoutMs)
@@ -150,7 +178,7 @@ bool settles(const Exchange &e)
         bool fits = false;
         const quint32 n = announced(e.reply, &fits);
         const qsizetype end = qsizetype(n) + 4;
-        if (fits && end < e.reply.size() && (end + chunk - 1) / chunk < pieces)
+        if (end < e.reply.size() && (end + chunk - 1) / chunk < pieces)
             return false;
     }
     return true;

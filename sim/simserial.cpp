@@ -1,6 +1,7 @@
 #include "sim/simserial.h"
 
 #include "platform/clock.h"
+#include "platform/pump.h"
 #include "platform/serialport/serialsettings.h"
 #include "sim/qm4100sim.h"
 
@@ -85,6 +86,15 @@ bool SimSerial::setOutput(const QByteArray &bytes)
 
 QByteArray SimSerial::input()
 {
+    // With no receive event's bytes waiting, what the port holds is every
+    // piece that has come by now (as a read of the real port takes them).
+    if (input_.isEmpty() && open_) {
+        const qint64 now = appClock().nowMs();
+        while (!pieces_.empty() && pieces_.front().dueMs <= now) {
+            input_.append(pieces_.front().bytes);
+            pieces_.pop_front();
+        }
+    }
     if (inputLen_ == 0 || inputLen_ >= input_.size()) {
         QByteArray all;
         all.swap(input_);
@@ -102,7 +112,9 @@ void SimSerial::queue(const QByteArray &bytes, int delayMs)
 
 bool SimSerial::deliverNext()
 {
-    if (!open_ || pieces_.empty() || pieces_.front().dueMs > appClock().nowMs())
+    // The real control holds what comes during the program's pause after a
+    // line (the pacing, the pause after a command) until the pause ends.
+    if (!open_ || pieces_.empty() || pieces_.front().dueMs > appClock().nowMs() || pauseRunning())
         return false;
     input_.append(pieces_.front().bytes);
     pieces_.pop_front();

@@ -4,9 +4,15 @@
 //
 // Every line written (up to its LF) goes to the simulator; its reply is queued
 // as pieces (one per chunk of the reply, several under the split fault), due
-// after the reply's delay on appClock(). Nothing arrives by itself: a test's
-// pump calls deliverNext(), which moves the next due piece into the input and
-// raises a receive event, and moves the virtual clock on when nothing is due:
+// after the reply's delay on appClock(), in order: a reply late by the delay
+// fault holds back the replies after it, as an instrument that answers its
+// lines one by one does. Nothing arrives by itself: a test's pump calls
+// deliverNext(), which moves the next due piece into the input and raises a
+// receive event, and moves the virtual clock on when nothing is due. As the
+// real control does, it raises no receive event during the program's pause
+// after a line (pauseRunning(), platform/pump.h): the piece comes once the
+// pause has ended. input() outside a receive event takes every piece that
+// has come by then:
 //
 //   SimSerial port(&sim);
 //   setCommControl(&port);
@@ -54,7 +60,7 @@ public:
     // Pieces still queued.
     int pendingPieces() const { return int(pieces_.size()); }
     // Moves the next due piece into the input and raises a receive event.
-    // False when no piece is due.
+    // False when no piece is due, or during a pause.
     bool deliverNext();
     // One turn of a test pump: deliverNext(), or else clock.advance(stepMs).
     void pumpOnce(VirtualClock &clock, int stepMs = 100);

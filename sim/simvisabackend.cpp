@@ -44,6 +44,13 @@ public:
         *retCount = 0;
         if (res_->readStatus != VI_SUCCESS)
             return res_->readStatus;
+        // A read asked once its exchange is abandoned gives up at once, as
+        // the program's links do (over USB it takes the reply given up).
+        if (exchangeAbandoned()) {
+            if (res_->usb)
+                pieces_.clear();
+            return VI_ERROR_ABORT;
+        }
         const bool infinite = timeoutMs == VI_TMO_INFINITE;
         const qint64 deadline = appClock().nowMs() + (infinite ? 0 : qint64(timeoutMs));
         ViUInt32 stored = 0;

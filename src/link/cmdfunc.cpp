@@ -16,7 +16,18 @@ std::function<void()> &linkFailureNotice()
 }
 // The note in force (LinkMessageNote), or nullptr.
 LinkMessageNote *gNote = nullptr;
+int gLinkFaults = 0;
 } // namespace
+
+int linkFaults()
+{
+    return gLinkFaults;
+}
+
+void noteLinkFault()
+{
+    ++gLinkFaults;
+}
 
 bool linkGateOpen()
 {
@@ -78,6 +89,11 @@ bool SendCommand(const QString &cmd)
 
 QString QueryString(const QString &cmd)
 {
+    return QueryStringOfForm(cmd, {});
+}
+
+QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringView)> &form)
+{
     if (unsendable(cmd))
         return QString();
     const LinkExchange exchange;
@@ -92,10 +108,10 @@ QString QueryString(const QString &cmd)
     bool came = false;
     if (l.IoType == IoTypeSerial) {
         if (ComWriteLine(cmd, true))
-            came = ComReadReply(&reply);
+            came = ComReadReply(&reply, form);
     } else {
         VisaWriteLine(cmd);
-        came = VisaReadLine(&reply);
+        came = VisaReadLine(&reply, form);
     }
     if (!came)
         noteReplyMissing();

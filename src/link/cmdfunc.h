@@ -35,6 +35,7 @@
 #include "texts/textstate.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -56,6 +57,12 @@ bool SendCommand(const QString &cmd);
 // Empty when the link is closed or the read failed. No pause.
 QString QueryString(const QString &cmd);
 
+// QueryString for a reply of a known form (the identity): a line that is not
+// of it (a late reply to an earlier query, which the link can no longer tell
+// from this one's) is dropped, and the reply awaited on within its own
+// time-out and bound. Empty when none of its form came.
+QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringView)> &form);
+
 // Returns its argument unchanged.
 QString CmdText(const QString &text);
 
@@ -63,6 +70,13 @@ QString CmdText(const QString &text);
 
 // True while the gate lets lines pass (LinkConnected or LinkConnecting).
 bool linkGateOpen();
+
+// The failures of the link itself, counted: a line its transport could not
+// write, a read that failed other than by its time-out or a Stop, the serial
+// device gone. A sequence that sees the count change knows that its link no
+// longer takes lines (the transport has said so).
+int linkFaults();
+void noteLinkFault();
 
 // True when a command text holds a CR or an LF.
 bool holdsLineBreak(const QString &cmd);

@@ -9,6 +9,7 @@
 #include "platform/pump.h"
 #include "texts/stringres.h"
 #include "values/numbertext.h"
+#include "values/replycheck.h"
 #include "values/tokenpairs.h"
 #include "values/valuereply.h"
 
@@ -72,17 +73,22 @@ void ConnectInstrument()
     // rest goes nowhere, and the transport's message shows once.
     std::optional<LinkExchange> exchange;
     bool ok = false;
+    bool locked = false; // the key lock went out
+    bool abandoned = false;
+    const int faults = linkFaults();
     if (l.LinkOpened) {
         exchange.emplace();
-        SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
+        locked = SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
         appClock().pause(KeyLockPauseMs);
         SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
-        const QString r = QueryString(QStringLiteral("*IDN?")).toUpper();
+        // The reply is judged by its form: a late reply to a query of an
+        // earlier connection, which the link no longer awaits, is no
+        // identity and is passed over.
+        const QString r = QueryStringOfForm(QStringLiteral("*IDN?"), [](QStringView reply) {
+                              return ReplyValid(ReplyForm::Identity, reply);
+                          }).toUpper();
         ok = identifyInstrument(r, l);
-        // A wait the user gave up (Disconnect, closing the program) found
-        // nothing out about the instrument: nothing is said.
-        if (!ok && !exchangeAbandoned())
-            showLinkMessage(Msg::MsgDeviceNotFound, Msg::MsgConnectTitle);
+        abandoned = exchangeAbandoned();
     }
 
     if (ok) {
@@ -92,9 +98,17 @@ void ConnectInstrument()
         exchange.reset();
     } else {
         exchange.reset();
+        // The keys locked for a connection that is not made are unlocked, on
+        // a link that still takes lines, before anything is said.
+        if (locked && linkFaults() == faults)
+            SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
         setLinkLamps(false);
         l.LinkConnected = 0;
         app().Settings.MathDisplay = word(Word::WordOff);
+        // A wait the user gave up (Disconnect, closing the program) found
+        // nothing out about the instrument: nothing is said.
+        if (l.LinkOpened && !abandoned)
+            showLinkMessage(Msg::MsgDeviceNotFound, Msg::MsgConnectTitle);
     }
     l.LinkConnecting = 0;
 }

@@ -7,6 +7,12 @@
 // upper-cased first) with a model ending in "D" or "D-EDU"; on success it
 // turns the lamps on, sets LinkConnected and reads the MATH display state
 // into Settings.MathDisplay. A refused identity shows message 3 with title 4.
+// The reply to "*IDN?" is judged by its form first (values/replycheck.h,
+// ReplyForm::Identity): a line before it that is no identity (a late reply
+// to a query of the connection before, which the link no longer awaits) is
+// dropped, within the identity's own time-out. A connect that fails once its
+// key lock went out, on a link that still takes lines, sends
+// ":KEY:LOCK DISABLE" and turns the lamps off before anything is said.
 // None of the procedures returns an error: look at app().link.LinkConnected.
 
 #include <QString>

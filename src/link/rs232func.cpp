@@ -8,16 +8,20 @@
 #include "platform/clock.h"
 #include "platform/exchange.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "values/numbertext.h"
 #include "values/rounding.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 
 #include <climits>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -56,44 +60,62 @@ void storeByte(LinkState &l, quint8 b)
         l.RxBuffer[size_t(l.RxWritePos++)] = b;
 }
 
-// A reply given up may still be on its way: one the user stopped, one past
-// its overall deadline, or one of which nothing had come when its time-out
-// passed (an instrument that answers late). Under the rule of the reply owed
-// (platform/exchange.h), the receive state is its account: RxWaiting while it
-// is owed, a text line to its LF, a block to the count of its length prefix
-// (an LF inside is data). Its wait is finished, silently,
-// before the next query is written, so that its bytes are never read as that
-// query's reply: until it is complete, or it has been awaited as long as it
-// would have been (its time-out since its last byte; for a reply of which
-// nothing had come when it was given up, stopped or timed out, its overall
-// deadline).
-bool gFinishGivenUp = false;
+// The account of the reply owed on this link (platform/exchange.h, "The
+// reply owed"): told from the line written (what it asks for, by the table
+// of reply sizes), it takes the bytes of that reply as they come, a text line
+// to its LF, a block to the count of its length prefix (an LF inside is
+// data). A line that did not go out is owed nothing.
+OwedReply gOwed;
+// The wait of the reply owed was given up before it was whole: it may still
+// be on its way (one the user stopped, one past its overall bound or longer
+// than its longest size, or one of which nothing had come when its time-out
+// passed: an instrument that answers late). Its bytes are then taken and
+// dropped, silently, and it is finished before the next query is written,
+// so that they are never read as that query's reply: until it is whole, or
+// it has been awaited as long as it would have been (its time-out since its
+// last byte, within its overall bound; for a reply of which nothing had come
+// when it was given up, a late reply's bound, WaitDeadlineFactor).
+bool gGivenUp = false;
 int gGivenUpTickLimit = 0;
 qint64 gGivenUpDeadlineMs = 0;
 // No tick limit: only the reply's end or its deadline ends the wait.
 constexpr int NoTickLimit = INT_MAX;
+// While set, the text reply awaited must be of this form: a line that is not
+// is dropped and the wait goes on (the identity, whose wait may meet a late
+// reply to an earlier query).
+std::function<bool(QStringView)> gReplyForm;
 
-// The overall deadline of a reply whose wait began at startMs. Silence ends a
-// reply (tickLimit ticks without a byte); this bound only ends one whose
-// bytes keep coming: it follows the reply's size at the link's baud rate
-// (10 bits a byte), twice its line time after its time-out. The size is the
-// block's announced count once its header is in, otherwise the most a reply
-// can hold. Never sooner than WaitDeadlineFactor times the time-out, and so
-// for a reply of which nothing has come.
-qint64 replyDeadline(qint64 startMs, int tickLimit)
+// The form of the block the link reads next: the one its last query asked
+// for, else the longest waveform block.
+ReplyShape awaitedBlock()
+{
+    if (gOwed.form().kind == ReplyShape::PrefixedBlock)
+        return gOwed.form();
+    return *replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl);
+}
+
+// The query of the last line written went out and no wait for its reply has
+// begun (or ended) since.
+bool replyUnawaited()
+{
+    return gOwed.owed() && !gGivenUp;
+}
+
+// The reply in progress, or the one that came, is longer than its longest
+// size: a text line of more bytes than a text reply holds (LF included; one
+// still without its LF when it fills them), or a block whose length prefix
+// announces more than the block the query asked for.
+bool replyTooLong(const ReplyShape &shape)
 {
     const LinkState &l = app().link;
-    const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
-    const qint64 floorMs = startMs + qint64(WaitDeadlineFactor) * timeoutMs;
-    const double baud = ReadNumber(l.BaudRateText);
-    if (!l.RxStarted || !(baud > 0))
-        return floorMs;
-    double bytes = double(RxBufferSize);
-    if (l.BinaryReply)
-        bytes = (l.RxHeaderBytes == 4 && l.RxCount <= double(RxBufferSize)) ? l.RxCount + 4.0 : bytes + 4.0;
-    const double lineMs = std::ceil(bytes * 10000.0 / baud);
-    const double bySize = double(startMs) + double(timeoutMs) + 2.0 * lineMs;
-    return bySize > double(floorMs) ? qint64(std::min(bySize, 4.0e15)) : floorMs;
+    if (!l.RxStarted)
+        return false;
+    if (!l.BinaryReply) {
+        if (gOwed.form().kind == ReplyShape::Line && gOwed.taken() > 0)
+            return gOwed.taken() > LongestTextReply || (gOwed.owed() && gOwed.taken() >= LongestTextReply);
+        return l.RxWaiting && qint64(l.RxReceived) >= LongestTextReply;
+    }
+    return shape.kind == ReplyShape::PrefixedBlock && l.RxHeaderBytes == 4 && l.RxCount > double(shape.count);
 }
 
 bool replyPending(int tickLimit, qint64 giveUpAt)
@@ -108,43 +130,60 @@ void waitTurn(int tickLimit, qint64 giveUpAt)
     waitEvents(int(std::clamp<qint64>(std::min<qint64>(ComWaitLeftMs(tickLimit), left), 1, INT_MAX)));
 }
 
-enum class WaitEnd { Came, TimedOut, Stopped, DeviceGone };
+enum class WaitEnd { Came, TimedOut, TooLong, Stopped, DeviceGone };
 
-// Waits for the reply in progress, whose wait began at startMs, until it is
-// complete, tickLimit ticks pass without a byte, its overall deadline
-// (replyDeadline) passes, the device goes or the exchange is abandoned.
-WaitEnd waitForReply(int tickLimit, qint64 startMs)
+// Waits for the reply in progress, of that shape, whose wait began at
+// startMs, until it is complete, tickLimit ticks pass without a byte, its
+// overall bound passes (replyBoundMs: the time-out and twice its longest
+// size's line time), it is longer than its longest size, the device goes or
+// the exchange is abandoned.
+WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
     const LinkState &l = app().link;
-    while (replyPending(tickLimit, replyDeadline(startMs, tickLimit)) && !exchangeAbandoned())
-        waitTurn(tickLimit, replyDeadline(startMs, tickLimit));
-    const qint64 giveUpAt = replyDeadline(startMs, tickLimit);
-    if (!l.RxWaiting && ComRxTicks() < tickLimit)
+    const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
+    const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
+    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !replyTooLong(shape))
+        waitTurn(tickLimit, bound);
+    const bool tooLong = replyTooLong(shape);
+    if (!l.RxWaiting && ComRxTicks() < tickLimit && !tooLong) {
+        gOwed.forget();
         return WaitEnd::Came;
-    if (portGone())
-        return WaitEnd::DeviceGone;
-    const bool stopped = exchangeAbandoned();
-    if (l.RxWaiting) {
-        gFinishGivenUp = true;
-        // Nothing of it has come, within its time-out or before the Stop:
-        // the whole reply may still be on its way, late. One that began is
-        // over once its time-out passes after its last byte.
-        gGivenUpTickLimit = !l.RxStarted ? NoTickLimit : tickLimit;
-        gGivenUpDeadlineMs = giveUpAt;
     }
-    return stopped ? WaitEnd::Stopped : WaitEnd::TimedOut;
+    if (portGone()) {
+        gOwed.forget(); // no link is left to finish it on
+        return WaitEnd::DeviceGone;
+    }
+    const bool stopped = exchangeAbandoned();
+    if (l.RxWaiting && gOwed.owed()) {
+        gGivenUp = true;
+        if (!l.RxStarted) {
+            // Nothing of it has come, within its time-out or before the
+            // Stop: the whole reply may still be on its way, late.
+            gGivenUpTickLimit = NoTickLimit;
+            gGivenUpDeadlineMs = startMs + qint64(WaitDeadlineFactor) * timeoutMs;
+        } else {
+            // One that began is over once its time-out passes after its last
+            // byte, and at its overall bound.
+            gGivenUpTickLimit = tickLimit;
+            gGivenUpDeadlineMs = bound;
+        }
+    }
+    if (stopped)
+        return WaitEnd::Stopped;
+    return tooLong ? WaitEnd::TooLong : WaitEnd::TimedOut;
 }
 
 // Waits for the reply (waitForReply). A reply that did not come fails the
-// exchange; one that did not come in time while the link was connected is a
-// failed exchange with the instrument: the link is lost, and the user told.
-bool awaitReply(int tickLimit, qint64 startMs)
+// exchange; one that did not come in time, or came longer than its longest
+// size, while the link was connected is a failed exchange with the
+// instrument: the link is lost, and the user told.
+bool awaitReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
-    const WaitEnd end = waitForReply(tickLimit, startMs);
+    const WaitEnd end = waitForReply(tickLimit, startMs, shape);
     if (end == WaitEnd::Came)
         return true;
     noteReplyMissing();
-    if (end == WaitEnd::TimedOut && app().link.LinkConnected) {
+    if ((end == WaitEnd::TimedOut || end == WaitEnd::TooLong) && app().link.LinkConnected) {
         // The lamp turns first, so that it tells while the user reads.
         ComLinkLost();
         showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
@@ -152,21 +191,69 @@ bool awaitReply(int tickLimit, qint64 startMs)
     return false;
 }
 
-// The last line written was a query whose reply no wait has begun for.
-bool gQueryOut = false;
-
 // The reply of a query that went out before a Stop, whose wait never began,
 // is given up as a wait stopped at its first moment is: it is finished before
 // the next query is written, and never taken for that query's reply.
-void giveUpUnawaited(int tickLimit, bool block)
+void giveUpUnawaited(int tickLimit, const ReplyShape &shape)
 {
     LinkState &l = app().link;
-    if (block) {
-        l.RxWaiting = -1;
-        l.BinaryReply = -1;
-    }
+    l.RxWaiting = -1;
+    l.BinaryReply = shape.kind == ReplyShape::Line ? 0 : -1;
     ComResetTicks();
-    waitForReply(tickLimit, appClock().nowMs());
+    waitForReply(tickLimit, appClock().nowMs(), shape);
+}
+
+// Takes bytes the port received. While a reply given up is finished they are
+// its own and dropped, and so is whatever came after its end. Otherwise they
+// go to the reply owed and to the reply being assembled, as text or as a
+// block; a text line that is not of the form awaited is dropped, and the
+// reply is awaited on with the bytes after it.
+void takeReceived(const QByteArray &data)
+{
+    LinkState &l = app().link;
+    if (gGivenUp) {
+        if (gOwed.owed() && gOwed.take(data) > 0)
+            ComResetTicks(); // its silence counts from its last byte
+        return;
+    }
+    if (l.BinaryReply || !gReplyForm) {
+        gOwed.take(data);
+        if (l.BinaryReply)
+            ComReceiveBinary(data);
+        else
+            ComReceiveText(data);
+        return;
+    }
+    QByteArrayView rest(data);
+    while (!rest.isEmpty()) {
+        const qsizetype lf = rest.indexOf('\n');
+        const QByteArrayView piece = lf < 0 ? rest : rest.first(lf + 1);
+        rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
+        gOwed.take(piece);
+        ComReceiveText(piece.toByteArray());
+        if (l.RxWaiting || gReplyForm(l.RxText))
+            return; // what follows the reply is no reply's
+        // Not the reply awaited (a late reply to an earlier query): dropped,
+        // and the reply is still owed and awaited.
+        l.RxText.clear();
+        l.RxStarted = 0;
+        l.RxWaiting = -1;
+        gOwed.asked(ReplyShape::line());
+    }
+}
+
+// Drops what the port has received and no reply has taken (the bytes after
+// a reply's end, a late reply whose wait was over): the reply of the next
+// line is only what comes after it. Bytes of a reply still being finished
+// are taken for it.
+void dropReceived()
+{
+    CommPort *c = commControl();
+    if (!c || !c->portOpen())
+        return;
+    const QByteArray data = c->input();
+    if (!data.isEmpty() && gGivenUp)
+        takeReceived(data);
 }
 
 // Finishes the wait of the reply given up. Before a query it runs to the
@@ -177,17 +264,20 @@ void giveUpUnawaited(int tickLimit, bool block)
 bool finishGivenUpReply(bool query)
 {
     const qint64 until = finishOwedReplyUntil(gGivenUpDeadlineMs, query, appClock().nowMs());
+    const auto pending = [](qint64 limit) {
+        return gOwed.owed() && ComRxTicks() < gGivenUpTickLimit && !portGone() && appClock().nowMs() < limit;
+    };
     // The user sees why nothing happens meanwhile (a Connect at once after a
     // failure waits up to the rest of that reply's deadline).
-    if (replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned())
+    if (pending(until) && !exchangeAbandoned())
         showLateReplyAwaited(true);
-    while (replyPending(gGivenUpTickLimit, until) && !exchangeAbandoned())
+    while (pending(until) && !exchangeAbandoned())
         waitTurn(gGivenUpTickLimit, until);
-    if (!replyPending(gGivenUpTickLimit, gGivenUpDeadlineMs) || (query && !exchangeAbandoned())) {
-        gFinishGivenUp = false;
-        app().link.RxWaiting = 0;
+    if (!pending(gGivenUpDeadlineMs) || (query && !exchangeAbandoned())) {
+        gGivenUp = false;
+        gOwed.forget();
     }
-    if (!gFinishGivenUp || exchangeAbandoned())
+    if (!gGivenUp || exchangeAbandoned())
         showLateReplyAwaited(false);
     return !exchangeAbandoned();
 }
@@ -202,7 +292,8 @@ void setCommControl(CommPort *control)
         QObject::disconnect(gLost);
     gControl = control;
     gLossReported = false;
-    gFinishGivenUp = false;
+    gOwed.forget();
+    gGivenUp = false;
     if (control) {
         gReceive = QObject::connect(control, &CommPort::OnComm, control, [](int ev) { ComOnComm(ev); });
         gLost = QObject::connect(control, &CommPort::DeviceLost, control, [] { ComDeviceLost(); });
@@ -253,37 +344,44 @@ int ComPacingMs(const QString &baudText, int len)
 
 bool ComWriteLine(const QString &cmd, bool textReply)
 {
-    gQueryOut = false;
     if (!linkGateOpen())
         return false;
     LinkState &l = app().link;
-    if (gFinishGivenUp) {
+    const QByteArray line = cmd.toUtf8() + '\n';
+    const std::optional<ReplyShape> asked = replyAskedBy(line, LinkRoad::SerialControl);
+    if (gGivenUp) {
         const ExchangeScope exchange;
-        if (!finishGivenUpReply(cmd.contains(QLatin1Char('?'))))
+        if (!finishGivenUpReply(asked.has_value()))
             return false;
     }
-    // A reply still being finished keeps its receive state until then.
-    if (!gFinishGivenUp) {
-        l.RxText.clear();
-        l.RxStarted = 0;
-        // The text reply of a query is awaited from the moment it goes out.
-        if (textReply) {
-            l.BinaryReply = 0;
-            l.RxWaiting = -1;
-        }
+    // Whatever came and no reply took is no reply to this line.
+    dropReceived();
+    l.RxText.clear();
+    l.RxStarted = 0;
+    // The text reply of a query is awaited from the moment it goes out.
+    if (textReply) {
+        l.BinaryReply = 0;
+        l.RxWaiting = -1;
     }
+    // A reply still being finished stays owed; any other is over.
+    if (!gGivenUp)
+        gOwed = OwedReply();
     CommPort *c = commControl();
-    if (!c || !c->setOutput(cmd.toUtf8() + '\n')) {
+    if (!c || !c->setOutput(line)) {
+        noteLinkFault();
         const bool lost = c && c->deviceLost();
+        // The lamp turns first, so that it tells while the user reads.
+        if (l.LinkConnected)
+            ComLinkLost();
         if (!(lost && gLossReported))
             showLinkMessage(c ? c->errorString() : QCoreApplication::translate("Kelvoscope", "No serial port control"), Msg::MsgRs232SendTitle);
         if (lost)
             gLossReported = true;
-        if (l.LinkConnected)
-            ComLinkLost();
         return false;
     }
-    gQueryOut = cmd.contains(QLatin1Char('?'));
+    // The line went out: its reply is owed.
+    if (asked)
+        gOwed.asked(*asked);
     appClock().pause(ComPacingMs(l.BaudRateText, int(cmd.size())));
     return true;
 }
@@ -305,20 +403,21 @@ int ComWaitLeftMs(int tickLimit)
     return int(std::clamp<qint64>(left, 1, INT_MAX));
 }
 
-bool ComReadReply(QString *reply)
+bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form)
 {
     reply->clear();
-    const bool queryOut = std::exchange(gQueryOut, false);
     if (!linkGateOpen() || exchangeAbandoned()) {
-        if (queryOut && linkGateOpen() && !exchangeFailed())
-            giveUpUnawaited(TextReplyTicks, false);
+        if (replyUnawaited() && linkGateOpen() && !exchangeFailed())
+            giveUpUnawaited(TextReplyTicks, ReplyShape::line());
         noteReplyMissing();
         return false;
     }
     const ExchangeScope exchange;
     LinkState &l = app().link;
     ComResetTicks();
-    if (!awaitReply(TextReplyTicks, appClock().nowMs()))
+    gReplyForm = form;
+    const auto formDone = qScopeGuard([] { gReplyForm = {}; });
+    if (!awaitReply(TextReplyTicks, appClock().nowMs(), ReplyShape::line()))
         return false;
     *reply = l.RxText;
     return true;
@@ -327,13 +426,17 @@ bool ComReadReply(QString *reply)
 bool ComWaitBlock(int tickLimit)
 {
     const LinkExchange exchange;
-    const bool queryOut = std::exchange(gQueryOut, false);
+    const ReplyShape shape = awaitedBlock();
+    // A reply read as a block that its query did not ask for as one is owed
+    // as the block it is read as, as long as nothing of it has come.
+    if (replyUnawaited() && gOwed.form().kind != ReplyShape::PrefixedBlock && gOwed.taken() == 0)
+        gOwed.asked(shape);
     // An abandoned or failed exchange wrote no query, nor does a closed link:
     // there is nothing to wait for; a query written before a Stop has its
     // block given up.
     if (!linkGateOpen() || exchangeAbandoned() || exchangeFailed()) {
-        if (queryOut && linkGateOpen() && !exchangeFailed())
-            giveUpUnawaited(tickLimit, true);
+        if (replyUnawaited() && linkGateOpen() && !exchangeFailed())
+            giveUpUnawaited(tickLimit, shape);
         noteReplyMissing();
         return false;
     }
@@ -341,7 +444,7 @@ bool ComWaitBlock(int tickLimit)
     l.RxWaiting = -1;
     l.BinaryReply = -1;
     ComResetTicks();
-    return awaitReply(tickLimit, appClock().nowMs());
+    return awaitReply(tickLimit, appClock().nowMs(), shape);
 }
 
 void ComReceiveText(const QByteArray &data)
@@ -421,10 +524,7 @@ void ComOnComm(int commEvent)
     const QByteArray data = c->input();
     if (data.isEmpty())
         return;
-    if (app().link.BinaryReply)
-        ComReceiveBinary(data);
-    else
-        ComReceiveText(data);
+    takeReceived(data);
 }
 
 void ComLinkLost()
@@ -437,6 +537,8 @@ void ComDeviceLost()
 {
     LinkState &l = app().link;
     CommPort *c = commControl();
+    if (c)
+        noteLinkFault();
     if (!c || gLossReported || (!l.LinkConnected && !l.LinkConnecting))
         return; // a port nobody talks to, or reported already
     gLossReported = true;

@@ -19,6 +19,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 class CommPort;
 
@@ -26,10 +29,15 @@ class CommPort;
 inline constexpr int TextReplyTicks = 40;
 inline constexpr int BlockReplyTicks = 100;
 // Silence ends a reply: its time-out counts from the start of its wait and
-// again from each chunk. Bytes that keep coming end it at the latest twice
-// its line time at the baud rate after its time-out (its size: a block's
-// announced count, otherwise the most a reply can hold), and never sooner
-// than this many times its time-out after it began.
+// again from each chunk. Bytes that keep coming end it at its overall bound,
+// its time-out and twice its longest size's line time at the baud rate (the
+// table of reply sizes, platform/replysizes.h: the longest text reply, or the
+// block its query asked for, prefix included); a reply longer than its
+// longest size (a text line with no LF in the most bytes a text reply holds,
+// a length prefix announcing more than that block's count) fails at once.
+// A reply of which nothing had come when its wait was given up may still
+// come late: it is finished until this many times its time-out after its wait
+// began.
 inline constexpr int WaitDeadlineFactor = 3;
 
 // Installs the serial-port control the link drives (not owned; nullptr: none)
@@ -45,17 +53,21 @@ void OpenComPort();
 
 // Writes cmd and an LF in one output, then sleeps the pacing delay. A line
 // first finishes, silently, the wait of a reply that was given up, so that its
-// late bytes are never taken for a later reply; until then the receive state
-// is kept. A query (a line holding "?") waits for the reply's end, or for as
-// long as that reply would still have been awaited: its time-out since its
-// last byte (a reply of which bytes had come), or its overall deadline (a
-// reply of which nothing had come when it was stopped or its time-out passed:
-// the whole of it may still be on its way). Any other line waits half a second at the most. A Stop
-// given meanwhile ends that wait at once, and the line is not written.
+// late bytes are never taken for a later reply. A query (a line holding "?")
+// waits for the reply's end, or for as long as that reply would still have
+// been awaited: its time-out since its last byte within its overall bound (a
+// reply of which bytes had come), or a late reply's bound (WaitDeadlineFactor:
+// a reply of which nothing had come when it was stopped or its time-out
+// passed, the whole of it may still be on its way). Any other line waits half
+// a second at the most. A Stop given meanwhile ends that wait at once, and
+// the line is not written. Then whatever the port received that no reply
+// took is dropped, and once the line has gone out its reply is owed (by what
+// it asks for: a text line, or a block of the table's count).
 // (max(3, 30000 / baud) ms per character, times length + 1, halves to even).
 // Only while the gate is open. Empties RxText and clears RxStarted first. A
-// refused output: the control's error text with title 31 (once for a lost
-// device, see ComDeviceLost), the link lost when it was connected, no pacing.
+// refused output: the link lost when it was connected (the lamp turns before
+// the message), the control's error text with title 31 (once for a lost
+// device, see ComDeviceLost), no pacing.
 // textReply: the line is a query whose text reply is read next (BinaryReply
 // false and RxWaiting true from the moment it goes out). True when the line
 // went out.
@@ -66,14 +78,17 @@ int ComPacingMs(const QString &baudText, int len);
 
 // Waits, handling events, until the text reply is complete or 40 ticks pass
 // without a byte (or until the exchange is abandoned; for bytes that keep
-// coming, see WaitDeadlineFactor). True
+// coming and a reply too long, see WaitDeadlineFactor). True
 // when the reply came: *reply is RxText (empty for a reply that was its line
 // end alone). Otherwise *reply is empty and the exchange has failed; a reply
-// that did not come in time, while the link was connected, is a failed
-// exchange with the instrument: message 23 with title 21, and the link lost
-// (as a failed VISA read). A reply the user stopped shows nothing and keeps
-// the link. Only while the gate is open; otherwise false at once.
-bool ComReadReply(QString *reply);
+// that did not come in time or came too long, while the link was connected,
+// is a failed exchange with the instrument: message 23 with title 21, and the
+// link lost (as a failed VISA read). A reply the user stopped shows nothing
+// and keeps the link. Only while the gate is open; otherwise false at once.
+// form, when given, says what the reply looks like: a line that is not of
+// it (a late reply to an earlier query) is dropped, and the reply is awaited
+// on, within the same time-out and bound.
+bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form = {});
 
 // The block wait of the transfer engine, after the block query was written
 // with SendCommand: sets RxWaiting and BinaryReply, starts the ticks, waits
@@ -95,7 +110,8 @@ void ComReceiveBinary(const QByteArray &data);
 
 // The receive-event handler: on a receive event takes all pending input from
 // the control and passes it to ComReceiveBinary (BinaryReply) or
-// ComReceiveText.
+// ComReceiveText, and to the account of the reply owed; while a reply given
+// up is finished, its bytes and what follows them are dropped.
 void ComOnComm(int commEvent);
 
 // RxTicks: ticks since the last reset; ComResetTicks sets it to 0.

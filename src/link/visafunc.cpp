@@ -6,6 +6,7 @@
 #include "link/linkindicator.h"
 #include "link/rs232func.h"
 #include "link/resourcechooser.h"
+#include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/visa/visa.h"
 #include "values/numbertext.h"
@@ -33,25 +34,25 @@ void readFailed(ViStatus st)
     noteReplyMissing();
     if (st == VI_ERROR_ABORT)
         return;
-    showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
+    if (st != VI_ERROR_TMO)
+        noteLinkFault();
+    // The lamp turns first, so that it tells while the user reads.
     VisaLinkLost();
+    showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
 }
-
-// The last line written was a query whose reply no read has taken yet.
-bool gQueryOut = false;
 
 // A read may go to the instrument: the gate is open and the exchange was
 // neither abandoned nor failed. Otherwise nothing can come: the exchange has
-// failed. A query that went out before a Stop still has its reply taken, as a
-// read given up (of count bytes at most): it is never a later query's. The
-// reader says first what it reads (an AwaitedReply): the link then knows what
-// is owed when the read is given up.
+// failed. After a Stop the read still goes to the session, which gives up
+// the reply it owes, if any (a query that went out before the Stop: it is
+// never a later query's; a line the Stop kept back is owed nothing), and
+// returns at once: the session's own account of the reply owed, told from
+// the lines it wrote, says what is owed.
 bool mayRead(ViUInt32 count)
 {
-    const bool queryOut = std::exchange(gQueryOut, false);
     if (linkGateOpen() && !exchangeAbandoned() && !exchangeFailed())
         return true;
-    if (queryOut && linkGateOpen() && exchangeAbandoned() && !exchangeFailed()) {
+    if (linkGateOpen() && exchangeAbandoned() && !exchangeFailed()) {
         std::vector<ViByte> scratch(count);
         ViUInt32 n = 0;
         viRead(app().link.VisaSession, scratch.data(), count, &n);
@@ -149,41 +150,69 @@ void OpenVisaDevice()
 
 bool VisaWriteLine(const QString &text)
 {
-    gQueryOut = false;
     if (!linkGateOpen())
         return false;
     const QByteArray line = text.toUtf8() + '\n';
     ViUInt32 written = 0;
     const ViStatus st = viWrite(app().link.VisaSession, reinterpret_cast<ViConstBuf>(line.constData()),
                                 ViUInt32(line.size()), &written);
-    // A write the user gave up may still go out (the driver has it).
-    gQueryOut = (st == VI_SUCCESS || st == VI_ERROR_ABORT) && text.contains(QLatin1Char('?'));
+    // A write the user gave up may still go out (the driver has it); the
+    // session knows whether it did, and so what is owed.
     if (st != VI_SUCCESS && st != VI_ERROR_ABORT) {
         // The line did not go out: no reply is owed to it, and the exchange
-        // has failed (during a connect too, where the gate stays open).
+        // has failed (during a connect too, where the gate stays open). The
+        // lamp turns first, so that it tells while the user reads.
         noteReplyMissing();
-        showLinkMessage(Msg::MsgCannotConnect, Msg::MsgDeviceSendTitle);
+        noteLinkFault();
         VisaLinkLost();
+        showLinkMessage(Msg::MsgCannotConnect, Msg::MsgDeviceSendTitle);
         return false;
     }
     return true;
 }
 
-bool VisaReadLine(QString *reply)
+bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
 {
     reply->clear();
-    const AwaitedReply awaited(ReplyShape::line());
     if (!mayRead(VisaLineMax))
         return false;
-    ViByte buf[VisaLineMax];
-    ViUInt32 n = 0;
-    const ViStatus st = viRead(app().link.VisaSession, buf, VisaLineMax, &n);
-    if (st != VI_SUCCESS) {
-        readFailed(st);
-        return false;
+    const ViSession vi = app().link.VisaSession;
+    const qint64 until = appClock().nowMs() + qint64(VisaTimeoutMs);
+    for (bool first = true;; first = false) {
+        ViByte buf[VisaLineMax];
+        ViUInt32 n = 0;
+        ViStatus st;
+        if (first) {
+            st = viRead(vi, buf, VisaLineMax, &n);
+        } else {
+            // A line that was not of its form was dropped: the reply is read
+            // on within what is left of its time-out.
+            const qint64 left = until - appClock().nowMs();
+            if (left <= 0) {
+                noteReplyMissing();
+                return false;
+            }
+            viSetAttribute(vi, VI_ATTR_TMO_VALUE, ViAttrState(left));
+            st = viRead(vi, buf, VisaLineMax, &n);
+            viSetAttribute(vi, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+        }
+        if (st != VI_SUCCESS) {
+            // The instrument answered, with no reply of the form: a read
+            // after that which ends at the reply's time-out fails the
+            // exchange and says nothing; any other failure is the link's.
+            if (!first && st == VI_ERROR_TMO)
+                noteReplyMissing();
+            else
+                readFailed(st);
+            return false;
+        }
+        const QString text =
+            QString::fromLatin1(reinterpret_cast<const char *>(buf), qsizetype(std::min<ViUInt32>(n, VisaLineMax)));
+        if (!form || form(text)) {
+            *reply = text;
+            return true;
+        }
     }
-    *reply = QString::fromLatin1(reinterpret_cast<const char *>(buf), qsizetype(std::min<ViUInt32>(n, VisaLineMax)));
-    return true;
 }
 
 ViStatus VisaReadExact(ViSession vi, ViBuf buf, int count)
@@ -209,7 +238,6 @@ QString VisaReadWaveBlock(int &n, int count)
     // An abandoned or failed exchange wrote no query, or has its reply given
     // up: there is nothing to read.
     count = std::clamp(count, 0, WaveWorkBytes);
-    const AwaitedReply awaited(ReplyShape::block(count));
     if (!mayRead(ViUInt32(count)))
         return QString();
     LinkState &l = app().link;
@@ -245,7 +273,6 @@ QString VisaReadSystemData(bool *received)
 {
     if (received)
         *received = false;
-    const AwaitedReply awaited(ReplyShape::block(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes));
     if (!mayRead(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes))
         return QString();
     LinkState &l = app().link;
@@ -280,7 +307,6 @@ bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count)
 {
     if (count)
         *count = 0;
-    const AwaitedReply awaited(ReplyShape::block(ScreenReadBytes));
     if (!mayRead(ScreenReadBytes))
         return false;
     if (buffer.size() < ScreenReadBytes)

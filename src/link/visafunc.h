@@ -7,7 +7,8 @@
 //
 // Line and block routines act only while the gate is open (cmdfunc.h). A
 // failed write shows message 18 with title 20, a failed read message 23 with
-// title 21; both then mark the link lost (VisaLinkLost). A read that brings
+// title 21; both mark the link lost (VisaLinkLost) first, so that the lamp
+// tells it while the message is read. A read that brings
 // nothing (failed, the gate shut, the exchange abandoned or already failed)
 // marks the exchange failed (noteReplyMissing()).
 
@@ -15,6 +16,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 struct SetupBlock;
 
@@ -51,8 +55,12 @@ void SetVisaInterfaceKind(const QString &resource);
 bool VisaWriteLine(const QString &text);
 // One read of at most 256 bytes into *reply: the bytes as text (LF kept), or
 // the empty text on any status other than success. True when the read
-// succeeded (a reply came, however short).
-bool VisaReadLine(QString *reply);
+// succeeded (a reply came, however short). form, when given, says what the
+// reply looks like: a line that is not of it (a late reply to an earlier
+// query) is dropped and the next one read, within what is left of the
+// reply's 10000 ms; when none of its form came by then, the exchange fails
+// (as a reply that did not come), with no message of its own.
+bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form = {});
 
 // Reads a waveform block of count bytes into WorkPts(1..n): over USB one read
 // (n = bytes read), over other resources an exact-count read (n = count - 1:

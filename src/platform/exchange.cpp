@@ -10,7 +10,6 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
-ReplyShape gAwaitedReply;
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -86,19 +85,4 @@ bool exchangeFailed()
 void noteReplyMissing()
 {
     gExchangeFailed = true;
-}
-
-AwaitedReply::AwaitedReply(ReplyShape form) : outer_(gAwaitedReply)
-{
-    gAwaitedReply = form;
-}
-
-AwaitedReply::~AwaitedReply()
-{
-    gAwaitedReply = outer_;
-}
-
-ReplyShape awaitedReplyShape()
-{
-    return gAwaitedReply;
 }

@@ -86,36 +86,40 @@ void noteReplyMissing();
 
 // ---------------------------------------------------------------------------
 // The reply owed. Every link (the serial-port control, a VISA serial
-// resource, a USB-TMC session) follows the same rule:
+// resource, a USB-TMC session) follows the same rule, and keeps one account
+// of it while it is open (an OwedReply; a USB-TMC session, its operations):
 //
-// 1. A reply is owed from the moment its query has gone out, and only then. A
-//    line that never went out (the write was refused, or a Stop kept it back,
-//    a second Stop among them) is owed nothing: no later wait waits for it,
-//    and a read given up after it leaves the account as it was.
-// 2. What is owed is known when it is asked: a text line, which ends at its
-//    first LF, or a block of a known byte count, which ends after exactly that
-//    many bytes, whatever they hold (an LF in a block is data). The serial
-//    control's block says its count in its 4-byte length prefix; a VISA
-//    serial resource's block is the count its reader asks for (AwaitedReply
-//    below); a USB-TMC reply is one message.
-// 3. A wait that ends before the reply is whole (its time-out, a Stop) gives
-//    it up, and the link finishes exactly what is left of it before the next
-//    line goes out: those bytes are read and dropped, never taken for a later
-//    reply, and nothing after them is taken for them. A USB-TMC session
-//    finishes it with a read given up: the read the Stop ended goes on, and
-//    after a time-out (the driver leaves a late reply with the instrument) a
-//    read given up takes it; the lines after it are queued behind that read.
+// 1. A reply is owed from the moment its query has gone out, and only then:
+//    the account is told from the line the link actually wrote. A line that
+//    never went out (the write was refused, or a Stop kept it back, a second
+//    Stop among them) is owed nothing: no later wait waits for it, and a read
+//    given up after it leaves the account as it was.
+// 2. What is owed is known from the line that asks (the table of reply sizes,
+//    platform/replysizes.h): a text line, which ends at its first LF, or a
+//    block of a known byte count, which ends after exactly that many bytes,
+//    whatever they hold (an LF in a block is data). The serial control's
+//    block says its count in its 4-byte length prefix; a USB-TMC reply is one
+//    message.
+// 3. A wait that ends before the reply is whole (its time-out, its overall
+//    bound, a reply longer than its longest size, a Stop) gives it up, and
+//    the link finishes exactly what is left of it before the next line goes
+//    out: those bytes are read and dropped, never taken for a later reply,
+//    and nothing after them is taken for them. A USB-TMC session finishes it
+//    with a read given up: the read the Stop ended goes on, and after a
+//    time-out (the driver leaves a late reply with the instrument) a read
+//    given up takes it; the lines after it are queued behind that read.
 // 4. Within a bound: the finishing ends at the reply's end or once the reply
 //    has been awaited as long as it would have been, by each link's own
 //    reckoning of its time-out: the serial control, its time-out since its
-//    last byte, or its overall deadline for a reply of which nothing had come;
-//    a VISA serial resource, as long again as the read waited after a
-//    time-out, as long as the read would have waited after a Stop; a USB-TMC
-//    session, the deadline of the read given up (the same reckoning). A line that asks nothing waits for it
-//    FinishBeforeLineMs at the most; the rest is then still finished before
-//    the next line that asks (USB-TMC: the line is queued behind the read
-//    given up). The link says so while it waits (the LateReply notice of
-//    pump.h).
+//    last byte within its overall bound, or, for a reply of which nothing had
+//    come, a late reply's bound (rs232func.h); a VISA serial resource, as
+//    long again as the read waited after a time-out, as long as the read
+//    would have waited after a Stop, never past its overall bound once bytes
+//    came; a USB-TMC session, the deadline of the read given up (the same
+//    reckoning). A line that asks nothing waits for it FinishBeforeLineMs at
+//    the most; the rest is then still finished before the next line that
+//    asks (USB-TMC: the line is queued behind the read given up). The link
+//    says so while it waits (the LateReply notice of pump.h).
 // 5. A Stop while a reply is being finished ends that wait, and the line does
 //    not go out; the reply stays owed, with the bound it had.
 //
@@ -125,13 +129,16 @@ void noteReplyMissing();
 // The longest a line that asks nothing waits for a reply given up.
 inline constexpr int FinishBeforeLineMs = 500;
 
-// The form of a reply: a text line, or a block of count bytes.
+// The form of a reply: a text line, a block of count bytes, or a block after
+// a 4-byte little-endian length prefix (the serial control's), whose count,
+// at most count bytes, the prefix says.
 struct ReplyShape {
-    enum Kind { Line, Block };
+    enum Kind { Line, Block, PrefixedBlock };
     Kind kind = Line;
     qint64 count = 0;
     static ReplyShape line() { return ReplyShape{}; }
     static ReplyShape block(qint64 count) { return ReplyShape{Block, qMax<qint64>(count, 0)}; }
+    static ReplyShape prefixedBlock(qint64 longest) { return ReplyShape{PrefixedBlock, qMax<qint64>(longest, 0)}; }
     friend bool operator==(const ReplyShape &, const ReplyShape &) = default;
 };
 
@@ -143,17 +150,9 @@ public:
         owed_ = true;
         form_ = form;
         taken_ = 0;
+        header_ = 0;
+        announced_ = 0;
         if (form.kind == ReplyShape::Block && form.count == 0)
-            owed_ = false;
-    }
-    // The reader now knows the form of the reply (it reads a block where a
-    // line was assumed); bytes already taken count towards it.
-    void knownAs(ReplyShape form)
-    {
-        if (!owed_)
-            return;
-        form_ = form;
-        if (form.kind == ReplyShape::Block && taken_ >= form.count)
             owed_ = false;
     }
     // Nothing is owed (the reply came whole, or there is no longer a link
@@ -161,6 +160,11 @@ public:
     void forget() { owed_ = false; }
     bool owed() const { return owed_; }
     ReplyShape form() const { return form_; }
+    // Bytes of the reply taken so far (a prefixed block: its prefix too).
+    qint64 taken() const { return taken_; }
+    // A prefixed block whose prefix is in: the count it announced.
+    bool announcedKnown() const { return form_.kind == ReplyShape::PrefixedBlock && header_ == 4; }
+    qint64 announced() const { return announced_; }
 
     // Takes bytes that came: returns how many of them, from the start, belong
     // to the reply owed (all of them up to its end; none when nothing is owed).
@@ -175,11 +179,23 @@ public:
                 n = lf + 1;
                 owed_ = false;
             }
-        } else if (form_.count - taken_ <= n) {
-            n = qsizetype(form_.count - taken_);
+            taken_ += n;
+            return n;
+        }
+        qsizetype i = 0;
+        if (form_.kind == ReplyShape::PrefixedBlock) {
+            for (; header_ < 4 && i < n; ++i, ++header_)
+                announced_ += qint64(quint8(bytes[i])) << (8 * header_);
+            taken_ += i;
+            if (header_ < 4)
+                return n;
+        }
+        const qint64 whole = form_.kind == ReplyShape::PrefixedBlock ? 4 + announced_ : form_.count;
+        if (whole - taken_ <= n - i) {
+            n = i + qsizetype(whole - taken_);
             owed_ = false;
         }
-        taken_ += n;
+        taken_ += n - i;
         return n;
     }
 
@@ -187,6 +203,8 @@ private:
     bool owed_ = false;
     ReplyShape form_;
     qint64 taken_ = 0;
+    int header_ = 0;
+    qint64 announced_ = 0;
 };
 
 // The limit of the finishing of a reply owed until `until`, before a line
@@ -195,20 +213,3 @@ inline qint64 finishOwedReplyUntil(qint64 until, bool asks, qint64 now)
 {
     return asks ? until : qMin(until, now + FinishBeforeLineMs);
 }
-
-// The form of the reply the link reads next, as the command channel knows it
-// (a text reply, or a block of the count its reader asks for): a link that
-// cannot tell a line from a block by its reads (a VISA serial resource) asks
-// here. Set by the reader for as long as an AwaitedReply lives; a line
-// otherwise.
-class AwaitedReply {
-public:
-    explicit AwaitedReply(ReplyShape form);
-    ~AwaitedReply();
-    AwaitedReply(const AwaitedReply &) = delete;
-    AwaitedReply &operator=(const AwaitedReply &) = delete;
-
-private:
-    ReplyShape outer_;
-};
-ReplyShape awaitedReplyShape();

@@ -1093,7 +1093,10 @@ void frmMain::mnuToolsDisconnect_Click()
 {
     if (exchangeRunning()) {
         // The exchange in progress is abandoned; the link closes when it has
-        // ended (once, however often Disconnect was pressed meanwhile).
+        // ended (once, however often Disconnect was pressed meanwhile). The
+        // lamp tells at once that the link goes, before any message of what
+        // that cut short.
+        setLinkLamps(false);
         abandonExchange();
         if (!disconnectAfterExchange_) {
             disconnectAfterExchange_ = true;

@@ -152,6 +152,21 @@ bool patternForm(QStringView r)
     return edge == u"Positive" || edge == u"Negative";
 }
 
+// An identity: maker, model, serial number and firmware, split at commas; a
+// maker is a name, never a number (a late reply of the pattern or the
+// logic channels' location, which also hold commas, is no identity).
+bool identityForm(QStringView r)
+{
+    const qsizetype first = r.indexOf(u',');
+    if (first < 0 || r.count(u',') < 3)
+        return false;
+    for (QChar c : r.left(first)) {
+        if (c.isLetter())
+            return true;
+    }
+    return false;
+}
+
 bool locationForm(QStringView r)
 {
     const qsizetype comma = r.indexOf(u',');
@@ -228,6 +243,7 @@ bool ReplyValid(ReplyForm form, QStringView reply)
     case ReplyForm::LaLocation: return locationForm(r);
     case ReplyForm::LaPosition: return (r.size() == 1 || r[0] != u'0') && digitsUpTo(r, 15);
     case ReplyForm::Pattern: return patternForm(r);
+    case ReplyForm::Identity: return identityForm(r);
     }
     return false;
 }

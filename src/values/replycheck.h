@@ -64,6 +64,10 @@ enum class ReplyForm {
     LaPosition,        // one channel's position: a whole number 0 .. 15 in digits
     Pattern,           // "<value>,<mask>", optionally ",None" or ",<4 letters><k>,Positive|Negative":
                        // value and mask 0 .. 65535 in digits, k 0 .. 15
+    // The reply to "*IDN?".
+    Identity,          // "<maker>,<model>,<serial>,<firmware>": four fields (or more), split at
+                       // commas, the maker naming a maker (a letter in it); who the maker and
+                       // the model are is the connect's to judge
 };
 
 // True when reply (cut at its first CR or LF) is one form can answer.

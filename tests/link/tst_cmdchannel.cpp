@@ -278,23 +278,27 @@ private slots:
         Qm4100Sim::Faults faults;
         faults.noReply = true;
         f.sim.setFaults(faults);
-        // Pieces 3.5 s apart: no silence reaches 40 ticks.
+        // Pieces 3.5 s apart: no silence reaches 40 ticks. At 300 baud a text
+        // reply may take 21 s (its time-out and twice 256 bytes' line time).
+        app().link.BaudRateText = QStringLiteral("300");
         f.serial->queue("5.0", 3500);
         f.serial->queue("00e-01", 7000);
         f.serial->queue("\nX", 10500);
         QCOMPARE(QueryString(QStringLiteral(":CHANNEL1:SCALE?")), QStringLiteral("5.000e-01"));
         QVERIFY(f.fakeUi.messages().isEmpty());
         // A reply later than 4 s is not awaited: a failed exchange.
+        app().link.BaudRateText = QStringLiteral("9600");
         f.serial->queue("1.0\n", 4100);
         QCOMPARE(QueryString(QStringLiteral(":CHANNEL1:SCALE?")), QString());
         QCOMPARE(app().link.LinkConnected, qint16(0));
         QCOMPARE(f.fakeUi.messages().size(), 1);
     }
 
-    // Silence ends a serial reply, not its length: a reply whose pieces keep
-    // coming comes, however long it takes at the baud rate; a gap longer than
-    // the time-out fails it; bytes that never end are given up within twice
-    // their line time after the time-out.
+    // Silence ends a serial reply: a reply whose pieces keep coming comes
+    // within its overall bound (its time-out and twice its longest size's
+    // line time at the baud rate: a text reply 4.5 s at 9600 baud, 21 s at
+    // 300; the LA block 90 s at 300); a gap longer than the time-out fails
+    // it, and so does a reply that keeps coming past its bound.
     void serialReplyInPieces_data()
     {
         QTest::addColumn<bool>("block");
@@ -304,7 +308,9 @@ private slots:
         QTest::addColumn<int>("silenceAt"); // before this piece the gap is longer than the time-out; -1: none
         QTest::addColumn<bool>("endless");  // bytes without end, a piece every gap
         QTest::addColumn<bool>("comes");
-        QTest::newRow("text in 13 pieces 1.5 s apart") << false << "9600" << 13 << 1500 << -1 << false << true;
+        QTest::newRow("text in 3 pieces 1.4 s apart") << false << "9600" << 3 << 1400 << -1 << false << true;
+        QTest::newRow("text at 300 baud in 13 pieces 1.5 s apart") << false << "300" << 13 << 1500 << -1 << false << true;
+        QTest::newRow("text in 13 pieces 1.5 s apart: past its bound") << false << "9600" << 13 << 1500 << -1 << false << false;
         QTest::newRow("LA block at 300 baud in 36 pieces 1 s apart") << true << "300" << 36 << 1000 << -1 << false << true;
         QTest::newRow("text, 4.1 s of silence") << false << "9600" << 13 << 1500 << 5 << false << false;
         QTest::newRow("LA block, 10.1 s of silence") << true << "300" << 36 << 1000 << 20 << false << false;
@@ -368,10 +374,9 @@ private slots:
         QCOMPARE(f.fakeUi.messages().size(), comes ? 0 : 1);
         if (endless) {
             // Given up while its bytes still came: 4 s of time-out and twice
-            // the line time of the most a reply can hold at 9600 baud.
+            // the line time of the longest text reply at 9600 baud.
             const qint64 waited = f.clock.nowMs() - t0;
-            QVERIFY2(waited <= 4000 + 2 * (qint64(RxBufferSize) * 10000 + 9599) / 9600 + 200,
-                     qPrintable(QString::number(waited)));
+            QVERIFY2(waited <= 4000 + 2 * 267 + 200, qPrintable(QString::number(waited)));
             QVERIFY(f.serial->pendingPieces() > 0);
         }
     }

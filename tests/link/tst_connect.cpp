@@ -40,14 +40,17 @@ private slots:
         QTest::newRow("bandwidth 05: not in the table") << QByteArray("KARVO TECHNOLOGIES,QM4052MD,SN000001,00.04.01") << true << 1 << 5 << false;
         QTest::newRow("bandwidth 30: not in the table") << QByteArray("KARVO TECHNOLOGIES,QM4302CD,SN000001,00.04.01") << true << 1 << 5 << true;
         QTest::newRow("26th character another letter") << QByteArray("KARVO TECHNOLOGIES,QM4102XD,SN000001,00.04.01") << true << 1 << 3 << false;
-        QTest::newRow("reply shorter than 26 characters") << QByteArray("KARVO TECHNOLOGIES,QM4D,S") << true << 1 << 5 << false;
+        QTest::newRow("reply shorter than 26 characters") << QByteArray("KARVO TECHNOLOGIES,QM4D,,") << true << 1 << 5 << false;
         QTest::newRow("empty reply") << QByteArray("") << false << -1 << -1 << false;
         QTest::newRow("no comma") << QByteArray("KARVO TECHNOLOGIES QM4102CD") << false << -1 << -1 << false;
         QTest::newRow("maker alone, no comma") << QByteArray("KARVO TECHNOLOGIES") << false << -1 << -1 << false;
         QTest::newRow("another maker") << QByteArray("ACME INSTRUMENTS,QM4102CD,SN000001,00.04.01") << false << -1 << -1 << true;
         QTest::newRow("blank after the maker") << QByteArray("KARVO TECHNOLOGIES ,QM4102CD,SN000001,00.04.01") << false << -1 << -1 << false;
         QTest::newRow("maker with a prefix") << QByteArray("THE KARVO TECHNOLOGIES,QM4102CD,SN1,1") << false << -1 << -1 << false;
-        QTest::newRow("no second comma") << QByteArray("KARVO TECHNOLOGIES,QM4102CD") << false << 0 << 5 << true;
+        // Fewer than the four fields of an identity: no identity at all, so
+        // nothing is learnt of the instrument.
+        QTest::newRow("no second comma") << QByteArray("KARVO TECHNOLOGIES,QM4102CD") << false << -1 << -1 << true;
+        QTest::newRow("three fields") << QByteArray("KARVO TECHNOLOGIES,QM4102CD,SN000001") << false << -1 << -1 << true;
     }
     void identification()
     {
@@ -64,8 +67,17 @@ private slots:
         l.LaModel = 7; // marks: facts a refused maker must leave alone
         l.BandwidthClass = 9;
         l.ScreenTop = 0;
+        // What the instrument had received, and what the lamp showed, when
+        // the user was told.
+        QList<QByteArray> linesWhenTold;
+        bool lampOnWhenTold = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &) {
+            linesWhenTold = f.lines();
+            lampOnWhenTold = linkIndicator().connectedLampOn() || !linkIndicator().disconnectedLampOn();
+        };
 
         ConnectInstrument();
+        f.fakeUi.onMessage = {};
         QCOMPARE(l.LinkConnected != 0, connected);
         QCOMPARE(l.LinkConnecting, qint16(0));
         QCOMPARE(l.LinkOpened, qint16(-1)); // the session stays open either way
@@ -85,7 +97,12 @@ private slots:
             QCOMPARE(m.icon, MsgIcon::Exclamation);
             QCOMPARE(m.title, QStringLiteral("Connect to Oscilloscope"));
             QCOMPARE(m.text, QStringLiteral("Device not found!"));
-            QCOMPARE(f.lines(), IdentifyLines);
+            // The keys it locked are unlocked, and the lamp is off, before
+            // the user is told.
+            QCOMPARE(f.lines(), IdentifyLines + QList<QByteArray>{":KEY:LOCK DISABLE"});
+            QCOMPARE(linesWhenTold, f.lines());
+            QVERIFY(!lampOnWhenTold);
+            QCOMPARE(f.sim.setting(":KEY:LOCK"), QByteArray("DISABLE"));
             QCOMPARE(app().Settings.MathDisplay, QStringLiteral("OFF"));
         }
         // IsColorDisplay asks again; a refused instrument is behind the closed
@@ -220,7 +237,8 @@ private slots:
         QCOMPARE(app().link.LinkConnected, qint16(0));
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Device not found!"));
-        QCOMPARE(f.lines(), IdentifyLines);
+        // The keys it locked are unlocked: the port still takes lines.
+        QCOMPARE(f.lines(), IdentifyLines + QList<QByteArray>{":KEY:LOCK DISABLE"});
     }
 
     void beforeAnyConnect()

@@ -2,8 +2,17 @@
 // control, a VISA serial resource (over a pseudo-terminal) and a USB-TMC
 // session (over the stand-in device). Each runs the same table: a text reply
 // and a block (with LF bytes inside) given up by their time-out or by a Stop,
-// a second Stop while the given-up reply is awaited, and a query kept from
-// going out. After the give-up, the next query gets its own reply, promptly.
+// a second Stop while the given-up reply is awaited, a query kept from going
+// out, and a block query kept back by a second Stop while the reply given up
+// comes meanwhile (a line that did not go out is owed nothing: its read takes
+// none of the bytes owed to the reply given up). After the give-up, the next
+// query gets its own reply, promptly.
+//
+// On both serial links, the bound of a reply's wait from the table of reply
+// sizes: a text reply whose bytes keep coming is given up at its time-out and
+// twice 256 bytes' time on the line, at 9600 and at 300 baud; one that ends
+// within it is kept; one longer than 256 bytes fails at once, and its rest is
+// finished before the next query.
 //
 // The instrument is the test's own, on each road's framing: the reply given
 // up comes late, in three chunks (one message on USB-TMC), so that a link that
@@ -16,6 +25,7 @@
 #include "platform/ui/scriptedui.h"
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/visa.h"
+#include "texts/loadlanguage.h"
 
 #include "support/pty.h"
 
@@ -30,6 +40,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -270,7 +281,7 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("reply"); // "text" or "block"
-        QTest::addColumn<QString>("givenUp"); // "time-out", "stop", "second stop", "never out"
+        QTest::addColumn<QString>("givenUp"); // "time-out", "stop", "second stop", "never out", "kept back"
         for (const char *link : {"serial control", "visa serial", "usbtmc"}) {
             const auto row = [link](const char *reply, const char *how) {
                 QTest::addRow("%s: %s given up by %s", link, reply, how)
@@ -282,6 +293,7 @@ private slots:
             row("block", "stop");
             row("text", "second stop");
             row("block", "never out");
+            row("text", "kept back");
         }
     }
     void theNextQueryGetsItsOwnReply()
@@ -309,6 +321,10 @@ private slots:
         const qint64 firstAfter = byTimeOut ? timeOut + 1000 : 100;
         const qint64 lastAfter = firstAfter + 2 * ReplyGapMs;
         const bool answersA = byTimeOut || givenUp == QLatin1String("stop");
+        // The block query kept back by a second Stop, while the text reply
+        // the first Stop gave up is still owed; that reply comes with the
+        // second Stop, in one piece, before the block's read.
+        const bool keptBack = givenUp == QLatin1String("kept back");
 
         struct Heard {
             QByteArray line;
@@ -323,6 +339,7 @@ private slots:
         QByteArray partial;
         qint64 stopAt = -1;
         qint64 lateEndsAt = -1;
+        bool secondStop = false;
         setPump([&] {
             handlePendingEvents();
             partial += road.written();
@@ -331,7 +348,7 @@ private slots:
                 partial.remove(0, lf + 1);
                 const qint64 now = clock_.nowMs();
                 heard << Heard{line, now};
-                if ((line == "A?" || line == ":WAVEFORM:DATA?") && answersA) {
+                if ((line == "A?" || line == ":WAVEFORM:DATA? CHANNEL1") && answersA) {
                     // In three chunks, ReplyGapMs apart (one message on
                     // USB-TMC, when the last chunk would come).
                     const qsizetype third = road.messages() ? 0 : late.size() / 3;
@@ -350,6 +367,10 @@ private slots:
             if (stopAt >= 0 && clock_.nowMs() >= stopAt) {
                 stopAt = -1;
                 abandonExchange();
+                if (keptBack && secondStop) {
+                    lateEndsAt = clock_.nowMs();
+                    road.send(late);
+                }
             }
             clock_.advance(10);
         });
@@ -363,7 +384,7 @@ private slots:
             const LinkExchange exchange;
             if (!asBlock)
                 return !QueryString(QStringLiteral("A?")).isEmpty();
-            SendCommand(QStringLiteral(":WAVEFORM:DATA?"));
+            SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
             return road.readBlock(BlockCount);
         };
         const auto chop = [](QString s) {
@@ -406,8 +427,22 @@ private slots:
             QCOMPARE(QueryString(QStringLiteral("B?")), QString());
             QCOMPARE(linesHeard(), QList<QByteArray>({"A?"}));
         }
+        if (keptBack) {
+            // A Stop while the block query waits for the reply given up (a
+            // USB-TMC write waits for it half a second at the most): the
+            // query never goes out, and its read, after the command's pause
+            // in which the reply given up comes, takes none of it.
+            secondStop = true;
+            stopAt = clock_.nowMs() + 200;
+            {
+                const LinkExchange exchange;
+                SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
+                QVERIFY(!road.readBlock(BlockCount));
+            }
+            QCOMPARE(linesHeard(), QList<QByteArray>({"A?"}));
+        }
 
-        const QByteArray next = givenUp == QLatin1String("second stop") ? "C" : "B";
+        const QByteArray next = givenUp == QLatin1String("second stop") || keptBack ? "C" : "B";
         const qint64 nextAsked = clock_.nowMs();
         QCOMPARE(chop(QueryString(QString::fromLatin1(next + "?"))), QString::fromLatin1(next + "-REPLY"));
         QVERIFY(ui_.messages().isEmpty());
@@ -426,6 +461,123 @@ private slots:
         } else {
             QVERIFY2(nextOut - nextAsked <= 1000, qPrintable(QString::number(nextOut - nextAsked)));
         }
+    }
+
+    void aReplyIsBoundedByTheTable_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<QString>("reply"); // "endless", "within", "too long"
+        QTest::addColumn<qint64>("boundMs");
+        for (const char *link : {"serial control", "visa serial"}) {
+            const qint64 timeOut = QByteArray(link) == "serial control" ? TextReplyTicks * 100 : qint64(VisaTimeoutMs);
+            // The line time of 256 bytes, ten bits each: 267 ms at 9600 baud,
+            // 8534 ms at 300.
+            for (const auto &[baud, lineMs] : {std::pair{9600, 267}, std::pair{300, 8534}}) {
+                for (const char *reply : {"endless", "within", "too long"})
+                    QTest::addRow("%s at %d baud: %s", link, baud, reply)
+                        << QString::fromLatin1(link) << baud << QString::fromLatin1(reply) << timeOut + 2 * lineMs;
+            }
+        }
+    }
+    void aReplyIsBoundedByTheTable()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, baud);
+        QFETCH(QString, reply);
+        QFETCH(qint64, boundMs);
+        app().texts.LanguageIndex = 1;
+        ApplyLanguage(1);
+        LinkState &l = app().link;
+        l.BaudRateText = QString::number(baud);
+        if (link == QLatin1String("serial control")) {
+            road_ = std::make_unique<SerialRoad>();
+        } else {
+            road_ = std::make_unique<AsrlRoad>();
+            QCOMPARE(viSetAttribute(l.VisaSession, VI_ATTR_ASRL_BAUD, ViAttrState(baud)), VI_SUCCESS);
+        }
+        Road &road = *road_;
+        l.LinkConnected = -1;
+
+        // The reply to "A?": bytes 3 s apart, each within the time-out of the
+        // one before. Without end (it would end after a minute, so that a wait
+        // with no bound still ends), or ending 0.4 s before the bound with
+        // its LF; or a line of 300 bytes, its LF half a second after them.
+        // "B?" is answered a second after it is heard.
+        struct Due {
+            qint64 atMs;
+            QByteArray bytes;
+        };
+        QList<Due> due;
+        QByteArray partial;
+        qint64 askedAt = -1;
+        qint64 bOut = -1;
+        QByteArray expected;
+        setPump([&] {
+            handlePendingEvents();
+            partial += road.written();
+            for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
+                const QByteArray line = partial.left(lf);
+                partial.remove(0, lf + 1);
+                const qint64 now = clock_.nowMs();
+                if (line == "A?") {
+                    askedAt = now;
+                    if (reply == QLatin1String("too long")) {
+                        due << Due{now + 500, QByteArray(150, 'y')} << Due{now + 1000, QByteArray(150, 'y')}
+                            << Due{now + 1500, "\n"};
+                    } else {
+                        const qint64 end = reply == QLatin1String("endless") ? 60000 : boundMs - 400;
+                        qint64 at = 3000;
+                        for (; at < end; at += 3000) {
+                            due << Due{now + at, "x"};
+                            expected += 'x';
+                        }
+                        due << Due{now + end, "\n"};
+                    }
+                } else if (line == "B?") {
+                    bOut = now;
+                    due << Due{now + 1000, "B-REPLY\n"};
+                }
+            }
+            while (!due.isEmpty() && due.first().atMs <= clock_.nowMs())
+                road.send(due.takeFirst().bytes);
+            clock_.advance(10);
+        });
+        const auto chop = [](QString s) {
+            while (s.endsWith(QLatin1Char('\n')))
+                s.chop(1);
+            return s;
+        };
+
+        const QString got = chop(QueryString(QStringLiteral("A?")));
+        // From the line's arrival (the serial control's stand-in hears it
+        // once its pacing is over, when the wait begins).
+        const qint64 waited = clock_.nowMs() - askedAt;
+        if (reply == QLatin1String("within")) {
+            QCOMPARE(got, QString::fromLatin1(expected));
+            QVERIFY(ui_.messages().isEmpty());
+            QVERIFY(l.LinkConnected);
+            return;
+        }
+        // Given up: a failed exchange, the link lost and the user told.
+        QCOMPARE(got, QString());
+        QCOMPARE(ui_.messages().size(), 1);
+        QCOMPARE(ui_.messages().first().text, QStringLiteral("Can't Read data from Device!"));
+        QVERIFY(!l.LinkConnected);
+        if (reply == QLatin1String("endless")) {
+            // At the bound, while its bytes still came.
+            QVERIFY2(waited >= boundMs - 100 && waited <= boundMs + 300, qPrintable(QString::number(waited)));
+            return;
+        }
+        // At once, once the bytes outgrew the longest text reply; the rest of
+        // the line is finished before the next query goes out, which then
+        // gets its own reply.
+        QVERIFY2(waited < 1500, qPrintable(QString::number(waited)));
+        ui_.clear();
+        l.LinkConnected = -1;
+        QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
+        QVERIFY(bOut >= askedAt + 1500);
+        QVERIFY(ui_.messages().isEmpty());
     }
 
 private:

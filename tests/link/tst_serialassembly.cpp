@@ -263,16 +263,16 @@ private slots:
     // Bytes that keep trickling in, one every 3 s and never the end of the
     // reply (a wrong baud rate, a noisy line): each restarts the time-out,
     // but the wait still ends, as its time-out does (the user told once, the
-    // link lost): twice the line time of the reply's size at 9600 baud after
-    // its time-out (a text reply: the most a reply can hold; a block: its
-    // announced 16 bytes), and never sooner than three times its time-out.
+    // link lost): twice the line time of the reply's longest size at 9600
+    // baud after its time-out (a text reply: the longest text reply, 256
+    // bytes; a block: the setup block its query asked for, 116 bytes and the
+    // length prefix), whatever the block announces.
     void aTrickleEndsAtTheOverallDeadline_data()
     {
         QTest::addColumn<bool>("block");
         QTest::addColumn<qint64>("deadlineMs");
-        QTest::newRow("text reply") << false
-                                    << qint64(TextReplyTicks * 100 + 2 * ((qint64(RxBufferSize) * 10000 + 9599) / 9600));
-        QTest::newRow("block") << true << qint64(3 * BlockReplyTicks * 100);
+        QTest::newRow("text reply") << false << qint64(TextReplyTicks * 100 + 2 * 267);
+        QTest::newRow("block") << true << qint64(BlockReplyTicks * 100 + 2 * 125);
     }
     void aTrickleEndsAtTheOverallDeadline()
     {

@@ -174,6 +174,39 @@ private slots:
         QVERIFY(!port.errorString().isEmpty());
         setAppClock(nullptr);
     }
+
+    // The stand-in hands bytes over as the program's control does: what
+    // comes while the program pauses after a line (its pacing, the pause
+    // after a command) is held until the pause has ended. So an instrument
+    // that answers at once, over the clock's pauses that turn the pump as the
+    // real ones do, is read whole: text replies and blocks alike.
+    void instantRepliesComeAsTheControlHandsThemOver()
+    {
+        LinkFixture f;
+        f.useSerial();
+        f.clock.setPauseTurnsPump(true);
+        QVERIFY(f.connect());
+        bool heldInPause = true;
+        setPump([&] {
+            // Nothing is handed over while a pause runs.
+            if (pauseRunning() && f.serial->deliverNext())
+                heldInPause = false;
+            f.serial->pumpOnce(f.clock);
+        });
+        QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("RUN"));
+        SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+        QVERIFY(ComWaitBlock());
+        QCOMPARE(app().link.RxCount, 116.0);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(app().link.RxBuffer.data()), 116), f.sim.setupBlock());
+        SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
+        QVERIFY(ComWaitBlock());
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(app().link.RxBuffer.data()), 601),
+                 f.sim.waveformBlock("CHANNEL1"));
+        QVERIFY(heldInPause);
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        setPump([&] { f.serial->pumpOnce(f.clock); });
+    }
 };
 
 QTEST_MAIN(TestSimTransports)

@@ -201,10 +201,11 @@ private slots:
         QVERIFY(appClock().nowMs() - before >= 10000);
     }
 
-    // Silence ends a read, not its length: a reply whose pieces keep coming
-    // is read whole, however long it takes at the baud rate (a 1201-byte LA
-    // block at 300 baud takes 40 s on the line); a gap longer than the
-    // time-out ends it.
+    // Silence ends a read: a reply whose pieces keep coming is read whole
+    // within its overall bound, its time-out and twice its size's line time
+    // at the baud rate (a 1201-byte LA block at 300 baud takes 40 s on the
+    // line: 90 s; a text read of 256 bytes: 10.5 s at 9600 baud, 27 s at
+    // 300); a gap longer than the time-out ends it, and so does the bound.
     void replyInPieces_data()
     {
         QTest::addColumn<bool>("block");
@@ -213,7 +214,9 @@ private slots:
         QTest::addColumn<int>("gapMs");
         QTest::addColumn<int>("silenceAt"); // the piece before which 10.1 s pass; -1: none
         QTest::addColumn<bool>("comes");
-        QTest::newRow("text in 13 pieces 1.5 s apart") << false << 9600 << 13 << 1500 << -1 << true;
+        QTest::newRow("text in 13 pieces 0.75 s apart") << false << 9600 << 13 << 750 << -1 << true;
+        QTest::newRow("text at 300 baud in 13 pieces 1.5 s apart") << false << 300 << 13 << 1500 << -1 << true;
+        QTest::newRow("text in 13 pieces 1.5 s apart: past its bound") << false << 9600 << 13 << 1500 << -1 << false;
         QTest::newRow("LA block at 300 baud in 36 pieces 1 s apart") << true << 300 << 36 << 1000 << -1 << true;
         QTest::newRow("text, 10.1 s of silence") << false << 9600 << 13 << 1500 << 6 << false;
         QTest::newRow("LA block, 10.1 s of silence") << true << 300 << 36 << 1000 << 20 << false;
@@ -238,7 +241,8 @@ private slots:
         }
         const int step = int((reply.size() + pieces - 1) / pieces);
         QList<qint64> dueAt;
-        qint64 at = appClock().nowMs();
+        const qint64 at0 = appClock().nowMs();
+        qint64 at = at0;
         for (int i = 0; i * step < reply.size(); ++i)
             dueAt << (at += i == silenceAt ? 10100 : gapMs);
         int sent = 0;
@@ -256,9 +260,16 @@ private slots:
         if (comes) {
             QCOMPARE(st, block ? VI_SUCCESS_MAX_CNT : VI_SUCCESS);
             QCOMPARE(bytes(buf.data(), n), reply);
-        } else {
+        } else if (silenceAt >= 0) {
             QCOMPARE(st, VI_ERROR_TMO);
             QCOMPARE(bytes(buf.data(), n), reply.left(silenceAt * step));
+        } else {
+            // Given up at its bound, 10.5 s in, with the pieces that came.
+            QCOMPARE(st, VI_ERROR_TMO);
+            QVERIFY2(appClock().nowMs() - at0 >= 10534 && appClock().nowMs() - at0 < 10534 + 300,
+                     qPrintable(QString::number(appClock().nowMs() - at0)));
+            QCOMPARE(bytes(buf.data(), n), reply.left(n));
+            QVERIFY(qsizetype(n) < reply.size());
         }
     }
 

@@ -664,11 +664,26 @@ private slots:
         f.sim.setFaults(lateAnd([answers](Qm4100Sim::Faults &x) { x.noReply = !answers; }));
         const QString connecting = busyText(BusyText::Connecting, lang);
         QVERIFY(!connecting.isEmpty());
+        const QString late = busyText(BusyText::LateReply, lang);
         int turns = 0;
         int turnsSaid = 0;
+        // The identity that never came is given up after its time-out; the
+        // key unlock that follows waits up to half a second for it, and the
+        // status bar says what it waits for, until the unlock has gone out.
+        int turnsLate = 0;
+        const qsizetype unlocks = f.sim.count(":KEY:LOCK DISABLE");
+        const auto identityGivenUp = [&f] {
+            for (const Qm4100Sim::LogEntry &e : f.sim.log())
+                if (e.line == "*IDN?")
+                    return f.clock.nowMs() - e.atMs >= TextReplyTicks * 100;
+            return false;
+        };
         f.atTurn = [&] {
             ++turns;
-            turnsSaid += statusMessage(f) == connecting ? 1 : 0;
+            const QString said = statusMessage(f);
+            turnsSaid += said == connecting ? 1 : 0;
+            if (said == late && !answers && identityGivenUp())
+                ++turnsLate;
         };
         QStringList statusWhileTold;
         f.fakeUi.onMessage = [&](const RecordedMessage &) { statusWhileTold << statusMessage(f); };
@@ -677,7 +692,8 @@ private slots:
         handlePendingEvents();
         QCOMPARE(bool(app().link.LinkConnected), answers);
         QVERIFY(turns > 0);
-        QCOMPARE(turnsSaid, turns);
+        QCOMPARE(turnsSaid + turnsLate, turns);
+        QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), unlocks + (answers ? 0 : 1));
         for (const QString &s : statusWhileTold)
             QCOMPARE(s, connecting);
         QCOMPARE(statusWhileTold.isEmpty(), answers);

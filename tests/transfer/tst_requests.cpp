@@ -451,9 +451,25 @@ private slots:
         QCOMPARE(ui_->messages().first().text, message(Msg::MsgReadFailed));
     }
 
-    void overlongSerialBlocksAreBounded()
+    // A block whose length prefix announces more than the block its query
+    // asked for (the setup block's 116 bytes, a channel's 601) is longer than
+    // any reply to that query: the load ends there at once (the link lost,
+    // the user told once), and the item keeps what it had.
+    void overlongSerialBlocksFailTheLoad_data()
     {
+        QTest::addColumn<bool>("setupOverlong");
+        QTest::newRow("setup block of 300 bytes") << true;
+        QTest::newRow("channel block of 9000 bytes") << false;
+    }
+    void overlongSerialBlocksFailTheLoad()
+    {
+        QFETCH(bool, setupOverlong);
         connect(Transport::Serial);
+        showSources(true, false, false, false);
+        QVERIFY(RequestWaveformLoad(0));
+        const QList<qint32> before = wave(0).CH1Rows;
+        const QByteArray setupBefore = wave(0).Setup.encode();
+        QVERIFY(before.size() == 8193 && before[100] > 0);
         auto prefixed = [](const QByteArray &payload) {
             QByteArray out(4, '\0');
             const quint32 n = quint32(payload.size());
@@ -461,11 +477,9 @@ private slots:
                 out[i] = char((n >> (8 * i)) & 0xFF);
             return out + payload;
         };
-        QByteArray setup(300, '\x01');
+        QByteArray setup(setupOverlong ? 300 : 116, '\x01');
         setup[0] = 10; // FirstPoint 0x010A
-        QByteArray block(9000, char(150));
-        block[8191] = char(25);  // point 8192
-        block[8192] = char(224); // point 8193: beyond the buffer
+        const QByteArray block(9000, char(150));
         serial_->replyFor = [&](const QByteArray &line) {
             if (line == ":SYSTEM:DATA?")
                 return prefixed(setup);
@@ -473,15 +487,15 @@ private slots:
                 return prefixed(block);
             return QByteArray();
         };
-        showSources(true, false, false, false);
+        const qint64 start = clock_->nowMs();
         QVERIFY(RequestWaveformLoad(0));
-        QCOMPARE(wave(0).Setup.encode(), setup.left(116));
-        const QList<qint32> &rows = wave(0).CH1Rows;
-        QCOMPARE(rows.size(), 8193);
-        QCOMPARE(rows[1], 125);
-        QCOMPARE(rows[8192], 0);
-        QCOMPARE(app().xfer.WorkCount, 8192);
-        QCOMPARE(app().link.WorkPts.size(), size_t(8193));
+        QVERIFY2(clock_->nowMs() - start < 2000, qPrintable(QString::number(clock_->nowMs() - start)));
+        QCOMPARE(wave(0).CH1Rows, before);
+        QCOMPARE(wave(0).Setup.encode(), setupBefore);
+        QCOMPARE(sim_->lines().last(), setupOverlong ? QByteArray(":SYSTEM:DATA?") : QByteArray(":WAVEFORM:DATA? CHANNEL1"));
+        QVERIFY(!app().link.LinkConnected);
+        QCOMPARE(ui_->messages().size(), 1);
+        QCOMPARE(ui_->messages().first().text, message(Msg::MsgReadFailed));
     }
 
     // A block that ends before all its levels came (a USB message cut short,

@@ -17,6 +17,7 @@
 #include "panel/frmv_panel.h"
 #include "platform/settingsstore.h"
 #include "platform/ui/scriptedui.h"
+#include "platform/visa/usbtmcsession.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 #include "transfer/frmprgress.h"
@@ -363,9 +364,15 @@ private slots:
                 QVERIFY2(clock_->nowMs() - start < 2 * qint64(VisaTimeoutMs),
                          qPrintable(QStringLiteral("%1 ms").arg(clock_->nowMs() - start)));
             }
-            // Past any late reply, the sound instrument connects again.
+            // Past any late reply, the session is closed, as the next connect
+            // closes it: what it still had queued (the key unlock of a connect
+            // that failed, behind the read of the reply given up) goes out.
             clock_->advance(20000);
+            CloseVisaDevice();
+            UsbtmcSession::finishClosed();
             usb.serve();
+            usbLines = sim_->lines();
+            // The sound instrument connects again.
             sim_->clearFaults();
             sim_->clearLog();
             ui_->clear();

@@ -121,6 +121,18 @@ private slots:
         row("pattern edge word", F::Pattern, "1,2,Chan3,Rising", false);
         row("pattern five parts", F::Pattern, "1,2,Chan3,Positive,x", false);
         row("pattern value beyond", F::Pattern, "65536,0", false);
+        // The identity: maker, model, serial and firmware; who they are is
+        // the connect's to judge. Late replies to other queries are none.
+        row("identity", F::Identity, "KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n", true);
+        row("identity of another maker", F::Identity, "ACME,QM4102CD,SN1,1", true);
+        row("identity with empty fields", F::Identity, "KARVO TECHNOLOGIES,QM4D,,", true);
+        row("identity of three fields", F::Identity, "KARVO TECHNOLOGIES,QM4102CD,SN000001", false);
+        row("identity without comma", F::Identity, "KARVO TECHNOLOGIES", false);
+        row("identity, a value", F::Identity, "5.000e-04", false);
+        row("identity, a word", F::Identity, "RUN", false);
+        row("identity, a pattern", F::Identity, "128,192,Chan6,Positive", false);
+        row("identity, a location", F::Identity, "1985229328,4275878552", false);
+        row("identity, empty", F::Identity, "\n", false);
     }
 
     void replyValid()

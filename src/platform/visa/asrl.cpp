@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/exchange.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "platform/serialport/serialdevices.h"
 #include "platform/visa/fdwait.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -75,10 +77,6 @@ QHash<QString, GivenUpReply> &givenUpReplies()
     return h;
 }
 
-// However its bytes keep coming, a read ends at the latest this many times its
-// time-out after it began (or later, as its count at the baud rate needs).
-constexpr int ReadBoundFactor = 3;
-
 class AsrlInstrument final : public VisaInstrument {
 public:
     AsrlInstrument(int fd, QString path) : fd_(fd), path_(std::move(path)), waiter_(std::make_unique<FdWaiter>(fd)) {}
@@ -117,14 +115,17 @@ public:
         *retCount = 0;
         // A line starts a new exchange: what is left of an earlier reply is
         // never read as its reply. An abandon while that reply is finished
-        // sends nothing.
-        const bool asks = QByteArrayView(reinterpret_cast<const char *>(buf), qsizetype(count)).contains('?');
-        if (!finishGivenUpReply(asks))
+        // sends nothing. What the line asks for, by the table of reply sizes.
+        const std::optional<ReplyShape> asked =
+            replyAskedBy(QByteArrayView(reinterpret_cast<const char *>(buf), qsizetype(count)), LinkRoad::VisaSerial);
+        // (A Stop that came as that reply ended still keeps the line back.)
+        if (!finishGivenUpReply(asked.has_value()) || exchangeAbandoned())
             return VI_ERROR_ABORT; // nothing went out: nothing is owed
         dropUnread();
         // Whatever was owed before is dropped with it; the reply of this line,
         // when it asks, is owed once the line has gone out whole.
         owed_.forget();
+        replyBound_ = -1;
         const qint64 deadline = fdDeadline(timeoutMs);
         ViUInt32 done = 0;
         while (done < count) {
@@ -146,8 +147,8 @@ public:
             }
         }
         *retCount = done;
-        if (asks)
-            owed_.asked(ReplyShape::line());
+        if (asked)
+            owed_.asked(*asked);
         return VI_SUCCESS;
     }
 
@@ -155,12 +156,17 @@ public:
     {
         *retCount = 0;
         // Silence ends a read: its time-out counts again from each chunk,
-        // within an overall bound that follows the count at the baud rate.
+        // within the overall bound of the reply (the table of reply sizes).
         qint64 deadline = fdDeadline(timeoutMs);
+        // A read the user's Stop came before: the reply owed, if any, is given
+        // up, as a read stopped at its first moment gives it up; a line the
+        // Stop kept back is owed nothing, and no byte is taken for it.
+        if (exchangeAbandoned()) {
+            if (deadline >= 0)
+                giveUp(deadline);
+            return VI_ERROR_ABORT;
+        }
         const qint64 bound = readBound(deadline, timeoutMs, count);
-        // The reader says what it reads: a line, or a block of a known count
-        // (read over several reads, as each ends at an LF).
-        owed_.knownAs(awaitedReplyShape());
         ViUInt32 out = 0;
         for (;;) {
             // Hand out held bytes up to an LF or the count.
@@ -182,6 +188,10 @@ public:
             }
             if (out == count) {
                 *retCount = out;
+                // A text line longer than the read holds is longer than any
+                // reply: the rest of it is finished before the next line.
+                if (owed_.owed() && owed_.form().kind == ReplyShape::Line && count >= LongestTextReply)
+                    giveUp(bound);
                 return VI_SUCCESS_MAX_CNT;
             }
             const FdWait w = waiter_->wait(POLLIN, deadline, FdWaiter::OnAbandon::Ends);
@@ -189,8 +199,10 @@ public:
                 *retCount = out;
                 if (w == FdWait::TimedOut && deadline >= 0) {
                     // The reply may still come: it is awaited once more as
-                    // long before the next line goes out.
-                    giveUp(appClock().nowMs() + qint64(timeoutMs));
+                    // long before the next line goes out; once bytes of it
+                    // came, never past its overall bound.
+                    const qint64 again = appClock().nowMs() + qint64(timeoutMs);
+                    giveUp(owed_.taken() > 0 && bound >= 0 ? std::min(again, bound) : again);
                 } else if (w == FdWait::Abandoned && deadline >= 0) {
                     // Given up by the user: it is awaited for as long as
                     // this read would have waited.
@@ -244,17 +256,20 @@ public:
 
 private:
     // The latest a read whose first deadline is `deadline` may end while its
-    // bytes keep coming: twice the line time of count bytes at the baud rate
-    // (10 bits a byte) after its time-out, and never sooner than
-    // ReadBoundFactor times its time-out (-1: no deadline).
-    qint64 readBound(qint64 deadline, ViUInt32 timeoutMs, ViUInt32 count) const
+    // bytes keep coming: the overall bound of the reply owed (its time-out
+    // and twice its longest size's line time at the baud rate), counted from
+    // the first read of it; with nothing owed, of a reply of the read's count
+    // (-1: no deadline).
+    qint64 readBound(qint64 deadline, ViUInt32 timeoutMs, ViUInt32 count)
     {
         if (deadline < 0)
             return -1;
-        const double start = double(deadline) - double(timeoutMs);
-        const double lineMs = baud_ > 0 ? std::ceil(double(count) * 10000.0 / double(baud_)) : 0.0;
-        const double bound = std::max(start + ReadBoundFactor * double(timeoutMs), double(deadline) + 2.0 * lineMs);
-        return qint64(std::min(bound, 4.0e15));
+        const qint64 start = deadline - qint64(timeoutMs);
+        if (!owed_.owed())
+            return start + replyBoundMs(ReplyShape::block(count), timeoutMs, double(baud_));
+        if (replyBound_ < 0)
+            replyBound_ = start + replyBoundMs(owed_.form(), timeoutMs, double(baud_));
+        return replyBound_;
     }
 
     // The rest of the reply owed, if any, is given up: it is awaited until
@@ -352,6 +367,8 @@ private:
     // The reply of the last line that asked, from the moment it went out
     // until it has been handed out whole or given up.
     OwedReply owed_;
+    // Its overall bound, from its first read (-1: not read yet).
+    qint64 replyBound_ = -1;
 };
 
 } // namespace

@@ -19,17 +19,28 @@
 // and Stop acts while the instrument is awaited.
 //
 // A late reply is never the next one (the rule of the reply owed,
-// platform/exchange.h): a write first drops whatever has come unread, and
-// after a read that was given up it first awaits, and drops, exactly the rest
-// of that reply, in any session on the device (a connect after the failure
-// opens a new one): a line to its LF, a block of the count its reader asked
-// for (awaitedReplyShape()) to its last byte, LF bytes inside and all. It is
-// awaited after a time-out for as long again as that read waited, after an
-// abandon for as long as that read would have waited. A line that asks
-// nothing waits for it FinishBeforeLineMs at the most and the reply is then
-// finished before the next line that asks; an abandon ends that wait, and the
-// line is not written. A line that did not go out is owed nothing: a read
-// after it that is given up leaves the account as it was.
+// platform/exchange.h): the session keeps the account of the reply owed,
+// told from the line it wrote (what the line asks for, by the table of reply
+// sizes, platform/replysizes.h: a text line, or a block of its count). A write
+// first drops whatever has come unread, and after a read that was given up it
+// first awaits, and drops, exactly the rest of that reply, in any session on
+// the device (a connect after the failure opens a new one): a line to its LF,
+// a block to its last byte, LF bytes inside and all. It is awaited after a
+// time-out for as long again as that read waited (never past the reply's
+// overall bound once bytes of it came), after an abandon for as long as that
+// read would have waited. A line that asks nothing waits for it
+// FinishBeforeLineMs at the most and the reply is then finished before the
+// next line that asks; an abandon ends that wait, and the line is not
+// written. A line that did not go out is owed nothing: a read after it that
+// is given up takes nothing and leaves the account as it was. A read that
+// begins once its exchange is abandoned gives up the reply owed at once and
+// takes no byte.
+//
+// Silence ends a read: its time-out counts again from each chunk that comes,
+// within the overall bound of the reply owed (its time-out and twice its
+// longest size's line time at the baud rate, from its first read); with
+// nothing owed, of a reply of the read's count. A text line longer than the
+// longest text reply is given up at the count, and its rest finished.
 
 #include "platform/visa/visabackend.h"
 

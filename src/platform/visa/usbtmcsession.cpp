@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "platform/visa/fdwait.h"
 
 #include <QCoreApplication>
@@ -93,8 +94,11 @@ struct UsbtmcSession::Shared {
     quint64 nextId = 1;
     // The user-interface thread's own: operations given up, still running or queued.
     std::vector<std::shared_ptr<Op>> givenUp;
-    // The last write never went out (an abandon dropped it): no reply is owed.
-    bool lastWriteDropped = false;
+    // The account of the reply owed, kept by the operations: a line that asks
+    // (the table of reply sizes) went out, or is queued to, and no read has
+    // taken its reply whole or been given up with it since. A write an abandon
+    // dropped is owed nothing.
+    bool replyOwed = false;
     // The read given up that takes the late reply of a read its time-out
     // ended; the next read takes its place when nothing was written since.
     std::shared_ptr<Op> lateRead;
@@ -574,7 +578,7 @@ std::shared_ptr<UsbtmcSession::Op> UsbtmcSession::submit(int kind, const QByteAr
         op->id = s.nextId++;
         s.queue.push_back(op);
         if (kind == KindWrite) {
-            s.lastWriteDropped = false;
+            s.replyOwed = replyAskedBy(bytes, LinkRoad::VisaUsb).has_value();
             s.lateRead.reset();
         }
     }
@@ -664,6 +668,9 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
             std::unique_lock<std::mutex> lock(s.m);
             if (op->done) {
                 *out = op->result;
+                // A read that brought its message's end took the reply owed.
+                if (op->kind == KindRead && out->end)
+                    s.replyOwed = false;
                 lock.unlock();
                 // A read that its time-out ended has not taken its reply: the
                 // driver leaves a reply that comes late with the instrument,
@@ -687,14 +694,18 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
             // query's.
             const bool keep =
                 queued == s.queue.end() ||
-                (op->kind == KindRead && !s.lastWriteDropped &&
+                (op->kind == KindRead && s.replyOwed &&
                  std::none_of(s.queue.begin(), queued, [](const auto &q) { return q->kind == KindWrite; }));
             if (keep)
                 s.givenUp.push_back(op);
+            // A read given up takes the reply owed.
+            if (keep && op->kind == KindRead)
+                s.replyOwed = false;
             // What else the abandoned exchange queued and never started (a
-            // write queued behind one given up, its read) goes nowhere.
+            // write queued behind one given up, its read) goes nowhere, and
+            // is owed nothing.
             if (std::any_of(s.queue.begin(), s.queue.end(), [](const auto &q) { return q->kind == KindWrite; }))
-                s.lastWriteDropped = true;
+                s.replyOwed = false;
             s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
                                          [&](const auto &q) {
                                              return !(keep && q == op) &&
@@ -745,7 +756,7 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
     *out = Result();
     if (!awaitPredecessor()) {
         const std::lock_guard<std::mutex> lock(shared_->m);
-        shared_->lastWriteDropped = true;
+        shared_->replyOwed = false;
         return Outcome::Abandoned; // nothing written
     }
     if (givenUpPending()) {
@@ -757,7 +768,7 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
             showLateReplyAwaited(false);
         if (exchangeAbandoned()) {
             const std::lock_guard<std::mutex> lock(shared_->m);
-            shared_->lastWriteDropped = true;
+            shared_->replyOwed = false;
             return Outcome::Abandoned; // nothing written
         }
         if (!finished) {
@@ -792,6 +803,13 @@ UsbtmcSession::Outcome UsbtmcSession::read(quint32 max, qint64 deadline, Result 
     }
     if (late)
         return await(late, deadline, out);
+    {
+        // A read the user's Stop came before, with no reply owed (its line
+        // was kept back, or none asked): nothing is read, nothing waits.
+        const std::lock_guard<std::mutex> lock(s.m);
+        if (exchangeAbandoned() && !s.replyOwed)
+            return Outcome::Abandoned;
+    }
     return await(submit(KindRead, QByteArray(), max, deadline), deadline, out);
 }
 

@@ -33,8 +33,11 @@
 //   everything before it, within its own deadline. An abandon drops the
 //   writes and reads still queued: a second Stop sends nothing. A read not
 //   yet started with no write queued before it (its query has gone out) is
-//   given up, not dropped: it still takes the reply; after a write that an
-//   abandon kept from going out, a read is dropped (no reply is owed).
+//   given up, not dropped: it still takes the reply. A reply is owed only to
+//   a line that asks (by the table of reply sizes, platform/replysizes.h)
+//   and went out or is queued to: after a write that an abandon kept from
+//   going out, or one that asks nothing, a read is dropped, and one asked
+//   once the exchange is abandoned returns at once without being queued.
 //   From such a write until the operations given up have ended (or the
 //   exchange has), the status bar says that a late reply is awaited
 //   (showLateReplyAwaited, platform/pump.h).

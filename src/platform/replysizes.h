@@ -1,0 +1,50 @@
+#pragma once
+// The instrument's replies: how long each may be, and how long a link waits
+// for one. One table for every link: the longest text reply the instrument
+// gives, and the byte count of each block, by the query line that asks for
+// it. A link tells from the line it wrote what it is owed (platform/
+// exchange.h, "The reply owed") and bounds its wait by it:
+// - silence ends a reply: its time-out counts from the start of its wait and
+//   again from each chunk that comes;
+// - bytes that keep coming end it at its overall bound: its time-out plus
+//   twice its longest size's time on the line at the link's baud rate (ten
+//   bits a byte), counted from the start of its wait;
+// - a reply longer than its longest size is invalid: the exchange fails.
+// The serial-port control and a VISA serial resource read the same bound
+// here. A USB-TMC reply is one message, bounded by its read's time-out.
+
+#include "platform/exchange.h"
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <optional>
+
+// The roads to the instrument, which frame some blocks differently.
+enum class LinkRoad { SerialControl, VisaSerial, VisaUsb };
+
+// The longest text reply, its LF included: the VISA read of a text reply
+// holds 256 bytes, and a reply must fit it.
+inline constexpr qint64 LongestTextReply = 256;
+// The serial control's length prefix before every block.
+inline constexpr qint64 BlockPrefixBytes = 4;
+
+// The reply a line asks for on a road, or none for a line that asks nothing
+// (one without "?"). A text line; a block of the table's count (the 113-byte
+// setup form on a VISA serial resource); on the serial control a prefixed
+// block whose count is at most the table's. A ":WAVEFORM:DATA?" of a source
+// the table does not name may be the longest waveform block. The line may
+// end in its LF; headers match in any case.
+std::optional<ReplyShape> replyAskedBy(QByteArrayView line, LinkRoad road);
+
+// The most bytes a reply of that shape puts on the line (a text line: the
+// longest text reply; a prefixed block: its prefix and its longest count).
+qint64 longestReplyBytes(const ReplyShape &shape);
+
+// The time n bytes take on the line at baud (ten bits a byte), in whole ms,
+// rounded up; 0 when the baud rate is not a positive number.
+qint64 lineTimeMs(qint64 bytes, double baud);
+
+// The overall bound of the wait of a reply of that shape, from its start: its
+// time-out plus twice its longest size's time on the line at baud.
+qint64 replyBoundMs(const ReplyShape &shape, qint64 timeoutMs, double baud);

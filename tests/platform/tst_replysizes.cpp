@@ -1,0 +1,104 @@
+// The table of reply sizes: what each line asks for on each road, the bound
+// of a reply's wait at the baud rates offered, and the account of a reply
+// owed as its bytes come (a prefixed block's count read from its prefix,
+// split however it comes).
+#include "platform/exchange.h"
+#include "platform/replysizes.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LinkRoad)
+
+class TestReplySizes : public QObject {
+    Q_OBJECT
+private slots:
+    void whatALineAsksFor_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<LinkRoad>("road");
+        QTest::addColumn<int>("kind"); // -1: nothing asked
+        QTest::addColumn<qint64>("count");
+        const auto row = [](const char *name, const char *line, LinkRoad road, int kind, qint64 count) {
+            QTest::newRow(name) << QByteArray(line) << road << kind << count;
+        };
+        using R = LinkRoad;
+        row("set command", ":CHANNEL1:SCALE 1V\n", R::SerialControl, -1, 0);
+        row("text query", ":CHANNEL1:SCALE?\n", R::VisaSerial, ReplyShape::Line, 0);
+        row("identity", "*IDN?", R::SerialControl, ReplyShape::Line, 0);
+        row("setup, serial control", ":SYSTEM:DATA?\n", R::SerialControl, ReplyShape::PrefixedBlock, 116);
+        row("setup, visa serial: its form", ":SYSTEM:DATA?\n", R::VisaSerial, ReplyShape::Block, 113);
+        row("setup, usb", ":system:data?", R::VisaUsb, ReplyShape::Block, 116);
+        row("channel", ":WAVEFORM:DATA? CHANNEL2\n", R::VisaSerial, ReplyShape::Block, 601);
+        row("math", ":WAVEFORM:DATA? MATH", R::SerialControl, ReplyShape::PrefixedBlock, 601);
+        row("fft", ":WAVEFORM:DATA? FFT\n", R::VisaUsb, ReplyShape::Block, 513);
+        row("digital", ":WAVEFORM:DATA? DIGITAL\n", R::SerialControl, ReplyShape::PrefixedBlock, 1201);
+        row("waveform of no known source", ":WAVEFORM:DATA?\n", R::VisaSerial, ReplyShape::Block, 1201);
+        row("screen", ":LCD:DATA?\n", R::VisaUsb, ReplyShape::Block, 74881);
+        row("not a waveform query", ":WAVEFORM:DATAX?\n", R::VisaSerial, ReplyShape::Line, 0);
+    }
+    void whatALineAsksFor()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(LinkRoad, road);
+        QFETCH(int, kind);
+        QFETCH(qint64, count);
+        const std::optional<ReplyShape> asked = replyAskedBy(line, road);
+        QCOMPARE(asked.has_value(), kind >= 0);
+        if (!asked)
+            return;
+        QCOMPARE(int(asked->kind), kind);
+        if (kind != ReplyShape::Line)
+            QCOMPARE(asked->count, count);
+    }
+
+    // The time-out and twice the longest size's time on the line, ten bits a
+    // byte: the serial control's text reply (4 s) and a VISA serial
+    // resource's (10 s), 256 bytes; the serial control's LA block, its 1201
+    // bytes and the prefix.
+    void bounds()
+    {
+        QCOMPARE(lineTimeMs(256, 9600), qint64(267));
+        QCOMPARE(lineTimeMs(256, 300), qint64(8534));
+        QCOMPARE(replyBoundMs(ReplyShape::line(), 4000, 9600), qint64(4534));
+        QCOMPARE(replyBoundMs(ReplyShape::line(), 4000, 300), qint64(21068));
+        QCOMPARE(replyBoundMs(ReplyShape::line(), 10000, 9600), qint64(10534));
+        QCOMPARE(replyBoundMs(ReplyShape::line(), 10000, 300), qint64(27068));
+        QCOMPARE(replyBoundMs(*replyAskedBy(":WAVEFORM:DATA? DIGITAL", LinkRoad::SerialControl), 10000, 300),
+                 qint64(10000 + 2 * 40167));
+        // A baud rate that is no number adds nothing.
+        QCOMPARE(replyBoundMs(ReplyShape::line(), 4000, 0), qint64(4000));
+    }
+
+    // A prefixed block owed: its count comes in its prefix, however the
+    // bytes are cut; an LF inside is data; what follows it is not its own.
+    void aPrefixedBlockIsTakenToItsAnnouncedEnd_data()
+    {
+        QTest::addColumn<QList<int>>("cuts");
+        QTest::newRow("whole") << QList<int>{};
+        QTest::newRow("prefix byte by byte") << QList<int>{1, 2, 3, 4};
+        QTest::newRow("prefix split, payload with it") << QList<int>{2, 9};
+        QTest::newRow("end inside a chunk") << QList<int>{5, 12};
+    }
+    void aPrefixedBlockIsTakenToItsAnnouncedEnd()
+    {
+        QFETCH(QList<int>, cuts);
+        const QByteArray block = QByteArray("\x0a\x00\x00\x00", 4) + QByteArray("ab\ncd\nefgh") + "NEXT\n";
+        OwedReply owed;
+        owed.asked(ReplyShape::prefixedBlock(1201));
+        qsizetype taken = 0;
+        int from = 0;
+        for (int cut : cuts + QList<int>{int(block.size())}) {
+            QVERIFY(owed.owed());
+            taken += owed.take(QByteArrayView(block).sliced(from, cut - from));
+            from = cut;
+        }
+        QVERIFY(!owed.owed());
+        QCOMPARE(taken, qsizetype(14));
+        QVERIFY(owed.announcedKnown());
+        QCOMPARE(owed.announced(), qint64(10));
+        QCOMPARE(owed.take("more"), qsizetype(0));
+    }
+};
+
+QTEST_MAIN(TestReplySizes)
+#include "tst_replysizes.moc"
