@@ -850,20 +850,24 @@ void frmMain::closeEvent(QCloseEvent *e)
         return;
     }
     if (!closing_ && exchangeRunning()) {
-        // Closed while the instrument is being talked to: the window is
-        // hidden, the exchange is abandoned and the close comes again when
-        // it has ended (once, however often it was asked meanwhile).
+        // Closed while the instrument is being talked to: the window goes
+        // from view at once, the exchange is abandoned and the close comes
+        // again when it has ended (once, however often it was asked
+        // meanwhile); a close then cancelled (the save question) brings the
+        // window back.
         e->ignore();
         if (closeAfterExchange_) {
             abandonExchange();
             return;
         }
         closeAfterExchange_ = true;
+        hide();
         beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
             if (!self)
                 return;
             self->closeAfterExchange_ = false;
-            self->close();
+            if (!self->close())
+                self->show();
         });
         return;
     }

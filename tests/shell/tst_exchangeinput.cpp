@@ -1455,6 +1455,8 @@ private slots:
             } else if (step == 2) {
                 if (act == QLatin1String("close window"))
                     shownAtOnce = !frame->isVisible() && app().transfer.TransferBusy; // gone from view
+                else if (act == QLatin1String("close"))
+                    shownAtOnce = !f.main->isVisible() && app().transfer.TransferBusy; // gone from view
                 else
                     shownAtOnce = cuts || (!item.refresh->isEnabled() && app().transfer.TransferBusy);
                 ++step;
@@ -1507,6 +1509,63 @@ private slots:
             QVERIFY(!f.main->isVisible());
         QCOMPARE(f.fakeUi.messages()[0].icon, MsgIcon::Exclamation);
         QVERIFY(uploadCutText(0) != uploadCutText(1) && !uploadCutText(0).isEmpty());
+    }
+
+    // The program closed during a window's load, with changes to save: the
+    // main window goes from view at once, the load is abandoned, and the save
+    // question comes once the load has ended; Cancel brings the window back
+    // (the link kept), No closes it.
+    void closingTheProgramDuringALoad_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the question cancelled") << true;
+        QTest::newRow("closed without saving") << false;
+    }
+    void closingTheProgramDuringALoad()
+    {
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        app().Sheet.Modified = true;
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        bool askedDuringTheLoad = false;
+        int asked = 0;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            asked += m.buttons == MsgButtons::YesNoCancel ? 1 : 0;
+            askedDuringTheLoad = askedDuringTheLoad || exchangeRunning();
+        };
+        bool closed = false;
+        bool hiddenAtOnce = false;
+        qsizetype linesAtClose = -1;
+        f.atTurn = [&] {
+            if (!closed && fetching(f.sim) && f.sim.count(":TIMEBASE:FORMAT?") > 0) {
+                closed = true;
+                linesAtClose = f.sim.lines().size();
+                QMetaObject::invokeMethod(f.main.get(), "close", Qt::QueuedConnection);
+            } else if (closed && linesAtClose >= 0 && !hiddenAtOnce && app().transfer.TransferBusy) {
+                hiddenAtOnce = !f.main->isVisible();
+            }
+        };
+        wave->cmdRefresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
+        f.fakeUi.onMessage = {};
+        QVERIFY(closed);
+        QVERIFY2(hiddenAtOnce, "the main window stayed in view while the load was abandoned");
+        QCOMPARE(asked, 1);
+        QVERIFY(!askedDuringTheLoad);
+        QVERIFY(!app().Sheet.WaveDocs[0].HasData); // the load was given up
+        QVERIFY(f.sim.lines().size() <= linesAtClose + 1 + (cancel ? 0 : 1)); // (No: the key unlock)
+        QCOMPARE(f.main->isVisible(), cancel);
+        if (cancel)
+            QVERIFY(app().link.LinkConnected);
+        else
+            QCOMPARE(f.simLines().last(), QStringLiteral(":KEY:LOCK DISABLE"));
     }
 
     // A double click on a setting's node during Auto Set (as its download
