@@ -129,9 +129,7 @@ PanelKeys buildPanelKeys(QWidget *parent, KnobRepeater &knob, bool keyboardExtra
         QPushButton *b = nullptr;
         if (k.sends == KeySends::Knob) {
             auto *kb = new KnobButton(QString::fromUtf8(k.face), owner);
-            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command, kb] {
-                knob.press(command);
-            });
+            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command] { knob.press(command); });
             QObject::connect(kb, &KnobButton::knobReleased, kb, [&knob] { knob.release(); });
             if (keyboardExtraClick && qstrcmp(k.control, "VK_V_Pos_Inc") == 0)
                 QObject::connect(kb, &QPushButton::clicked, kb, [command] { sendKeyLine(command); });
