@@ -218,19 +218,7 @@ void DownloadfromDSO()
     });
 }
 
-void CtrlUploadCommand()
-{
-    if (!linkConnected()) {
-        ui().message(MsgIcon::Exclamation, appTitle(), message(Msg::MsgConnectFirst));
-        return;
-    }
-    if (transferBusy())
-        return;
-    setInvertsOff();
-    UploadToDSO();
-}
-
-void CtrlDownloadCommand()
+void CtrlDownloadSettings()
 {
     if (!linkConnected()) {
         ui().message(MsgIcon::Exclamation, appTitle(), message(Msg::MsgConnectFirst));
@@ -257,20 +245,43 @@ void CtrlDownloadCommand()
     reportMissingBlock();
 }
 
+void CtrlUploadCommand()
+{
+    beginExchange(ExchangeCommand::Transfer, [] {
+        if (!linkConnected()) {
+            ui().message(MsgIcon::Exclamation, appTitle(), message(Msg::MsgConnectFirst));
+            return;
+        }
+        if (transferBusy())
+            return;
+        setInvertsOff();
+        UploadToDSO();
+    });
+}
+
+void CtrlDownloadCommand()
+{
+    beginExchange(ExchangeCommand::Transfer, [] { CtrlDownloadSettings(); });
+}
+
 void CtrlConnectCommand()
 {
-    if (transferBusy())
+    if (transferBusy() || !C().hooks.connectInstrument)
         return;
-    if (C().hooks.connectInstrument)
-        C().hooks.connectInstrument();
+    beginExchange(ExchangeCommand::Connect, [] { C().hooks.connectInstrument(); });
 }
 
 void CtrlDisconnectCommand()
 {
-    if (transferBusy())
-        return;
-    if (C().hooks.disconnectInstrument)
-        C().hooks.disconnectInstrument();
+    // Given while the instrument is being talked to, it abandons that
+    // exchange and closes the link once it has ended (a second one then finds
+    // the link closed).
+    beginExchange(ExchangeCommand::Disconnect, [] {
+        if (transferBusy())
+            return;
+        if (C().hooks.disconnectInstrument)
+            C().hooks.disconnectInstrument();
+    });
 }
 
 void CtrlExpandAll()
@@ -289,7 +300,9 @@ void CtrlEditSelected()
         ui().message(MsgIcon::Exclamation, appTitle(), message(Msg::MsgConnectFirst));
         return;
     }
-    PraseCtrlList(C().CtrlSelectedPath);
+    // A setting's editor or action talks to the instrument: not inside
+    // another exchange.
+    beginExchange(ExchangeCommand::Edit, [] { PraseCtrlList(C().CtrlSelectedPath); });
 }
 
 void PraseCtrlList(const QString &path)

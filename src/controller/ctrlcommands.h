@@ -30,9 +30,14 @@ CtrlSaveResult CtrlSave();
 CtrlSaveResult CtrlSaveAs();
 
 // The Upload and Download buttons (and menu entries): MsgConnectFirst when no
-// instrument is connected; nothing while a transfer runs.
+// instrument is connected; refused while the instrument is being talked to
+// (beginExchange(), platform/exchange.h: the status bar says it is busy).
 void CtrlUploadCommand();
 void CtrlDownloadCommand();
+// The Download's work, as part of an exchange already begun (Auto Set's):
+// MsgConnectFirst without an instrument; nothing while a transfer runs; a
+// download that did not complete says why.
+void CtrlDownloadSettings();
 // One whole-set transfer, request kind 22 (upload) or 23 (download), through
 // the transfer hook; returns when the transfer has finished. An upload of
 // which a line did not go out says that the instrument now holds only part of
@@ -43,7 +48,9 @@ void CtrlDownloadCommand();
 void UploadToDSO();
 void DownloadfromDSO();
 
-// Connect and Disconnect of the pane's menu; nothing while a transfer runs.
+// Connect and Disconnect of the pane's menu. Connect is refused while the
+// instrument is being talked to; Disconnect abandons that exchange and closes
+// the link once it has ended.
 void CtrlConnectCommand();
 void CtrlDisconnectCommand();
 
@@ -52,7 +59,8 @@ void CtrlDisconnectCommand();
 void CtrlExpandAll();
 
 // A double click or Enter on the tree: hands app().ctrl.CtrlSelectedPath to
-// the setting editors when an instrument is connected, else MsgConnectFirst.
+// the setting editors when an instrument is connected, else MsgConnectFirst;
+// refused while the instrument is being talked to.
 void CtrlEditSelected();
 // The setting-edit dispatcher's entry: passes path to the editors' hook.
 void PraseCtrlList(const QString &path);

@@ -4,6 +4,7 @@
 #include "controller/ctrlcommands.h"
 #include "controller/ctrltree.h"
 #include "controller/ctrltreenodes.h"
+#include "platform/keyrepeat.h"
 #include "platform/pump.h"
 #include "workspace/mousecontrol.h"
 #include "texts/loadlanguage.h"

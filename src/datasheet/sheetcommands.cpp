@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "datasheet/datasheetfile.h"
 #include "datasheet/sheetitems.h"
+#include "platform/exchange.h"
 #include "platform/ui/ui.h"
 #include "workspace/pictures.h"
 #include "workspace/doccommands.h"
@@ -308,7 +309,8 @@ bool findItemOfNode(const QTreeWidgetItem *node, SheetItemKind *kind, int *slot)
     return false;
 }
 
-void RemoveSelected()
+namespace {
+void removeSelected()
 {
     if (sheetBusy() || !tree())
         return;
@@ -332,6 +334,14 @@ void RemoveSelected()
     DataSheetIsOpen();
     // The question has been answered: a closed sheet holds nothing to save.
     s.Modified = false;
+}
+} // namespace
+
+void RemoveSelected()
+{
+    // Removing an item or closing the sheet closes windows whose load a
+    // running exchange may fill: refused while one runs.
+    beginExchange(ExchangeCommand::Document, [] { removeSelected(); });
 }
 
 void SetActiveForm()

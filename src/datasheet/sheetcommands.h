@@ -12,10 +12,11 @@
 // data. The records hold the node references; a node that leaves the tree is
 // forgotten by every record that held it.
 //
-// While a transfer runs (app().transfer.TransferBusy) New, Open, removing an
-// item or the sheet, activating and renaming an item are refused silently;
-// New, Open and removing are refused as well while an item window's load is
-// on the stack (AnyItemWindowLoading()).
+// New, Open and removing an item or the sheet are refused while the
+// instrument is being talked to (beginExchange(), platform/exchange.h: the
+// status bar says it is busy), and silently while an item window's load is on
+// the stack (AnyItemWindowLoading()); activating and renaming an item are
+// refused silently while a transfer runs (app().transfer.TransferBusy).
 
 #include "common/datasheet.h"
 #include "workspace/doccommands.h"

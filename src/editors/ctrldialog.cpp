@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "editors/editplan.h"
 #include "link/cmdfunc.h"
+#include "platform/keyrepeat.h"
 #include "platform/pump.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
@@ -209,25 +210,30 @@ void CtrlDialog::applied(ApplyEnd end)
 
 void CtrlDialog::cmdOK_Click()
 {
-    // A press held back during the apply finds the dialog done (hidden).
+    // A press given during the apply (its pauses turn the event loop) finds
+    // the dialog applying, or done (hidden).
     if (applying_ || !isVisible())
         return;
-    setBlocked(true);
-    applied([&] {
-        const LinkExchange exchange;
-        return ApplySetting(*this);
-    }());
+    beginExchange(ExchangeCommand::Edit, [this] {
+        setBlocked(true);
+        applied([&] {
+            const LinkExchange exchange;
+            return ApplySetting(*this);
+        }());
+    });
 }
 
 void CtrlDialog::cmdEnter_Click(int index)
 {
     if (applying_ || !isVisible())
         return;
-    setBlocked(true);
-    applied([&] {
-        const LinkExchange exchange;
-        return ApplyUnitButton(*this, index);
-    }());
+    beginExchange(ExchangeCommand::Edit, [this, index] {
+        setBlocked(true);
+        applied([&] {
+            const LinkExchange exchange;
+            return ApplyUnitButton(*this, index);
+        }());
+    });
 }
 
 void CtrlDialog::cmdCancel_Click()

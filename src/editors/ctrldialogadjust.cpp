@@ -181,10 +181,15 @@ void CtrlDialogAdjust::stepOnce()
 
 void CtrlDialogAdjust::cmdAdjustOK_Click()
 {
-    // The apply is one exchange: a second OK is held back until it ends, and
-    // then finds the dialog done.
+    // The apply is one exchange: a second OK given during it (its pauses
+    // turn the event loop) is refused there.
     if (!isVisible())
         return;
+    beginExchange(ExchangeCommand::Edit, [this] { apply(); });
+}
+
+void CtrlDialogAdjust::apply()
+{
     const LinkExchange exchange;
     stepReleased();
     const int m = app().editors.AdjustMode == 0 ? 1 : 2;

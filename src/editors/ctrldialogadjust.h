@@ -61,6 +61,8 @@ protected:
     void reject() override;
 
 private:
+    void apply();
+
     QGroupBox *frame_ = nullptr;
     QRadioButton *coarse_ = nullptr;
     QRadioButton *fine_ = nullptr;

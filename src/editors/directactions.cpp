@@ -101,7 +101,8 @@ void AutoSet()
         return;
     MouseControl::setCursor(BusyPointer);
     appClock().pause(4000);
-    CtrlDownloadCommand();
+    // The download is part of Auto Set's exchange.
+    CtrlDownloadSettings();
     MouseControl::setCursor(0);
 }
 

@@ -25,20 +25,25 @@ QWidget *controllerPane()
 
 void runAction(DirectAction a)
 {
-    // An action with the instrument, pauses included, is one exchange; the
-    // virtual panel only opens a window.
-    std::optional<LinkExchange> exchange;
-    if (a != DirectAction::VirtualPanel && a != DirectAction::None)
-        exchange.emplace();
-    switch (a) {
-    case DirectAction::AutoSet: AutoSet(); break;
-    case DirectAction::Trig50: SetTrigTo50(); break;
-    case DirectAction::ForceTrigger: ForceTrigger(); break;
-    case DirectAction::LaReset: LaPositionReset(); break;
-    case DirectAction::DisplayClear: DisplayClear(); break;
-    case DirectAction::VirtualPanel: OpenVirtualPanel(); break;
-    case DirectAction::None: break;
-    }
+    if (a == DirectAction::None)
+        return;
+    beginExchange(ExchangeCommand::DirectAction, [a] {
+        // An action with the instrument, pauses included, is one exchange;
+        // the virtual panel only opens a window (whose mirror and keys begin
+        // their own).
+        std::optional<LinkExchange> exchange;
+        if (a != DirectAction::VirtualPanel)
+            exchange.emplace();
+        switch (a) {
+        case DirectAction::AutoSet: AutoSet(); break;
+        case DirectAction::Trig50: SetTrigTo50(); break;
+        case DirectAction::ForceTrigger: ForceTrigger(); break;
+        case DirectAction::LaReset: LaPositionReset(); break;
+        case DirectAction::DisplayClear: DisplayClear(); break;
+        case DirectAction::VirtualPanel: OpenVirtualPanel(); break;
+        case DirectAction::None: break;
+        }
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "measure/measurecaptions.h"
 #include "measure/measurepictures.h"
 #include "platform/clock.h"
+#include "platform/keyrepeat.h"
 #include "platform/pump.h"
 #include "platform/settingsnotice.h"
 #include "platform/ui/ui.h"
@@ -88,6 +89,7 @@ frmMeasure::frmMeasure(QWidget *parent) : QWidget(parent)
         return b;
     };
     cmdRefresh = makeButton("cmdRefresh", QStyle::SP_BrowserReload);
+    makeRefreshButton(cmdRefresh);
     cmdPassFailed = makeButton("cmdPassFailed", QStyle::SP_DialogApplyButton);
     cmdExport = makeButton("cmdExport", QStyle::SP_DialogSaveButton);
 
@@ -134,10 +136,6 @@ frmMeasure::frmMeasure(QWidget *parent) : QWidget(parent)
     layout->addWidget(MeasureView, 1);
 
     connect(cmdRefresh, &QToolButton::clicked, this, [this] { cmdRefresh_Click(); });
-    // Refresh/Stop and F5 act at once, even during a load: they stop a
-    // continuous refresh there and then.
-    letActDuringExchange(cmdRefresh);
-    letKeyActDuringExchange(this, Qt::Key_F5);
     cmdRefresh->setMouseTracking(true);
     cmdRefresh->installEventFilter(this);
     connect(cmdPassFailed, &QToolButton::clicked, this, [this] { cmdPassFailed_Click(); });

@@ -113,9 +113,6 @@ frmV_Panel::frmV_Panel(QWidget *parent) : QDialog(parent)
     button(output, "cmdPrint", "Print    ", 1080, 915, &frmV_Panel::cmdPrint_Click);
     button(output, "cmdPreview", "      Preview", 2040, 915, &frmV_Panel::cmdPreview_Click);
     button(display, "cmdZoom", "Zoom", 60, 825, &frmV_Panel::cmdZoom_Click);
-    // Stop and Esc (the panel's close) end a frame on its way at once.
-    letActDuringExchange(buttons_.at(QStringLiteral("cmdStop")));
-    letKeyActDuringExchange(this, Qt::Key_Escape);
 
     keys_ = buildPanelKeys(this, knob_, false);
     // The key frames keep their instrument-like small sizes: small faces.

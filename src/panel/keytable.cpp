@@ -106,67 +106,53 @@ KnobRepeater::~KnobRepeater()
     ButtonPressTimer->stop();
 }
 
-void KnobRepeater::send(const QString &line)
-{
-    if (send_)
-        send_(line);
-    else
-        SendCommand(line);
-}
-
-void KnobRepeater::press(const QString &command, std::function<bool()> stillHeld)
+void KnobRepeater::press(const QString &command)
 {
     release();
-    stillHeld_ = std::move(stillHeld);
     KnobCommand = command;
     KnobRepeatCount = 0;
     pressed_ = true;
-    send(knobLine(KnobCommand, 0));
-    // A release handled while the send ran (it cannot pump, but stay safe)
-    // leaves the timer off.
-    if (pressed_)
-        ButtonPressTimer->start(KnobRepeatMs);
+    step(knobLine(KnobCommand, 0), true);
 }
 
 void KnobRepeater::release()
 {
     pressed_ = false;
+    waiting_ = false;
     ButtonPressTimer->stop();
-    // A tick waiting for an exchange belongs to the hold that has ended.
-    alive_ = std::make_shared<int>(0);
-    waitsForExchange_ = false;
+    // A line waiting for an exchange belongs to the hold that has ended.
+    hold_ = std::make_shared<int>(0);
 }
 
 bool KnobRepeater::running() const
 {
-    return ButtonPressTimer->isActive() || waitsForExchange_;
+    return ButtonPressTimer->isActive() || waiting_;
+}
+
+void KnobRepeater::step(const QString &line, bool atPress)
+{
+    const std::function<void(const QString &)> send =
+        send_ ? send_ : std::function<void(const QString &)>([](const QString &l) { SendCommand(l); });
+    waiting_ = true;
+    beginExchange(ExchangeCommand::KnobStep,
+                  [this, send, line, atPress, self = std::weak_ptr<int>(alive_), hold = std::weak_ptr<int>(hold_)] {
+                      const bool held = !self.expired() && !hold.expired();
+                      if (!held && !atPress)
+                          return;
+                      if (held)
+                          waiting_ = false;
+                      send(line);
+                      // The hold may have ended, or the window closed, while
+                      // the line was being sent (its pause turns the event loop).
+                      if (!self.expired() && !hold.expired() && pressed_)
+                          ButtonPressTimer->start(KnobRepeatMs);
+                  });
 }
 
 void KnobRepeater::tick()
 {
     if (!pressed_)
         return;
-    if (stillHeld_ && !stillHeld_()) {
-        release();
-        return;
-    }
-    if (exchangeRunning()) {
-        // A screen frame is being read (its pause and read turn the event
-        // loop): the repeat follows it, never between its query and reply,
-        // and goes before the next frame.
-        if (!waitsForExchange_) {
-            waitsForExchange_ = true;
-            runAfterExchange([this, alive = std::weak_ptr<int>(alive_)] {
-                if (alive.expired())
-                    return;
-                waitsForExchange_ = false;
-                tick();
-            });
-        }
-        return;
-    }
     KnobRepeatCount = std::min(KnobRepeatCount + 1, KnobRepeatMax);
-    send(knobLine(KnobCommand, knobStep(KnobRepeatCount)));
-    if (pressed_)
-        ButtonPressTimer->start(KnobRepeatMs);
+    step(knobLine(KnobCommand, knobStep(KnobRepeatCount)), false);
 }

@@ -41,15 +41,16 @@ int knobStep(int count);
 // The knob line: command, one blank, the step in decimal.
 QString knobLine(const QString &command, int step);
 
-// The knob repeat of one window. press() sends the command with step 0 at
-// once and starts the repeat timer after that send has returned; every tick
-// sends the next step and restarts the timer after the send, so each repeat
-// follows the previous send's return by the interval. release() stops it and
-// sends nothing. The timer runs on appClock(). A tick that comes while an
-// exchange runs (a screen frame being read) sends its line as soon as that
-// exchange has ended, before the next one, so that a hold keeps its pace; a
-// tick that finds the hold over (stillHeld false: the release was lost or
-// still waits) stops the repeat and sends nothing.
+// The knob repeat of one window. press() sends the command with step 0 and
+// starts the repeat timer after that send has returned; every tick sends the
+// next step and restarts the timer after the send, so each repeat follows the
+// previous send's return by the interval. release() stops it and sends
+// nothing more. The timer runs on appClock(). Every line begins its exchange
+// as a knob step (beginExchange(), platform/exchange.h): one given while
+// another exchange runs (a screen frame being read) is sent as soon as that
+// exchange has ended, before the next one, so that a hold keeps its pace.
+// The press's own line is sent whatever comes after it, like a click's; a
+// repeat waiting so is not sent once the hold has ended.
 class KnobRepeater {
 public:
     // send: how a line goes out (SendCommand when empty).
@@ -58,8 +59,9 @@ public:
     KnobRepeater(const KnobRepeater &) = delete;
     KnobRepeater &operator=(const KnobRepeater &) = delete;
 
-    void press(const QString &command, std::function<bool()> stillHeld = {});
+    void press(const QString &command);
     void release();
+    // The hold goes on: its timer runs, or its next line waits for an exchange.
     bool running() const;
 
     QString KnobCommand;     // the command of the knob pressed last
@@ -67,13 +69,14 @@ public:
 
 private:
     void tick();
-    void send(const QString &line);
+    void step(const QString &line, bool atPress);
 
     std::function<void(const QString &)> send_;
-    std::function<bool()> stillHeld_;
     bool pressed_ = false;
-    bool waitsForExchange_ = false;
-    // Whether this repeater still stands, for a tick waiting for an exchange.
+    bool waiting_ = false;
+    // Whether this repeater still stands, and whether the hold a waiting
+    // line belongs to still lasts.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::shared_ptr<int> hold_ = std::make_shared<int>(0);
     std::unique_ptr<ClockTimer> ButtonPressTimer;
 };

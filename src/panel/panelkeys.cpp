@@ -13,8 +13,9 @@
 KnobButton::KnobButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setAutoRepeat(false);
-    // The release will not come: the repeat stops, and no click follows.
-    watch_ = new HoldWatch(this, [this] {
+    // A window opened over this one takes the mouse, and the release will
+    // not come: the repeat stops, and no click follows.
+    watch_ = new BlockedHoldWatch(this, [this] {
         setDown(false);
         emit knobReleased();
     });
@@ -24,7 +25,7 @@ void KnobButton::mousePressEvent(QMouseEvent *e)
 {
     QPushButton::mousePressEvent(e);
     e->accept();
-    watch_->start(e->button());
+    watch_->start();
     emit knobPressed();
 }
 
@@ -82,6 +83,13 @@ constexpr KnobCaption KnobCaptions[] = {
     {"Trigger", "lblTrigLevel", "Level", 1, 0, 1},
 };
 
+// A key's line: every click sends one, in order, also a click given while
+// another line or a screen frame is on its way.
+void sendKeyLine(const QString &command)
+{
+    beginExchange(ExchangeCommand::PanelKey, [command] { SendCommand(command); });
+}
+
 Place placeOf(const char *control)
 {
     for (const Place &p : Places)
@@ -121,21 +129,16 @@ PanelKeys buildPanelKeys(QWidget *parent, KnobRepeater &knob, bool keyboardExtra
         QPushButton *b = nullptr;
         if (k.sends == KeySends::Knob) {
             auto *kb = new KnobButton(QString::fromUtf8(k.face), owner);
-            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command, kb] {
-                knob.press(command, [button = QPointer<KnobButton>(kb)] { return button && button->stillHeld(); });
-            });
+            QObject::connect(kb, &KnobButton::knobPressed, kb, [&knob, command] { knob.press(command); });
             QObject::connect(kb, &KnobButton::knobReleased, kb, [&knob] { knob.release(); });
             if (keyboardExtraClick && qstrcmp(k.control, "VK_V_Pos_Inc") == 0)
-                QObject::connect(kb, &QPushButton::clicked, kb, [command] { SendCommand(command); });
+                QObject::connect(kb, &QPushButton::clicked, kb, [command] { sendKeyLine(command); });
             b = kb;
         } else {
             b = new QPushButton(QString::fromUtf8(k.face), owner);
-            QObject::connect(b, &QPushButton::clicked, b, [command] { SendCommand(command); });
+            QObject::connect(b, &QPushButton::clicked, b, [command] { sendKeyLine(command); });
         }
         b->setObjectName(QLatin1String(k.control));
-        // Two clicks are two presses of the instrument's key, also when the
-        // second comes while the first one's line is being sent.
-        letEveryClickCount(b);
         b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false);
         b->setMinimumSize(20, 18);

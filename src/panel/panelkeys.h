@@ -22,8 +22,6 @@ class KnobButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit KnobButton(const QString &text, QWidget *parent = nullptr);
-    // False once the mouse button that pressed it is known to be up.
-    bool stillHeld() const { return watch_->stillHeld(); }
 
 signals:
     void knobPressed();
@@ -34,7 +32,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-    HoldWatch *watch_;
+    BlockedHoldWatch *watch_;
 };
 
 // Moves window to the centre of its screen's free area (before it is shown,
@@ -48,8 +46,9 @@ struct PanelKeys {
     std::map<QString, QPushButton *> keys; // by control name
 };
 
-// Builds the keys on parent. Click keys send their line; knob arrows drive
-// knob. keyboardExtraClick: a completed click on VK_V_Pos_Inc also sends
+// Builds the keys on parent. Click keys send their line, one per click, as a
+// panel key's exchange (queued while another exchange runs); knob arrows
+// drive knob. keyboardExtraClick: a completed click on VK_V_Pos_Inc also sends
 // ":KEY:V_POS_INC" (the keyboard window does, the panel does not).
 PanelKeys buildPanelKeys(QWidget *parent, KnobRepeater &knob, bool keyboardExtraClick);
 

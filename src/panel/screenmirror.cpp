@@ -16,8 +16,6 @@ namespace {
 // Delay of the first frame after the load, and between frames (ms).
 constexpr int FirstFrameMs = 10;
 constexpr int NextFrameMs = 1;
-// The next try of a frame due while another exchange runs.
-constexpr int BusyRetryMs = 20;
 
 QRgb rgbOf(qint32 c)
 {
@@ -111,7 +109,7 @@ void ScreenMirror::run()
     p.PanelRunning = -1;
     if (onRunState)
         onRunState();
-    if (!frameTimer_->isActive())
+    if (!frameTimer_->isActive() && !frameWaiting_)
         frameTimer_->start(NextFrameMs);
 }
 
@@ -167,14 +165,24 @@ bool ScreenMirror::DrawBulkWave()
 void ScreenMirror::loopStep()
 {
     PanelState &p = app().panel;
+    if (!p.PanelRefreshActive || !p.PanelRunning || frameWaiting_)
+        return;
+    // A frame due while a key's line is being sent (its pause turns the
+    // event loop) follows it, never between another line and its reply.
+    frameWaiting_ = true;
+    beginExchange(ExchangeCommand::MirrorFrame, [this, self = std::weak_ptr<int>(alive_)] {
+        if (self.expired())
+            return;
+        frameWaiting_ = false;
+        frame();
+    });
+}
+
+void ScreenMirror::frame()
+{
+    PanelState &p = app().panel;
     if (!p.PanelRefreshActive || !p.PanelRunning)
         return;
-    if (exchangeRunning()) {
-        // A key's command is being sent (its pause turns the event loop): the
-        // frame follows it, never between another line and its reply.
-        frameTimer_->start(BusyRetryMs);
-        return;
-    }
     DrawBulkWave();
     pumpEvents();
     if (!p.PanelRefreshActive)

@@ -3,7 +3,9 @@
 // instrument's screen image (":LCD:DATA?"), converts it through the pixel
 // colour tables and composes the picture at 1x (320 x 234) or 2x (640 x 468).
 // Frames follow one another on a clock timer as fast as the exchanges allow
-// while the mirror runs; the window shows the picture and the buttons.
+// while the mirror runs (each frame begins its exchange as a mirror frame:
+// one due while a key's line is on its way follows that line); the window
+// shows the picture and the buttons.
 
 #include <QImage>
 
@@ -65,8 +67,13 @@ public:
 
 private:
     void loopStep();
+    void frame();
 
     int PanelZoom = 0;
     QImage picture_;
     std::unique_ptr<ClockTimer> frameTimer_;
+    // A frame waits for the end of another exchange (beginExchange()).
+    bool frameWaiting_ = false;
+    // Whether this mirror still stands, for a frame that waits.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -195,6 +195,7 @@ void VirtualClock::advance(qint64 ms)
 
 namespace {
 Clock *g_clock = nullptr;
+quint64 g_clockSerial = 0;
 }
 
 Clock &appClock()
@@ -209,4 +210,10 @@ Clock &appClock()
 void setAppClock(Clock *c)
 {
     g_clock = c;
+    ++g_clockSerial;
+}
+
+quint64 appClockSerial()
+{
+    return g_clockSerial;
 }

@@ -48,7 +48,7 @@ public:
     // of the system's: its pauses are measured on that time (for tests that
     // show a pause's length without waiting it). Its timers stay real.
     explicit RealClock(std::function<qint64()> nowNs);
-    // Waits in the event loop under the input gate (pauseInEventLoop).
+    // Waits in the event loop (pauseInEventLoop).
     void pause(int ms) override;
     qint64 nowMs() const override;
     std::unique_ptr<ClockTimer> makeTimer() override;
@@ -64,7 +64,7 @@ public:
     ~VirtualClock() override;
     // A pause moves virtual time on by ms (firing any timers that fall due).
     // With setPauseTurnsPump(true) it waits as the real clock's pause does
-    // (pauseInEventLoop: under the input gate, shortened by an abandon): each
+    // (pauseInEventLoop: within its exchange, shortened by an abandon): each
     // turn runs the pump in force (a test's replacement pump: the windows'
     // events, the simulator's bytes, input the test gives at that moment) and,
     // when that turn did not move the time on, moves it on by the step given.
@@ -100,3 +100,6 @@ private:
 Clock &appClock();
 // Installs c (not owned) as the clock in force; nullptr restores the real clock.
 void setAppClock(Clock *c);
+// Changes each time setAppClock() is called: a timer made before from the
+// clock then in force belongs to a clock no longer in force.
+quint64 appClockSerial();

@@ -1,7 +1,14 @@
 #include "platform/exchange.h"
 
-#include "platform/exchangegate.h"
+#include "platform/clock.h"
+#include "platform/exchangenotices.h"
+#include "platform/pump.h"
 #include "platform/settingsnotice.h"
+
+#include <QCoreApplication>
+
+#include <deque>
+#include <utility>
 
 namespace {
 int gExchangeDepth = 0;
@@ -10,6 +17,61 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
+// The commands waiting for the running exchange to end, in the order given,
+// and whether a turn of the event loop is asked to run them.
+std::deque<std::function<void()>> &queued()
+{
+    static std::deque<std::function<void()>> q;
+    return q;
+}
+bool gRunQueuedPosted = false;
+
+// Runs the queued commands in order, each as soon as no exchange runs: one
+// that begins an exchange runs it whole before the next is taken (what it
+// queues goes behind the rest).
+void runQueued()
+{
+    gRunQueuedPosted = false;
+    while (!queued().empty() && gExchangeDepth == 0) {
+        const std::function<void()> fn = std::move(queued().front());
+        queued().pop_front();
+        fn();
+    }
+}
+
+// A timer of the clock in force that runs them too, whichever comes first (a
+// test's clock may move on without the event loop turning); made again only
+// when another clock has been put in force.
+// (Kept to the end of the program, never destroyed after the event loop.)
+ClockTimer &runQueuedTimer()
+{
+    static ClockTimer *t = nullptr;
+    static quint64 serial = 0;
+    if (!t || serial != appClockSerial()) {
+        delete t;
+        t = appClock().makeTimer().release();
+        serial = appClockSerial();
+        t->setSingleShot(true);
+        t->onTimeout = [] { runQueued(); };
+    }
+    return *t;
+}
+
+// The queued commands run in a later turn of the event loop, never inside
+// the code that ended the exchange.
+void postRunQueued()
+{
+    if (gRunQueuedPosted || queued().empty())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        runQueued();
+        return;
+    }
+    gRunQueuedPosted = true;
+    QMetaObject::invokeMethod(app, [] { runQueued(); }, Qt::QueuedConnection);
+    runQueuedTimer().start(0);
+}
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -17,7 +79,6 @@ ExchangeScope::ExchangeScope(const void *owner)
     if (gExchangeDepth++ == 0) {
         gOwner = owner;
         gLastAbandoned = false;
-        gateExchangeBegins();
     }
 }
 
@@ -29,10 +90,11 @@ ExchangeScope::~ExchangeScope()
     gLastAbandoned = gAbandoned;
     const bool abandoned = gAbandoned;
     gAbandoned = false;
-    gateExchangeEnded(abandoned);
+    noticeExchangeEnded(abandoned);
     // What the exchange brought in (settings, an item's record) is taken up
     // by the windows that show it.
     noteSettingsChanged();
+    postRunQueued();
 }
 
 bool exchangeRunning()
@@ -45,7 +107,7 @@ void abandonExchange()
     if (gExchangeDepth == 0 || gAbandoned)
         return;
     gAbandoned = true;
-    gateExchangeAbandoned();
+    noticeExchangeAbandoned();
 }
 
 bool abandonExchangeOf(const void *owner)
@@ -85,4 +147,43 @@ bool exchangeFailed()
 void noteReplyMissing()
 {
     gExchangeFailed = true;
+}
+
+bool beginExchange(ExchangeCommand command, std::function<void()> run)
+{
+    if (!run)
+        return false;
+    if (gExchangeDepth == 0) {
+        // What still waits for the end of the last exchange goes first.
+        runQueued();
+        run();
+        return true;
+    }
+    switch (whileBusy(command)) {
+    case WhileBusy::Refuse:
+        refuseWhileBusy();
+        return false;
+    case WhileBusy::AbandonFirst:
+        abandonExchange();
+        break;
+    case WhileBusy::Queue: break;
+    }
+    queued().push_back(std::move(run));
+    return false;
+}
+
+void afterExchange(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (gExchangeDepth == 0) {
+        fn();
+        return;
+    }
+    queued().push_back(std::move(fn));
+}
+
+bool commandsQueued()
+{
+    return !queued().empty();
 }

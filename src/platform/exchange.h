@@ -26,12 +26,18 @@
 //   abandoned); what the transfer and its requester take changes there all
 //   together or not at all (CommitTransfer, transfer/transferrunner.h).
 //
-// While an exchange runs, the user's input that could start a second one is
-// held back by the input gate, and the signs of it are shown (see pump.h:
-// the gate, the pauses and the busy notices live there).
+// - Beginning: every command that talks to the instrument begins its
+//   exchange through beginExchange() below, which alone decides what becomes
+//   of a command given while another exchange runs.
+//
+// The user's input is never held: during an exchange's pauses and waits the
+// event loop turns (platform/pump.h), and every click and key reaches its
+// control at once.
 
 #include <QByteArrayView>
 #include <QtGlobal>
+
+#include <functional>
 
 class ExchangeScope {
 public:
@@ -83,6 +89,76 @@ bool exchangeFailed();
 // The transports and block reads call this when they give up a reply or a
 // block: the running exchange sends nothing more.
 void noteReplyMissing();
+
+// ---------------------------------------------------------------------------
+// Beginning an exchange. A command that talks to the instrument runs at once
+// when no exchange runs. When one runs, the command was given inside that
+// exchange's pause or wait (which turns the event loop), and must not start a
+// second exchange there; the table says what becomes of it:
+// - Refuse: it does not run, and the status bar says the instrument is busy,
+//   to try again (refuseWhileBusy(), platform/pump.h). Nothing of it is kept.
+// - Queue: it runs once the running exchange has ended, in a later turn of
+//   the event loop, after every command queued before it, in the order given
+//   (each one then begins its exchange at once, and what is queued during it
+//   waits for its end). A command given while none runs but some still wait
+//   lets them run first, so that none overtakes another.
+// - AbandonFirst: the running exchange is abandoned (abandonExchange()), and
+//   the command runs once it has ended, as a queued one does.
+// Commands that change what a running exchange reads or will commit (the
+// control file, Settings, the data sheet and its windows, the words of the
+// language) are refused in the same way: they go through here too.
+enum class ExchangeCommand {
+    Refresh,      // an item window's Refresh (button or F5) that starts a load
+    RefreshTurn,  // the next load of a continuous refresh
+    Transfer,     // the controller pane's Upload and Download
+    Connect,      // connecting to the instrument
+    Edit,         // a setting editor: opening it, its Apply and read-back
+    DirectAction, // Auto Set, 50 %, Force, LA reset, Clear, opening the virtual panel
+    PanelKey,     // the line of a key of the virtual panel or keyboard (one per click)
+    KnobStep,     // a knob arrow's line (at its press, and its repeats while held)
+    MirrorFrame,  // the screen mirror's next frame
+    Options,      // the options dialog, and its OK
+    Document,     // New and Open of the control file or the data sheet; closing the sheet or removing an item
+    Language,     // the language switch (the words the loads compare and show)
+    Disconnect,   // closing the link
+    CloseProgram, // closing the main window (which unlocks the instrument's keys)
+};
+
+enum class WhileBusy { Refuse, Queue, AbandonFirst };
+
+constexpr WhileBusy whileBusy(ExchangeCommand command)
+{
+    switch (command) {
+    case ExchangeCommand::PanelKey:
+    case ExchangeCommand::KnobStep:
+    case ExchangeCommand::RefreshTurn:
+    case ExchangeCommand::MirrorFrame: return WhileBusy::Queue;
+    case ExchangeCommand::Disconnect:
+    case ExchangeCommand::CloseProgram: return WhileBusy::AbandonFirst;
+    case ExchangeCommand::Refresh:
+    case ExchangeCommand::Transfer:
+    case ExchangeCommand::Connect:
+    case ExchangeCommand::Edit:
+    case ExchangeCommand::DirectAction:
+    case ExchangeCommand::Options:
+    case ExchangeCommand::Document:
+    case ExchangeCommand::Language: break;
+    }
+    return WhileBusy::Refuse;
+}
+
+// Begins command: calls run at once, before returning, when no exchange runs
+// (after the queued commands still waiting); otherwise does what the table
+// says. True when run has run. A queued run is kept as given:
+// what it needs must outlive it, or be looked up again when it runs.
+bool beginExchange(ExchangeCommand command, std::function<void()> run);
+
+// Runs fn once no exchange runs: at once when none does, otherwise with the
+// queued commands when the running one has ended (a window closed during its
+// own load is destroyed so, once the load has unwound).
+void afterExchange(std::function<void()> fn);
+// Commands waiting for the running exchange to end.
+bool commandsQueued();
 
 // ---------------------------------------------------------------------------
 // The reply owed. Every link (the serial-port control, a VISA serial

@@ -403,7 +403,7 @@ void frmMain::buildMenus()
     file->addSeparator();
     // Exit and Disconnect act at once, even while the instrument is being
     // talked to (they abandon the exchange).
-    letActDuringExchange(addAction(file, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::mnuFileExit_Click));
+    addAction(file, "mnuFileExit", QStringLiteral("E&xit"), &frmMain::mnuFileExit_Click);
 
     QMenu *view = menuNamed("mnuView", QStringLiteral("&View"));
     // Qt flips a checkable entry's tick before the command runs; the commands
@@ -426,8 +426,7 @@ void frmMain::buildMenus()
 
     QMenu *tools = menuNamed("mnuTools", QStringLiteral("&Tools"));
     addAction(tools, "mnuToolsConnect", QStringLiteral("&Connect to Oscilloscope"), &frmMain::mnuToolsConnect_Click);
-    letActDuringExchange(
-        addAction(tools, "mnuToolsDisconnect", QStringLiteral("&Disconnect"), &frmMain::mnuToolsDisconnect_Click));
+    addAction(tools, "mnuToolsDisconnect", QStringLiteral("&Disconnect"), &frmMain::mnuToolsDisconnect_Click);
     tools->addSeparator();
     addAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."), &frmMain::mnuToolsOptions_Click);
 
@@ -498,8 +497,6 @@ void frmMain::buildToolBar()
         a->setToolTip(QLatin1String(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
     }
-    // Disconnect acts at once, even while the instrument is being talked to.
-    letActDuringExchange(findChild<QAction *>(QStringLiteral("tbButton_Disconnect")));
     // Moving the mouse over the toolbar gives the main window the focus.
     tbToolBar_->installEventFilter(this);
     setAddItemButtonsEnabled(false);
@@ -718,7 +715,7 @@ void frmMain::MDIForm_Load()
     buildPanes(); // whatever language was applied
     // Connect only when the option asks for it.
     if (s.StartupCheckHardware)
-        call(s.hooks.ConnectInstrument);
+        beginExchange(ExchangeCommand::Connect, [&s] { call(s.hooks.ConnectInstrument); });
     updateConnectionLamps();
     // The deferred start-up step.
     TimerInit->start(1);
@@ -853,17 +850,25 @@ void frmMain::closeEvent(QCloseEvent *e)
         return;
     }
     if (!closing_ && exchangeRunning()) {
-        // Closed while the instrument is being talked to: the exchange is
-        // abandoned and the close comes again when it has ended.
+        // Closed while the instrument is being talked to: the window goes
+        // from view at once, the exchange is abandoned and the close comes
+        // again when it has ended (once, however often it was asked
+        // meanwhile); a close then cancelled (the save question) brings the
+        // window back.
         e->ignore();
-        abandonExchange();
-        if (!closeAfterExchange_) {
-            closeAfterExchange_ = true;
-            runAfterExchange([this] {
-                closeAfterExchange_ = false;
-                close();
-            });
+        if (closeAfterExchange_) {
+            abandonExchange();
+            return;
         }
+        closeAfterExchange_ = true;
+        hide();
+        beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
+            if (!self)
+                return;
+            self->closeAfterExchange_ = false;
+            if (!self->close())
+                self->show();
+        });
         return;
     }
     if (closing_ || transferBusy()) {
@@ -1085,7 +1090,7 @@ void frmMain::mnuToolsConnect_Click()
 {
     if (transferBusy())
         return;
-    call(hooks().ConnectInstrument);
+    beginExchange(ExchangeCommand::Connect, [] { call(hooks().ConnectInstrument); });
     updateConnectionLamps();
 }
 
@@ -1097,14 +1102,17 @@ void frmMain::mnuToolsDisconnect_Click()
         // lamp tells at once that the link goes, before any message of what
         // that cut short.
         setLinkLamps(false);
-        abandonExchange();
-        if (!disconnectAfterExchange_) {
-            disconnectAfterExchange_ = true;
-            runAfterExchange([this] {
-                disconnectAfterExchange_ = false;
-                mnuToolsDisconnect_Click();
-            });
+        if (disconnectAfterExchange_) {
+            abandonExchange();
+            return;
         }
+        disconnectAfterExchange_ = true;
+        beginExchange(ExchangeCommand::Disconnect, [self = QPointer<frmMain>(this)] {
+            if (!self)
+                return;
+            self->disconnectAfterExchange_ = false;
+            self->mnuToolsDisconnect_Click();
+        });
         return;
     }
     if (transferBusy())
@@ -1116,12 +1124,17 @@ void frmMain::mnuToolsDisconnect_Click()
 
 void frmMain::mnuToolsOptions_Click()
 {
-    app().shell.DialogOK = false;
-    {
-        frmOptions dlg(this);
-        runModal(dlg);
-    }
-    updateConnectionLamps();
+    // The options change the link and what the loads read: their dialog does
+    // not open while the instrument is being talked to (its OK would be
+    // refused, and the exchange below could not go on while it is open).
+    beginExchange(ExchangeCommand::Options, [this] {
+        app().shell.DialogOK = false;
+        {
+            frmOptions dlg(this);
+            runModal(dlg);
+        }
+        updateConnectionLamps();
+    });
 }
 
 void frmMain::updateConnectionLamps()
@@ -1312,21 +1325,28 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnuLanguage_Click(int lang)
 {
-    // The menu bar and the tool bar take the height of the new language's
-    // texts, and the item area what they leave: windows arranged from the
-    // Window menu, and left so, are arranged again in the area as it is now.
-    const Arrangement arranged = arrangementInForce();
-    SwitchLanguage(lang);
-    if (arranged == Arrangement::None)
-        return;
-    // The bars' new heights laid out now (the status bar sets its own as it
-    // lays itself out), so that the area has its new size.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (QLayout *l = layout()) {
-        l->invalidate();
-        l->activate();
-    }
-    arrangeWindows(arranged);
+    // The words the loads compare and show change with the language: not
+    // while the instrument is being talked to (the menu keeps its tick).
+    const bool chinese = languageIndex() == LanguageChinese;
+    action(QStringLiteral("mnuLanguageChinese"))->setChecked(chinese);
+    action(QStringLiteral("mnuLanguageEnglish"))->setChecked(!chinese);
+    beginExchange(ExchangeCommand::Language, [this, lang] {
+        // The menu bar and the tool bar take the height of the new language's
+        // texts, and the item area what they leave: windows arranged from the
+        // Window menu, and left so, are arranged again in the area as it is now.
+        const Arrangement arranged = arrangementInForce();
+        SwitchLanguage(lang);
+        if (arranged == Arrangement::None)
+            return;
+        // The bars' new heights laid out now (the status bar sets its own as it
+        // lays itself out), so that the area has its new size.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout *l = layout()) {
+            l->invalidate();
+            l->activate();
+        }
+        arrangeWindows(arranged);
+    });
 }
 
 // ---- Toolbar ----
@@ -1407,15 +1427,13 @@ namespace {
 BusyText busyTextOf(BusyNotice n)
 {
     switch (n) {
-    case BusyNotice::InputHeld: return BusyText::InputHeld;
-    case BusyNotice::InputDropped: return BusyText::InputDropped;
     case BusyNotice::Stopping: return BusyText::Stopping;
     case BusyNotice::Refused: return BusyText::Refused;
     case BusyNotice::RefreshPaused: return BusyText::RefreshPaused;
     case BusyNotice::LateReply: return BusyText::LateReply;
     case BusyNotice::Connecting: return BusyText::Connecting;
     }
-    return BusyText::InputHeld;
+    return BusyText::Refused;
 }
 
 } // namespace
@@ -1423,11 +1441,10 @@ BusyText busyTextOf(BusyNotice n)
 void frmMain::showBusyNotice(BusyNotice n, bool on)
 {
     static constexpr int RefusedShownMs = 3000;
-    static constexpr int DroppedShownMs = 5000;
     if (n == BusyNotice::Connecting)
         connecting_ = on;
     if (on)
-        showNotice(n, n == BusyNotice::Refused ? RefusedShownMs : n == BusyNotice::InputDropped ? DroppedShownMs : 0);
+        showNotice(n, n == BusyNotice::Refused ? RefusedShownMs : 0);
     else if (notice_ == n && noticeShown())
         endNotice();
     // Shown now, even inside a wait that paints only when it handles events.

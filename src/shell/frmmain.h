@@ -174,7 +174,7 @@ private:
     void endNotice();
     // Shows the notice on screen again in lang.
     void showNoticeIn(int lang);
-    BusyNotice notice_ = BusyNotice::InputHeld;
+    BusyNotice notice_ = BusyNotice::Stopping;
     QString noticeText_; // the notice's text as shown
     std::unique_ptr<ClockTimer> noticeTimer_;
     bool connecting_ = false; // the status bar says a connection is being made

@@ -1,6 +1,7 @@
 #include "shell/frmoptions.h"
 
 #include "app/appstate.h"
+#include "platform/exchange.h"
 #include "platform/serialport/serialdevices.h"
 #include "workspace/captionapply.h"
 #include "shell/optionslists.h"
@@ -223,6 +224,13 @@ void frmOptions::OptRefreshType_Click()
 }
 
 void frmOptions::cmdOK_Click()
+{
+    // While the instrument is being talked to the link and its settings stay
+    // as they are: refused, and the status bar says so.
+    beginExchange(ExchangeCommand::Options, [this] { applyOptions(); });
+}
+
+void frmOptions::applyOptions()
 {
     ShellState &s = app().shell;
     LinkState &l = app().link;

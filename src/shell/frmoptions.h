@@ -46,5 +46,6 @@ private:
     void buildControls();
     void Form_Load();
     void cmdOK_Click();
+    void applyOptions();
     void OptRefreshType_Click();
 };

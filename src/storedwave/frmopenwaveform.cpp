@@ -107,8 +107,7 @@ void StoredWaveSurface::mousePressEvent(QMouseEvent *e)
 void StoredWaveSurface::mouseMoveEvent(QMouseEvent *e)
 {
     // A release that never came (a message box opened over the window took
-    // it, or it was given during an exchange that outlasted held input)
-    // ends the drag before the pointer moves on: no cursor or trace keeps
+    // it) ends the drag before the pointer moves on: no cursor or trace keeps
     // following a mouse whose buttons are all up.
     if (held_ && e->buttons() == Qt::NoButton && QGuiApplication::mouseButtons() == Qt::NoButton) {
         held_ = false;

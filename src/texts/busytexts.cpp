@@ -4,13 +4,6 @@ QString busyText(BusyText t, int lang)
 {
     const bool chinese = lang == 0;
     switch (t) {
-    case BusyText::InputHeld:
-        return chinese ? QStringLiteral("正在等待仪器应答：仪器很快应答时将执行您的操作；等待较久则不执行。")
-                       : QStringLiteral("Waiting for the instrument: your input is used if it answers soon, "
-                                        "and not used if the wait is long.");
-    case BusyText::InputDropped:
-        return chinese ? QStringLiteral("仪器忙碌期间的操作未被执行。")
-                       : QStringLiteral("Input given while the instrument was busy was not used.");
     case BusyText::Stopping:
         return chinese ? QStringLiteral("正在停止与仪器的通信……")
                        : QStringLiteral("Stopping the exchange with the instrument...");

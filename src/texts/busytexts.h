@@ -1,13 +1,12 @@
 #pragma once
-// The status bar's texts while the program talks to the instrument: input
-// held for the end of an exchange, held input that was not used, an exchange
-// being stopped, a press refused because the instrument is busy, a
-// continuous refresh paused by a dialog, the end of a reply given up awaited,
-// a connection being made.
+// The status bar's texts while the program talks to the instrument: an
+// exchange being stopped, a command refused because the instrument is busy
+// (try again), a continuous refresh paused by a dialog, the end of a reply
+// given up awaited, a connection being made.
 
 #include <QString>
 
-enum class BusyText { InputHeld, InputDropped, Stopping, Refused, RefreshPaused, LateReply, Connecting };
+enum class BusyText { Stopping, Refused, RefreshPaused, LateReply, Connecting };
 
 // The text of t in lang (0 Chinese, otherwise English).
 QString busyText(BusyText t, int lang);

@@ -53,12 +53,17 @@ QString time4(const QString &reply)
 
 // Puts what a refresh read into the item: the members the request writes,
 // and no other (the window's own flags, its name and node, its display
-// options stay as the window left them while it waited).
-void takeRefresh(WaveDoc &item, WaveDoc &&fresh)
+// options stay as the window left them while it waited). Of the source
+// flags, which the window keeps, only what the refresh learnt goes in: both
+// channels shown in X-Y, no MATH where the instrument shows none.
+void takeRefresh(WaveDoc &item, WaveDoc &&fresh, bool bothChannelsOn, bool noMath)
 {
-    item.ShowCH1 = fresh.ShowCH1;
-    item.ShowCH2 = fresh.ShowCH2;
-    item.ShowMath = fresh.ShowMath;
+    if (bothChannelsOn) {
+        item.ShowCH1 = true;
+        item.ShowCH2 = true;
+    }
+    if (noMath)
+        item.ShowMath = false;
     item.DrawCH1 = fresh.DrawCH1;
     item.DrawCH2 = fresh.DrawCH2;
     item.DrawMath = fresh.DrawMath;
@@ -268,7 +273,8 @@ void TransferRunner::RequestWaveforms()
         return;
     // What the refresh learnt goes into the item and the settings together,
     // at the transfer's commit point.
-    CommitAtTransferEnd([slot, bothChannelsOn, mathDisplay, fftDisplay, doc = std::move(doc)]() mutable {
+    const bool noMath = mathDisplay == off;
+    CommitAtTransferEnd([slot, bothChannelsOn, noMath, mathDisplay, fftDisplay, doc = std::move(doc)]() mutable {
         CtrlSettings &settings = app().Settings;
         const QString &on = word(Word::WordOn);
         settings.MathDisplay = mathDisplay;
@@ -286,6 +292,6 @@ void TransferRunner::RequestWaveforms()
                     setNode(3, 2, word(Word::ItemDisplay) + QStringLiteral(" [") + settings.CH2Display + QLatin1Char(']'));
             }
         }
-        takeRefresh(app().Sheet.WaveDocs[size_t(slot)], std::move(doc));
+        takeRefresh(app().Sheet.WaveDocs[size_t(slot)], std::move(doc), bothChannelsOn, noMath);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/clock.h"
+#include "platform/keyrepeat.h"
 #include "platform/pump.h"
 #include "platform/settingsnotice.h"
 #include "platform/ui/ui.h"
@@ -92,6 +93,7 @@ frmData::frmData(QWidget *parent) : QWidget(parent)
         return b;
     };
     cmdRefresh = makeButton(this, "cmdRefresh", QStyle::SP_BrowserReload);
+    makeRefreshButton(cmdRefresh);
     cmdRefresh->setGeometry(twipsRect(90, 30, 1065, 390));
 
     // Two frames without captions: the channel options, and the export.
@@ -130,10 +132,6 @@ frmData::frmData(QWidget *parent) : QWidget(parent)
     MeasureView->setModel(model_);
 
     connect(cmdRefresh, &QToolButton::clicked, this, [this] { cmdRefresh_Click(); });
-    // Refresh/Stop and F5 act at once, even during a load: they stop a
-    // continuous refresh there and then.
-    letActDuringExchange(cmdRefresh);
-    letKeyActDuringExchange(this, Qt::Key_F5);
     connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
 
     timer1_ = appClock().makeTimer();

@@ -1,5 +1,6 @@
 #include "wave/frmwave.h"
 
+#include "platform/keyrepeat.h"
 #include "platform/pump.h"
 #include "platform/settingsnotice.h"
 #include "app/appstate.h"
@@ -139,9 +140,8 @@ void WavePictureBox::mousePressEvent(QMouseEvent *event)
 void WavePictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     // A release that never came (a message box opened over the window took
-    // it, or it was given during an exchange that outlasted held input)
-    // ends the drag before the pointer moves on: no cursor keeps following
-    // a mouse whose buttons are all up.
+    // it) ends the drag before the pointer moves on: no cursor keeps
+    // following a mouse whose buttons are all up.
     if (held_ && event->buttons() == Qt::NoButton && QGuiApplication::mouseButtons() == Qt::NoButton) {
         held_ = false;
         owner_->WavePic_MouseUp(event->position().x(), event->position().y());
@@ -206,6 +206,7 @@ frmWave::frmWave(QWidget *parent) : QWidget(parent)
     QWidget *column = ColumnPanel;
 
     cmdRefresh = button(column, "cmdRefresh", QStyle::SP_BrowserReload, colRect(0, 30, 1080, 390));
+    makeRefreshButton(cmdRefresh);
     Frame1 = group(column, QStringLiteral("Frame1"), colRect(0, 470, 1065, 1455));
     Frame4 = new QFrame(Frame1);
     Frame4->setObjectName(QStringLiteral("Frame4"));
@@ -306,10 +307,6 @@ frmWave::frmWave(QWidget *parent) : QWidget(parent)
     connect(VScroll, &QScrollBar::valueChanged, this, [this] { VScroll_Change(); });
 
     connect(cmdRefresh, &QToolButton::clicked, this, [this] { cmdRefresh_Click(); });
-    // Refresh/Stop and F5 act at once, even during a load: they stop a
-    // continuous refresh there and then.
-    letActDuringExchange(cmdRefresh);
-    letKeyActDuringExchange(this, Qt::Key_F5);
     connect(cmdExport, &QToolButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdPrint, &QToolButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdPreview, &QToolButton::clicked, this, [this] { cmdPreview_Click(); });

@@ -1,6 +1,7 @@
 #include "workspace/doccommands.h"
 
 #include "app/appstate.h"
+#include "platform/exchange.h"
 #include "platform/ui/savepath.h"
 #include "platform/ui/ui.h"
 #include "texts/loadlanguage.h"
@@ -91,30 +92,39 @@ bool AskSaveChanges(const DocumentFile &doc)
     }
 }
 
+// New and Open replace the document, which a running exchange may read or
+// commit (an upload sends the control file's settings, a load fills an item
+// of the sheet): refused while one runs, and the status bar says so.
 void DocumentNew(const DocumentFile &doc)
 {
-    if (busy(doc) || !AskSaveChanges(doc))
-        return;
-    doc.clear();
+    beginExchange(ExchangeCommand::Document, [&doc] {
+        if (busy(doc) || !AskSaveChanges(doc))
+            return;
+        doc.clear();
+    });
 }
 
 void DocumentOpenWithDialog(const DocumentFile &doc)
 {
-    if (busy(doc) || !AskSaveChanges(doc))
-        return;
-    FileDialogRequest req;
-    req.title = languageText("打开", "Open");
-    req.filter = openFilter(doc);
-    const FileDialogResult r = ui().openFile(req);
-    if (r.accepted && !r.path.isEmpty())
-        doc.read(r.path);
+    beginExchange(ExchangeCommand::Document, [&doc] {
+        if (busy(doc) || !AskSaveChanges(doc))
+            return;
+        FileDialogRequest req;
+        req.title = languageText("打开", "Open");
+        req.filter = openFilter(doc);
+        const FileDialogResult r = ui().openFile(req);
+        if (r.accepted && !r.path.isEmpty())
+            doc.read(r.path);
+    });
 }
 
 void DocumentOpen(const DocumentFile &doc, const QString &path)
 {
-    if (busy(doc) || !AskSaveChanges(doc))
-        return;
-    doc.read(path);
+    beginExchange(ExchangeCommand::Document, [&doc, &path] {
+        if (busy(doc) || !AskSaveChanges(doc))
+            return;
+        doc.read(path);
+    });
 }
 
 SaveOutcome DocumentSave(const DocumentFile &doc)

@@ -63,8 +63,9 @@ bool AskSaveChanges(const DocumentFile &doc);
 void DocumentIsFile(const DocumentFile &doc, const QString &path);
 // The open and save dialogs' filter of the document.
 QString DocumentFilter(const DocumentFile &doc);
-// New, Open and OpenCtrl do nothing while a transfer runs or the document is
-// busy.
+// New, Open and OpenCtrl are refused while the instrument is being talked to
+// (beginExchange(), platform/exchange.h: the status bar says it is busy), and
+// do nothing while the document is busy.
 // New: the question, then clear().
 void DocumentNew(const DocumentFile &doc);
 // Open with the open dialog, and Open of a known path (recent lists, start-up).

@@ -8,8 +8,11 @@
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -30,6 +33,26 @@ int intervalMs()
 FocusReturn gButtonFocus;
 
 } // namespace
+
+namespace {
+
+// The second click of a double click is no press of the button: it neither
+// goes down nor clicks (its release finds it up).
+class OnePressPerDoubleClick final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::MouseButtonDblClick; }
+};
+
+} // namespace
+
+void makeRefreshButton(QAbstractButton *button)
+{
+    if (button)
+        button->installEventFilter(new OnePressPerDoubleClick(button));
+}
 
 bool &autoRefreshOn(RefreshKind kind)
 {
@@ -109,41 +132,14 @@ void askRunningToStop(const RefreshWindow &pressed)
 
 } // namespace
 
-void RunItemRefresh(const RefreshWindow &w)
+namespace {
+
+// A press that starts a refresh (no exchange runs): one load, or a
+// continuous refresh, until its end.
+void startRefresh(const RefreshWindow &w)
 {
     AutoRefreshFlags &f = app().measure.AutoRefresh;
     bool &on = autoRefreshOn(w.kind);
-    for (RefreshKind other : {RefreshKind::Wave, RefreshKind::Data, RefreshKind::Measure})
-        if (other != w.kind && autoRefreshOn(other))
-            return;
-    if (gRunning) {
-        const bool sameKind = gRunning->kind == w.kind;
-        const bool sameWindow = sameKind && gRunning->slot == w.slot;
-        if (exchangeRunning()) {
-            // A press during a load: it stops the running continuous refresh
-            // of its kind, once; anything else would start a second exchange
-            // inside the first.
-            if (sameKind && on)
-                askRunningToStop(w);
-            else if (!(sameKind && gStopAsked) && w.button && w.button->isEnabled())
-                refuseWhileBusy();
-            return;
-        }
-        // Between two loads: a press in the refreshing window stops it, once;
-        // a press in another window of the kind takes over (below).
-        if (sameWindow || (sameKind && gStopAsked)) {
-            if (on)
-                askRunningToStop(w);
-            return;
-        }
-    }
-    // A disabled button (a load runs) takes no press, from the mouse or a key.
-    if (!w.button || !w.button->isEnabled())
-        return;
-    if (exchangeRunning()) {
-        refuseWhileBusy();
-        return;
-    }
     const RunningRefresh running(w);
     // Ends the running one at its next test, here or in another window.
     on = false;
@@ -170,23 +166,38 @@ void RunItemRefresh(const RefreshWindow &w)
                 w.clock->stop();
                 w.clock->start(intervalMs());
             };
+            const auto goesOn = [&w, &on] {
+                return on && connected() && !app().transfer.TransferBusy && !w.unloaded();
+            };
             w.setRefreshPictures(true);
             *refreshing = true;
             on = true;
             setModalWindowNotice(pauseWhileModal);
             loadOnce();
-            while (on && connected() && !app().transfer.TransferBusy && !w.unloaded()) {
-                // What waits for the end of an exchange (a Disconnect given
-                // during an upload run from this loop's wait, held input) is
-                // handled before the next load begins.
-                if (f.RefreshElapsed != 0 && !inputHeld()) {
+            // A turn that waits for another exchange to end, and whether this
+            // loop still stands when it comes.
+            bool turnWaits = false;
+            const auto loop = std::make_shared<bool>(true);
+            while (goesOn()) {
+                // Each load begins as a turn of the refresh: what was queued
+                // for the end of an exchange (a key's line, a Disconnect given
+                // during an upload run from this loop's wait) goes first.
+                if (f.RefreshElapsed != 0 && !turnWaits) {
                     f.RefreshElapsed = 0;
                     w.clock->stop();
-                    loadOnce();
+                    turnWaits = true;
+                    beginExchange(ExchangeCommand::RefreshTurn, [loop, &turnWaits, &goesOn, &loadOnce] {
+                        if (!*loop)
+                            return;
+                        turnWaits = false;
+                        if (goesOn())
+                            loadOnce();
+                    });
                     continue;
                 }
                 waitEvents(intervalMs());
             }
+            *loop = false;
         }
     }
     // Every path ends here. A window that unloaded meanwhile leaves its
@@ -199,6 +210,37 @@ void RunItemRefresh(const RefreshWindow &w)
     on = false;
     w.clock->stop();
     enableGivingFocusBack(w.button, gButtonFocus);
+}
+
+} // namespace
+
+void RunItemRefresh(const RefreshWindow &w)
+{
+    const bool on = autoRefreshOn(w.kind);
+    for (RefreshKind other : {RefreshKind::Wave, RefreshKind::Data, RefreshKind::Measure})
+        if (other != w.kind && autoRefreshOn(other))
+            return;
+    if (gRunning) {
+        const bool sameKind = gRunning->kind == w.kind;
+        const bool sameWindow = sameKind && gRunning->slot == w.slot;
+        // A press during a load stops the running continuous refresh of its
+        // kind, once; between two loads a press in the refreshing window
+        // stops it, once, and one in another window of the kind takes over
+        // (below).
+        if (exchangeRunning() ? sameKind && on : sameWindow || (sameKind && gStopAsked)) {
+            if (on)
+                askRunningToStop(w);
+            return;
+        }
+        // The stop asked for is still unwinding.
+        if (sameKind && gStopAsked)
+            return;
+    }
+    // A disabled button (a load runs) takes no press, from the mouse or a key.
+    if (!w.button || !w.button->isEnabled())
+        return;
+    // Any other press during an exchange would start a second one: refused.
+    beginExchange(ExchangeCommand::Refresh, [&w] { startRefresh(w); });
 }
 
 RefreshPause::RefreshPause()

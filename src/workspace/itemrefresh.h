@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 class ClockTimer;
+class QAbstractButton;
 class QWidget;
 
 enum class RefreshKind { Wave, Data, Measure };
@@ -48,6 +49,11 @@ struct RefreshWindow {
 // The "continuous refresh on" flag of kind.
 bool &autoRefreshOn(RefreshKind kind);
 
+// Makes button a window's Refresh/Stop button: a double click on it is one
+// press (its second click neither starts again the refresh its first one
+// stopped, nor stops the one it started), as a key held down on it is.
+void makeRefreshButton(QAbstractButton *button);
+
 // The Refresh press of a window (its button, or F5). Refused silently while a
 // continuous refresh of another kind runs. A press ends a running continuous
 // refresh of its own kind (in this window or another): the button shows
@@ -70,7 +76,7 @@ void RunItemRefresh(const RefreshWindow &w);
 // it: its button shows Refresh, disabled, and the status bar says the refresh
 // is paused. The refresh goes on when the dialog closes. Nothing happens when
 // no continuous refresh runs. A continuous refresh pauses so by itself while
-// any modal window is open (modalWindowOpen(), platform/pump.h): a file
+// any modal window is open (modalWindowOpen(), platform/modalwindows.h): a file
 // dialog, a message box, any dialog, whoever opened it.
 class RefreshPause {
 public:

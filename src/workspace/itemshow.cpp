@@ -101,7 +101,7 @@ void closeItemWindow(QWidget *window, QCloseEvent *event, bool unloaded, int han
         };
         if (exchangeRunning()) {
             abandonExchangeOf(window);
-            runAfterExchange(retry);
+            afterExchange(retry);
         } else {
             QTimer::singleShot(CloseRetryMs, frame, retry);
         }

@@ -1,15 +1,18 @@
-// Holding a knob arrow while the instrument is busy, through the keyboard and
-// the screen-mirror panel over USB: the press and release are queued as the
-// window system queues them, and every command's pause and every reply wait
-// turns the event loop (as the real clock's do), so that a release can come
-// in the middle of a knob line or of a screen frame. Letting go stops the
-// lines at once, and a hold keeps its pace while the mirror runs.
+// Holding and clicking the keys of the virtual keyboard and of the
+// screen-mirror panel over USB while the instrument is busy: the presses and
+// releases are queued as the window system queues them, and every command's
+// pause and every reply wait turns the event loop (as the real clock's do),
+// so that a release can come in the middle of a key's line or of a screen
+// frame. Letting go of a knob arrow stops its lines at once, and a hold keeps
+// its pace while the mirror runs; a key held sends its line once, at its
+// release; every click of a quick run of clicks sends its line.
 #include "link/linkfixture.h"
 #include "panel/frmv_key.h"
 #include "panel/frmv_panel.h"
 #include "panel/keytable.h"
 #include "support/nativeinput.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -67,6 +70,13 @@ struct HoldFixture : LinkFixture {
             n += l.first > t ? 1 : 0;
         return n;
     }
+    qsizetype linesOf(const QByteArray &line) const
+    {
+        qsizetype n = 0;
+        for (const auto &e : sim.log())
+            n += e.line == line ? 1 : 0;
+        return n;
+    }
     bool readingAFrame() const
     {
         const auto &log = sim.log();
@@ -79,11 +89,160 @@ struct HoldFixture : LinkFixture {
 class TestKnobHold : public QObject {
     Q_OBJECT
 private slots:
+    void aKeyHeldSendsItsLineOnce_data();
+    void aKeyHeldSendsItsLineOnce();
+    void aQuickRunOfClicksSendsEveryLine_data();
+    void aQuickRunOfClicksSendsEveryLine();
     void letGoDuringAnExchange_data();
     void letGoDuringAnExchange();
     void aHoldKeepsItsPaceWhileTheMirrorRuns_data();
     void aHoldKeepsItsPaceWhileTheMirrorRuns();
 };
+
+// A key of the panel (a click key: RUN/STOP, F1, a Scale arrow) held while
+// the mirror reads frame after frame, its release given while a frame is
+// read: its line goes once, after the release, and the key is drawn released
+// at once, however long it was held.
+void TestKnobHold::aKeyHeldSendsItsLineOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("heldMs");
+    QTest::newRow("RUN/STOP, 0.15 s") << QStringLiteral("VK_Run") << QByteArray(":KEY:RUN") << 150;
+    QTest::newRow("RUN/STOP, 1.6 s") << QStringLiteral("VK_Run") << QByteArray(":KEY:RUN") << 1600;
+    QTest::newRow("F1, 3 s") << QStringLiteral("VK_F1") << QByteArray(":KEY:F1") << 3000;
+    QTest::newRow("Scale arrow, 2 s") << QStringLiteral("VK_H_Inc") << QByteArray(":KEY:H_SCALE_INC") << 2000;
+}
+
+void TestKnobHold::aKeyHeldSendsItsLineOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, line);
+    QFETCH(int, heldMs);
+    HoldFixture f;
+    QVERIFY(app().link.LinkConnected);
+    Qm4100Sim::Faults slowScreen;
+    slowScreen.delayMs = 300;
+    slowScreen.lateReplyTo = ":LCD:DATA?";
+    f.sim.setFaults(slowScreen);
+    frmV_Panel p;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    QPushButton *button = p.key(key);
+    QVERIFY(button);
+    f.run(500); // frames follow each other
+    f.sim.clearLog();
+    qint64 pressedAt = -1;
+    qint64 releasedAt = -1;
+    bool drawnUpAtOnce = false;
+    bool looked = false;
+    f.atTurn = [&] {
+        if (pressedAt < 0 && f.readingAFrame()) {
+            QVERIFY(nativeinput::queueMouseButton(button, true));
+            pressedAt = f.clock.nowMs();
+        } else if (pressedAt >= 0 && releasedAt < 0 && f.clock.nowMs() >= pressedAt + heldMs && f.readingAFrame()) {
+            QVERIFY(button->isDown());
+            QVERIFY(nativeinput::queueMouseButton(button, false));
+            releasedAt = f.clock.nowMs();
+        } else if (releasedAt >= 0 && !looked) {
+            // The turn after the one that handled the release.
+            looked = true;
+            drawnUpAtOnce = !button->isDown();
+        }
+    };
+    f.run(heldMs + 3000);
+    f.atTurn = {};
+    QVERIFY(releasedAt > 0);
+    QCOMPARE(f.linesOf(line), qsizetype(1));
+    for (const auto &e : f.sim.log())
+        if (e.line == line)
+            QVERIFY2(e.atMs >= releasedAt, qPrintable(QString::number(e.atMs - releasedAt)));
+    QVERIFY(drawnUpAtOnce);
+    QVERIFY(!button->isDown());
+    QVERIFY(f.sim.count(":LCD:DATA?") > 2); // the mirror ran throughout
+}
+
+// Four clicks 60 ms apart (the window system makes the second and the fourth
+// double clicks) on a key of the panel while a screen frame is being read,
+// or on a key of the virtual keyboard while its own lines are being sent:
+// four lines, each after the exchange it came in, none inside another.
+void TestKnobHold::aQuickRunOfClicksSendsEveryLine_data()
+{
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("panel, during a frame") << true;
+    QTest::newRow("keyboard, during its own lines") << false;
+}
+
+void TestKnobHold::aQuickRunOfClicksSendsEveryLine()
+{
+    QFETCH(bool, panel);
+    HoldFixture f;
+    QVERIFY(app().link.LinkConnected);
+    constexpr int FrameDelayMs = 500;
+    Qm4100Sim::Faults slowScreen;
+    slowScreen.delayMs = FrameDelayMs;
+    slowScreen.lateReplyTo = ":LCD:DATA?";
+    f.sim.setFaults(slowScreen);
+    std::unique_ptr<QDialog> window;
+    QPushButton *key = nullptr;
+    if (panel) {
+        auto *p = new frmV_Panel;
+        window.reset(p);
+        key = p->key(QStringLiteral("VK_F1"));
+    } else {
+        auto *k = new frmV_Key;
+        window.reset(k);
+        key = k->key(QStringLiteral("VK_F1"));
+    }
+    QVERIFY(key);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    f.run(500);
+    f.sim.clearLog();
+    QWindow *win = nativeinput::windowOf(key);
+    const QPoint centre = key->rect().center();
+    const QPointF local = key->mapTo(key->window(), centre);
+    const QPointF global = key->mapToGlobal(centre);
+    const ulong stamp = nativeinput::pressTime();
+    int clicks = 0;
+    qint64 firstAt = -1;
+    f.atTurn = [&] {
+        if (clicks == 4)
+            return;
+        if (firstAt < 0) {
+            // In a frame's read, or (keyboard) as soon as anything runs.
+            if (panel ? !f.readingAFrame() : false)
+                return;
+            firstAt = f.clock.nowMs();
+        }
+        if (f.clock.nowMs() < firstAt + 60 * clicks)
+            return;
+        const ulong at = stamp + ulong(60 * clicks);
+        QWindowSystemInterface::handleMouseEvent<nativeinput::Queued>(win, at, local, global, Qt::LeftButton,
+                                                                      Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<nativeinput::Queued>(win, at + 20, local, global, Qt::NoButton,
+                                                                      Qt::LeftButton, QEvent::MouseButtonRelease);
+        ++clicks;
+    };
+    f.run(3000);
+    f.atTurn = {};
+    QCOMPARE(clicks, 4);
+    QCOMPARE(f.linesOf(":KEY:F1"), qsizetype(4));
+    // None inside a frame: each key line after the screen's reply.
+    const auto &log = f.sim.log();
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        if (log[i].line != ":KEY:F1")
+            continue;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            if (log[j].line == ":LCD:DATA?") {
+                QVERIFY2(log[i].atMs >= log[j].atMs + FrameDelayMs,
+                         qPrintable(QStringLiteral("a key line %1 ms into a frame").arg(log[i].atMs - log[j].atMs)));
+                break;
+            }
+        }
+    }
+    QVERIFY(!key->isDown());
+}
 
 // A knob arrow let go while a line of its own, or a screen frame, is on its
 // way: no line follows the release, however long the arrow was held and

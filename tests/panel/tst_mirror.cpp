@@ -351,7 +351,7 @@ void TestMirror::abandonEndsTheFrame()
                 // As the main window's close does: the exchange is abandoned,
                 // and the windows close once it has ended.
                 abandonExchange();
-                runAfterExchange([&p] { p.close(); });
+                afterExchange([&p] { p.close(); });
             }
         } else if (abandonedAt >= 0 && endedAt < 0 && !exchangeRunning()) {
             endedAt = fx->clock.nowMs();

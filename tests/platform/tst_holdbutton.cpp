@@ -1,9 +1,9 @@
-// Press-and-hold buttons (the viewer's scale steps, the replay interval's
-// + and -, the panel's knob arrows) when their release never comes: a window
-// opened over theirs during the hold (a message box of the step the press
-// started) takes the mouse, and the hold must end then, not repeat on; or
-// the release went to another window: the hold ends once the mouse button is
-// up.
+// Press-and-hold controls (the viewer's scale steps, the replay interval's
+// + and -, the panel's knob arrows, a slider's handle): the release ends the
+// hold when it comes, also in the middle of an exchange with the instrument,
+// however long after the press; a window opened over theirs during the hold
+// (a message box of the step the press started) takes the mouse, and the
+// hold ends then, not repeating on.
 #include "panel/panelkeys.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
@@ -18,27 +18,26 @@
 
 #include <memory>
 
-// Eats the releases the window system gives a window.
-class LoseReleases : public QObject {
-protected:
-    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::MouseButtonRelease; }
-};
-
 class TestHoldButton : public QObject {
     Q_OBJECT
 private slots:
     // Pressed before an exchange and let go during it, long after the press:
-    // the release waits for the exchange and then ends the hold (or the drag).
-    void theReleaseEndsTheHoldWhateverItsAge_data()
+    // the release ends the hold (or the drag) there and then, and the control
+    // is drawn released.
+    void theReleaseEndsTheHoldAtOnce_data()
     {
         QTest::addColumn<QString>("control");
-        QTest::newRow("step button") << QStringLiteral("step");
-        QTest::newRow("knob arrow") << QStringLiteral("knob");
-        QTest::newRow("slider dragged") << QStringLiteral("slider");
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("step button, held 0.3 s") << QStringLiteral("step") << 300;
+        QTest::newRow("step button, held 3 s") << QStringLiteral("step") << 3000;
+        QTest::newRow("knob arrow, held 1.6 s") << QStringLiteral("knob") << 1600;
+        QTest::newRow("knob arrow, held 3 s") << QStringLiteral("knob") << 3000;
+        QTest::newRow("slider dragged, held 2 s") << QStringLiteral("slider") << 2000;
     }
-    void theReleaseEndsTheHoldWhateverItsAge()
+    void theReleaseEndsTheHoldAtOnce()
     {
         QFETCH(QString, control);
+        QFETCH(int, heldMs);
         VirtualClock clock;
         setAppClock(&clock);
         QWidget window;
@@ -64,77 +63,30 @@ private slots:
         layout->addWidget(target);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto down = [target] {
+            if (auto *s = qobject_cast<QSlider *>(target))
+                return s->isSliderDown();
+            return static_cast<QAbstractButton *>(target)->isDown();
+        };
         {
-            const ExchangeScope warmUp; // the gate stands
+            const ExchangeScope before; // an exchange has run since the start
         }
         QCoreApplication::processEvents();
         QVERIFY(nativeinput::queueMouseButton(target, true));
         QCoreApplication::processEvents();
+        QVERIFY(down());
         {
             const ExchangeScope exchange;
-            clock.advance(1000);
+            clock.advance(heldMs);
             QVERIFY(nativeinput::queueMouseButton(target, false));
             QCoreApplication::processEvents();
-            QCOMPARE(released->size(), 0); // held while the exchange runs
-            clock.advance(2 * HeldInputMaxAgeMs);
-            QCOMPARE(released->size(), 0);
+            QCOMPARE(released->size(), 1);
+            QVERIFY(!down());
+            clock.advance(3000);
         }
         QCoreApplication::processEvents();
         QCOMPARE(released->size(), 1);
-        if (auto *s = qobject_cast<QSlider *>(target))
-            QVERIFY(!s->isSliderDown());
-        else
-            QVERIFY(!static_cast<QAbstractButton *>(target)->isDown());
-        setAppClock(nullptr);
-    }
-    // The window system's release never comes to the button's window (the
-    // pointer was taken away from it): the hold ends by itself within a
-    // check of the mouse button, and never while the button is down.
-    void aLostReleaseEndsTheHold_data()
-    {
-        QTest::addColumn<bool>("knob");
-        QTest::newRow("step button") << false;
-        QTest::newRow("knob arrow") << true;
-    }
-    void aLostReleaseEndsTheHold()
-    {
-        QFETCH(bool, knob);
-        VirtualClock clock;
-        setAppClock(&clock);
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        QAbstractButton *button = nullptr;
-        std::unique_ptr<QSignalSpy> released;
-        if (knob) {
-            auto *k = new KnobButton(QStringLiteral(">"), &window);
-            released = std::make_unique<QSignalSpy>(k, &KnobButton::knobReleased);
-            button = k;
-        } else {
-            auto *h = new HoldButton(&window);
-            released = std::make_unique<QSignalSpy>(h, &QAbstractButton::released);
-            button = h;
-        }
-        layout->addWidget(button);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(nativeinput::queueMouseButton(button, true));
-        QCoreApplication::processEvents();
-        QVERIFY(button->isDown());
-        clock.advance(5000); // held: the hold goes on
-        QVERIFY(button->isDown());
-        QCOMPARE(released->size(), 0);
-        // The window system takes the button up, but the window never gets
-        // the release.
-        LoseReleases lose;
-        window.windowHandle()->installEventFilter(&lose);
-        QVERIFY(nativeinput::queueMouseButton(button, false));
-        QCoreApplication::processEvents();
-        QCOMPARE(released->size(), 0); // the release did not come to the button
-        clock.advance(250); // the mouse button is looked at meanwhile
-        QCOMPARE(released->size(), 1);
-        QVERIFY(!button->isDown());
-        clock.advance(5000);
-        QCOMPARE(released->size(), 1);
+        QVERIFY(!down());
         setAppClock(nullptr);
     }
     void aWindowOpenedOverItEndsTheHold_data()

@@ -1,9 +1,9 @@
 // The event pump: a wait turn ends as soon as an event comes (a timer, bytes
 // on a descriptor such as a serial port's, a posted event) and handles it;
-// under a replacement pump both calls run it once; inside an exchange the
-// gate holds input that could start a second exchange, and lets typing and
-// the controls that act at once through. (That a wait sleeps instead of spinning
-// is measured by bench_waits.)
+// under a replacement pump both calls run it once; inside an exchange every
+// click, key and release reaches its control as it comes, nothing held back
+// for later. (That a wait sleeps instead of spinning is measured by
+// bench_waits.)
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "support/nativeinput.h"
@@ -14,34 +14,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
-
-// Counts the presses of key that reach the watched widget; the first one
-// (not a repeat) shows dialog.
-class KeyOpens final : public QObject {
-public:
-    KeyOpens(int key, QDialog *dialog, int *presses) : key_(key), dialog_(dialog), presses_(presses) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != key_)
-            return false;
-        ++*presses_;
-        if (!static_cast<QKeyEvent *>(e)->isAutoRepeat() && !dialog_->isVisible() && *presses_ == 1)
-            dialog_->show();
-        return true;
-    }
-
-private:
-    int key_;
-    QDialog *dialog_;
-    int *presses_;
-};
 
 class TestPump : public QObject {
     Q_OBJECT
@@ -50,9 +28,9 @@ private slots:
 
     // The instrument's pause on the real clock, measured on an injected time
     // that each turn of the (replaced) pump moves on by 7 ms: the event loop
-    // turns throughout, under the input gate (a posted call runs inside, a
-    // click on a button waits for the end), and the pause lasts its full
-    // time; once abandoned it keeps at most its first 200 ms.
+    // turns throughout (a posted call runs inside, a click on a button
+    // reaches it there), and the pause lasts its full time; once abandoned it
+    // keeps at most its first 200 ms.
     void aPauseTurnsTheEventLoopAndKeepsItsLength_data()
     {
         QTest::addColumn<int>("ms");
@@ -78,13 +56,17 @@ private slots:
         QWidget window;
         auto *button = new QPushButton(QStringLiteral("Upload"), &window);
         int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        int clicksInPause = 0;
+        bool inPause = false;
+        connect(button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            clicksInPause += inPause && exchangeRunning() ? 1 : 0;
+        });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         int turns = 0;
         int turnsOutsideAnExchange = 0;
-        bool inPause = false;
         bool ranInPause = false;
         const qint64 startNs = fakeNs;
         setPump([&] {
@@ -107,11 +89,11 @@ private slots:
         QVERIFY(turns >= endsAt / 7);
         QCOMPARE(turnsOutsideAnExchange, 0);
         QVERIFY2(ranInPause, "the posted call waited for the end of the pause");
-        QCOMPARE(clicks, 0); // the click could start a second exchange: held
+        QCOMPARE(clicksInPause, 1); // the click reached the button in the pause
         QVERIFY(!exchangeRunning());
         setPump({});
         pumpEvents();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks, 1); // and nothing of it came again after
     }
 
     void replacementRunsOncePerCall()
@@ -175,201 +157,63 @@ private slots:
         QVERIFY(ran);
     }
 
-    // While an exchange runs (scopes nest) a text box takes typing at once,
-    // while a click on a button stays held through every kind of turn, timers
-    // and posted calls still coming; the first turn after the outermost scope
-    // handles it, and two presses of the button count once.
-    void typingGoesOnAButtonWaits()
+    // While an exchange runs (scopes nest) every input reaches its control as
+    // the window system gives it: typing, a click, each click of a quick
+    // double click, a press and its release however far apart, a key and its
+    // repeats, a menu's or a message box's answer; nothing of it comes again
+    // when the exchange ends.
+    void inputReachesItsControlDuringAnExchange()
     {
+        VirtualClock clock;
+        setAppClock(&clock);
         QWidget window;
         auto *edit = new QLineEdit(&window);
         auto *button = new QPushButton(QStringLiteral("Go"), &window);
         button->move(0, 40);
-        int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        window.resize(200, 100);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QSignalSpy pressed(button, &QPushButton::pressed);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!exchangeRunning());
-        {
-            const ExchangeScope outer;
-            {
-                const ExchangeScope inner;
-                QVERIFY(exchangeRunning());
-                QVERIFY(nativeinput::queueKeyClick(edit, Qt::Key_A, QStringLiteral("a")));
-                QVERIFY(nativeinput::queueClick(button));
-                QVERIFY(nativeinput::queueClick(button));
-                QVERIFY(nativeinput::queueKeyClick(edit, Qt::Key_B, QStringLiteral("b")));
-                bool fired = false;
-                QTimer::singleShot(0, this, [&] { fired = true; });
-                QElapsedTimer t;
-                t.start();
-                while (!fired && t.elapsed() < 60000)
-                    waitEvents(60000);
-                QVERIFY(fired);
-                bool ran = false;
-                QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
-                pumpEvents();
-                QVERIFY(ran);
-                waitEvents(0);
-                handlePendingEvents();
-                QCOMPARE(edit->text(), QStringLiteral("ab"));
-                QCOMPARE(clicks, 0);
-                QVERIFY(inputHeld());
-            }
-            QVERIFY(exchangeRunning());
-            pumpEvents();
-            handlePendingEvents();
-            QCOMPARE(clicks, 0);
-        }
-        QVERIFY(!exchangeRunning());
-        pumpEvents();
-        QCOMPARE(clicks, 1);
-        QVERIFY(!inputHeld());
-        // Outside an exchange a click acts at once.
-        QVERIFY(nativeinput::queueClick(button));
-        handlePendingEvents();
-        QCOMPARE(clicks, 2);
-    }
-
-    // Return, Enter or Escape held down in one window, whose press opened
-    // another (a message, a dialog): the key's repeats come to the new
-    // window, which never saw the press, and neither confirm nor cancel it;
-    // a fresh press there does. Repeats in the window of the press go on
-    // as ever.
-    void aKeyHeldActsOnlyInTheWindowOfItsPress_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(QDialog::Accepted);
-        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(QDialog::Accepted);
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
-    }
-    void aKeyHeldActsOnlyInTheWindowOfItsPress()
-    {
-        QFETCH(int, key);
-        QFETCH(int, answer);
-        QWidget window;
-        auto *edit = new QLineEdit(&window);
-        // The gate watches from the start, as the main window has it do.
-        letActDuringExchange(edit, false);
-        QDialog dialog;
-        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-        int pressesInWindow = 0;
-        KeyOpens opens(key, &dialog, &pressesInWindow);
-        edit->installEventFilter(&opens);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        edit->setFocus(Qt::OtherFocusReason);
-
-        QVERIFY(nativeinput::queueKeyEvent(edit, QEvent::KeyPress, Qt::Key(key)));
-        handlePendingEvents();
-        QVERIFY(dialog.isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(nativeinput::queueKeyEvent(&dialog, QEvent::KeyRelease, Qt::Key(key), true));
-            QVERIFY(nativeinput::queueKeyEvent(&dialog, QEvent::KeyPress, Qt::Key(key), true));
-        }
-        handlePendingEvents();
-        QVERIFY2(dialog.isVisible(), "the repeats of the key that opened the dialog answered it");
-        QVERIFY(nativeinput::queueKeyEvent(&dialog, QEvent::KeyRelease, Qt::Key(key)));
-        QVERIFY(nativeinput::queueKeyEvent(&dialog, QEvent::KeyPress, Qt::Key(key)));
-        QVERIFY(nativeinput::queueKeyEvent(&dialog, QEvent::KeyRelease, Qt::Key(key)));
-        handlePendingEvents();
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), answer);
-        // Held in the window of its press, the key repeats there.
-        QVERIFY(nativeinput::queueKeyEvent(edit, QEvent::KeyPress, Qt::Key(key)));
-        QVERIFY(nativeinput::queueKeyEvent(edit, QEvent::KeyRelease, Qt::Key(key), true));
-        QVERIFY(nativeinput::queueKeyEvent(edit, QEvent::KeyPress, Qt::Key(key), true));
-        QVERIFY(nativeinput::queueKeyEvent(edit, QEvent::KeyRelease, Qt::Key(key)));
-        handlePendingEvents();
-        QCOMPARE(pressesInWindow, 3);
-        dialog.hide();
-    }
-
-    // A click held on a button that was disabled when it was given does
-    // nothing, even when the button is enabled by the end of the exchange;
-    // a control marked to act during an exchange acts at once; a held call
-    // runs after the exchange, with the input.
-    void heldInputMeetsTheStateItWasGivenIn()
-    {
-        QWidget window;
-        auto *disabled = new QPushButton(QStringLiteral("Off"), &window);
-        auto *stop = new QPushButton(QStringLiteral("Stop"), &window);
-        stop->move(0, 40);
-        disabled->setEnabled(false);
-        letActDuringExchange(stop);
-        int offClicks = 0;
-        int stopClicks = 0;
-        connect(disabled, &QPushButton::clicked, this, [&] { ++offClicks; });
-        connect(stop, &QPushButton::clicked, this, [&] {
-            ++stopClicks;
-            abandonExchange();
-        });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        bool later = false;
+        QDialog message;
+        message.setWindowModality(Qt::ApplicationModal);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &message);
+        QSignalSpy answered(ok, &QPushButton::clicked);
         {
             const ExchangeScope exchange;
-            QVERIFY(nativeinput::queueClick(disabled));
-            QVERIFY(nativeinput::queueClick(stop));
-            runAfterExchange([&] { later = true; });
+            const ExchangeScope inner; // a query's wait inside a transfer
+            QVERIFY(nativeinput::queueKeyClick(edit, Qt::Key_A, QStringLiteral("a")));
+            QVERIFY(nativeinput::queueClick(button));
             handlePendingEvents();
-            QCOMPARE(stopClicks, 1);
-            QVERIFY(exchangeAbandoned());
-            QVERIFY(!later);
-            disabled->setEnabled(true);
+            QCOMPARE(edit->text(), QStringLiteral("a"));
+            QCOMPARE(clicked.size(), 1);
+            QVERIFY(nativeinput::queueDoubleClick(button));
+            handlePendingEvents();
+            QCOMPARE(clicked.size(), 3);
+            // Held 2 s, let go, all within the exchange.
+            QVERIFY(nativeinput::queueMouseButton(button, true));
+            handlePendingEvents();
+            QVERIFY(button->isDown());
+            clock.advance(2000);
+            QVERIFY(nativeinput::queueMouseButton(button, false));
+            handlePendingEvents();
+            QVERIFY(!button->isDown());
+            QCOMPARE(clicked.size(), 4);
+            QCOMPARE(pressed.size(), 4);
+            // A message the exchange shows takes its answer.
+            message.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&message));
+            QVERIFY(nativeinput::queueClick(ok));
+            handlePendingEvents();
+            QCOMPARE(answered.size(), 1);
+            message.hide();
         }
-        QVERIFY(!exchangeAbandoned());
-        handlePendingEvents();
-        QVERIFY(later);
-        QCOMPARE(offClicks, 0);
-    }
-
-    // A double click on a button whose first click begins an exchange: its
-    // second click, given while that exchange runs, is the same press again
-    // and gets nothing; a button marked to count every click takes it as a
-    // click of its own when the exchange has ended.
-    void theSecondClickOfADoubleClickThatBeganAnExchange_data()
-    {
-        QTest::addColumn<bool>("everyClickCounts");
-        QTest::addColumn<int>("clicks");
-        QTest::newRow("a button") << false << 1;
-        QTest::newRow("a button whose every click counts") << true << 2;
-    }
-    void theSecondClickOfADoubleClickThatBeganAnExchange()
-    {
-        QFETCH(bool, everyClickCounts);
-        QFETCH(int, clicks);
-        QWidget window;
-        auto *button = new QPushButton(QStringLiteral("Go"), &window);
-        if (everyClickCounts)
-            letEveryClickCount(button);
-        int clicked = 0;
-        bool secondHeld = false;
-        connect(button, &QPushButton::clicked, this, [&] {
-            ++clicked;
-            const ExchangeScope exchange;
-            if (clicked == 1) {
-                QVERIFY(nativeinput::queueClick(button, QPoint(-1, -1), Qt::LeftButton, true));
-                handlePendingEvents();
-                handlePendingEvents();
-                secondHeld = clicked == 1;
-            }
-        });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(nativeinput::queueClick(button));
         handlePendingEvents();
         handlePendingEvents();
-        QVERIFY(secondHeld);
-        QCOMPARE(clicked, clicks);
-        // A click after that is a click again.
-        QVERIFY(nativeinput::queueClick(button));
-        handlePendingEvents();
-        QCOMPARE(clicked, clicks + 1);
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+        QCOMPARE(clicked.size(), 4);
+        QCOMPARE(answered.size(), 1);
+        setAppClock(nullptr);
     }
 
     // Only the one who began an exchange stops it with abandonExchangeOf():
@@ -401,91 +245,6 @@ private slots:
             QVERIFY(exchangeAbandoned());
         }
         QVERIFY(lastExchangeAbandoned());
-    }
-
-    // When an exchange ends and a modal window has opened over the window
-    // held input was aimed at (the program shows a message after the
-    // exchange), the held click gets nothing (it would act behind the
-    // window) and the status bar says so; the program's own step queued for
-    // the end of the exchange waits until that window closes, then runs.
-    void heldInputNeverActsBehindAWindow()
-    {
-        QWidget window;
-        auto *button = new QPushButton(QStringLiteral("Go"), &window);
-        int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QList<BusyNotice> notices;
-        setBusyNotice([&](BusyNotice n, bool on) {
-            if (on)
-                notices << n;
-        });
-        bool stepRan = false;
-        QDialog message;
-        message.setWindowModality(Qt::ApplicationModal);
-        {
-            const ExchangeScope exchange;
-            QVERIFY(nativeinput::queueClick(button));
-            runAfterExchange([&] { stepRan = true; });
-            handlePendingEvents();
-            QCOMPARE(clicks, 0);
-        }
-        message.show(); // before the held input is handled
-        QVERIFY(QTest::qWaitForWindowExposed(&message));
-        handlePendingEvents();
-        QCOMPARE(clicks, 0);
-        QVERIFY(!stepRan);
-        QVERIFY(notices.contains(BusyNotice::InputDropped));
-        message.hide();
-        handlePendingEvents();
-        QVERIFY(stepRan);
-        QCOMPARE(clicks, 0);
-        QVERIFY(!inputHeld());
-        setBusyNotice({});
-    }
-
-    // A message the exchange shows (a lost device, a refused setting) waits
-    // for the user's answer inside the exchange: its buttons and keys act at
-    // once, or it could never be closed. The dialog open before the exchange
-    // (whose apply the exchange is) still has its input held.
-    void aMessageOfTheExchangeTakesItsAnswer()
-    {
-        QDialog settings;
-        settings.setWindowModality(Qt::ApplicationModal);
-        auto *ok = new QPushButton(QStringLiteral("OK"), &settings);
-        int okClicks = 0;
-        connect(ok, &QPushButton::clicked, this, [&] { ++okClicks; });
-        settings.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&settings));
-        int answers = 0;
-        {
-            const ExchangeScope exchange;
-            QVERIFY(nativeinput::queueClick(ok));
-            handlePendingEvents();
-            QCOMPARE(okClicks, 0);
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvoscope"), QStringLiteral("Lost."),
-                            QMessageBox::Ok, &settings);
-            box.setWindowModality(Qt::ApplicationModal);
-            connect(&box, &QMessageBox::finished, this, [&] { ++answers; });
-            for (const bool byKey : {false, true}) {
-                box.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&box));
-                QAbstractButton *answer = box.button(QMessageBox::Ok);
-                QVERIFY(byKey ? nativeinput::queueKeyClick(answer, Qt::Key_Return)
-                              : nativeinput::queueClick(answer));
-                handlePendingEvents();
-                QVERIFY2(!box.isVisible(), byKey ? "Return held" : "click held");
-            }
-            QCOMPARE(answers, 2);
-            // The dialog behind is no answer: a second click of its OK is
-            // the same press again, and still waits.
-            QVERIFY(nativeinput::queueClick(ok));
-            handlePendingEvents();
-            QCOMPARE(okClicks, 0);
-        }
-        handlePendingEvents();
-        QCOMPARE(okClicks, 1);
     }
 };
 

@@ -270,7 +270,8 @@ void TestFrmRecordPlay::cancelledOpenChangesNothing()
 }
 
 // The interval's + held, and let go while another window loads its item (an
-// exchange running long after the press): the interval stops at the release.
+// exchange running long after the press): the interval stops at the release,
+// there and then, and the button is drawn released.
 void TestFrmRecordPlay::intervalHoldLetGoDuringAnotherLoad()
 {
     frmRecordPlay *w = openWindow();
@@ -284,15 +285,21 @@ void TestFrmRecordPlay::intervalHoldLetGoDuringAnotherLoad()
     QCoreApplication::processEvents();
     QCOMPARE(w->intervalLabel()->text(), QStringLiteral("51.00ms"));
     clock_.advance(700);
+    double atTheRelease = -1;
     {
         const ExchangeScope anotherWindowLoads;
         clock_.advance(300);
         QVERIFY(nativeinput::queueMouseButton(plus, false));
         QCoreApplication::processEvents();
-        clock_.advance(2 * HeldInputMaxAgeMs);
+        atTheRelease = r.Interval;
+        QVERIFY(!static_cast<QToolButton *>(plus)->isDown());
+        clock_.advance(3000);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.Interval, atTheRelease);
     }
     QCoreApplication::processEvents();
     const double atTheEnd = r.Interval;
+    QCOMPARE(atTheEnd, atTheRelease);
     clock_.advance(5000);
     QCoreApplication::processEvents();
     QCOMPARE(r.Interval, atTheEnd);

@@ -1,24 +1,31 @@
 // Working while the instrument answers, through the loaded main window over
 // the serial link: input is queued as the window system queues it, at the
-// moment of a wait. Stop, Disconnect and closing act at once, even while a
-// reply is still awaited, and a Stop ends only its own window's load; other
-// input that could start a second exchange waits for the first, counts once,
-// and acts soon or not at all, never behind a window nor moving the focus;
-// menus, open lists, text boxes, Tab and scrolling work throughout.
+// moment of a wait or a pause (which turn the event loop). Every click, key,
+// drag and hold reaches its control at once; what needs no instrument (menus,
+// panes, lists, zoom, cursors, typing, Tab, scrolling, closing) acts there and
+// then; a command that would talk to the instrument is refused with the busy
+// text and never runs later; Stop, Disconnect and closing act at once, and a
+// Stop ends only its own window's load.
 #include "shell/exchangefixture.h"
 
 #include "controller/ctrltree.h"
+#include "controller/ctrlcommands.h"
 #include "controller/frmctrllist.h"
 #include "datasheet/frmdatasheettree.h"
 #include "link/rs232func.h"
 #include "panel/panelopen.h"
 #include "texts/busytexts.h"
 #include "texts/messagetable.h"
+#include "storedwave/frmopenwaveform.h"
+#include "storedwave/wavemaker.h"
+#include "wave/wavecursors.h"
 #include "workspace/itemrefresh.h"
+#include "workspace/itemplacement.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionTitleBar>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -379,61 +386,79 @@ private slots:
         QCOMPARE(QueryString(QStringLiteral(":CHANNEL1:SCALE?")), QString::fromLatin1(f.sim.setting(":CHANNEL1:SCALE")));
     }
 
-    // During a transfer the menus open, and a menu command chosen closes the
-    // menu at once and runs when the transfer has ended (chosen as its last
-    // block is read: soon before its end).
-    void menusAndTextBoxesWorkDuringATransfer()
+    // During a transfer the menus open and their commands are taken at once:
+    // one that needs no instrument acts there and then (a pane shown or
+    // hidden), one that would change the link or the words the load compares
+    // (Options, the language) is refused, and the status bar says the
+    // instrument is busy; neither runs once the transfer has ended.
+    void menusWorkDuringATransfer_data()
     {
+        QTest::addColumn<QStringList>("path"); // menu, (submenu,) entry
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("View > Show Data Browser") << QStringList{"mnuView", "mnuViewDataBrowser"} << true;
+        QTest::newRow("Tools > Options") << QStringList{"mnuTools", "mnuToolsOptions"} << false;
+        QTest::newRow("Help > Language > Chinese")
+            << QStringList{"mnuHelp", "mnuHelpLanguage", "mnuLanguageChinese"} << false;
+    }
+    void menusWorkDuringATransfer()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(bool, acts);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
         app().shell.RefreshType = QStringLiteral("Single");
         frmWave *wave = f.addWaveWindow();
         QVERIFY(wave);
-        Qm4100Sim::Faults late;
-        late.delayMs = 600;
-        f.sim.setFaults(late);
+        auto *browser = f.main->findChild<QDockWidget *>(QStringLiteral("DataSheet"));
+        QVERIFY(browser && browser->isVisible());
         QMenuBar *bar = f.main->menuBar();
-        QMenu *tools = f.main->findChild<QMenu *>(QStringLiteral("mnuTools"));
-        QAction *options = f.main->findChild<QAction *>(QStringLiteral("mnuToolsOptions"));
-        QVERIFY(bar && tools && options);
-
+        QList<QMenu *> menus;
+        menus << f.main->findChild<QMenu *>(path[0]);
+        if (path.size() == 3)
+            menus << f.main->findChild<QMenu *>(path[1]);
+        auto *entry = f.main->findChild<QAction *>(path.last());
+        QVERIFY(!menus.contains(nullptr) && entry);
         int step = 0;
-        bool menuOpenDuringTransfer = false;
-        bool optionsDuringTransfer = false;
-        f.script = [&](QDialog &d) {
-            optionsDuringTransfer = optionsDuringTransfer || app().transfer.TransferBusy;
-            d.close();
-        };
+        bool tookEffectDuringTransfer = false;
+        QString statusDuringTransfer;
         f.atTurn = [&] {
             if (!fetching(f.sim))
                 return;
-            switch (step) {
-            case 0:
-                QVERIFY(nativeinput::queueClick(bar, bar->actionGeometry(tools->menuAction()).center()));
+            if (step == 0) {
+                QVERIFY(nativeinput::queueClick(bar, bar->actionGeometry(menus[0]->menuAction()).center()));
                 ++step;
-                break;
-            case 1:
-                if (tools->isVisible() && f.sim.count(":WAVEFORM:DATA? CHANNEL2") > 0) {
-                    menuOpenDuringTransfer = true;
-                    QVERIFY(nativeinput::queueClick(tools, tools->actionGeometry(options).center()));
-                    ++step;
-                }
-                break;
-            case 2:
-                QVERIFY(!tools->isVisible()); // the choice was taken
+            } else if (step <= menus.size() && menus[step - 1]->isVisible()) {
+                QMenu *open = menus[step - 1];
+                QAction *next = step < menus.size() ? menus[step]->menuAction() : entry;
+                QVERIFY(nativeinput::queueClick(open, open->actionGeometry(next).center()));
                 ++step;
-                break;
-            default: break;
+            } else if (step == menus.size() + 1 && !menus[0]->isVisible()) {
+                // The menu closed: the command was taken.
+                tookEffectDuringTransfer = acts ? !browser->isVisible() : false;
+                statusDuringTransfer = statusMessage(f);
+                ++step;
             }
         };
         wave->cmdRefresh->click();
         f.atTurn = {};
-        QVERIFY(step >= 3);
-        QVERIFY(menuOpenDuringTransfer);
-        QVERIFY(f.dialogsShown.isEmpty());
         handlePendingEvents();
-        QCOMPARE(f.dialogsShown.size(), 1); // Options, once the transfer had ended
-        QVERIFY(!optionsDuringTransfer);
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
+        QVERIFY2(step == menus.size() + 2, qPrintable(QString::number(step)));
+        QVERIFY(app().Sheet.WaveDocs[0].HasData); // the transfer ran whole
+        QVERIFY(f.dialogsShown.isEmpty());
+        QCOMPARE(languageIndex(), 1);
+        if (acts) {
+            QVERIFY(tookEffectDuringTransfer);
+            QVERIFY(!browser->isVisible());
+            QVERIFY(statusDuringTransfer.isEmpty());
+        } else {
+            QCOMPARE(statusDuringTransfer, busyText(BusyText::Refused, 1));
+            QVERIFY(browser->isVisible());
+            QVERIFY(f.main->findChild<QAction *>(QStringLiteral("mnuLanguageEnglish"))->isChecked());
+            QVERIFY(!f.main->findChild<QAction *>(QStringLiteral("mnuLanguageChinese"))->isChecked());
+        }
+        QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
     }
 
     // A continuous refresh while the virtual panel is open (its own modal
@@ -476,11 +501,11 @@ private slots:
         QVERIFY(statusMessage(f) != busyText(BusyText::RefreshPaused, 1));
     }
 
-    // Input held during a long waveform fetch: given early (seconds before
-    // the fetch ends) it gets nothing, and the status bar says once, in the
-    // language in force, that it was not used; given in the fetch's last
-    // second (as its last block is read) it acts when the fetch has ended.
-    void heldInputActsSoonOrNotAtAll_data()
+    // Input given during a long waveform fetch, seconds before it ends or as
+    // its last block is read: the tool bar's pane buttons act at once, during
+    // the fetch, and nothing is said of it (in either language); nothing of
+    // it acts again when the fetch ends.
+    void inputDuringAFetchActsAtOnce_data()
     {
         QTest::addColumn<int>("lang");
         QTest::addColumn<bool>("early");
@@ -488,7 +513,7 @@ private slots:
         QTest::newRow("Chinese, early") << 0 << true;
         QTest::newRow("English, in the last second") << 1 << false;
     }
-    void heldInputActsSoonOrNotAtAll()
+    void inputDuringAFetchActsAtOnce()
     {
         QFETCH(int, lang);
         QFETCH(bool, early);
@@ -505,14 +530,17 @@ private slots:
         QVERIFY(controllerPane->isVisible() && browserPane->isVisible());
         QStringList shown;
         const QMetaObject::Connection watching = QObject::connect(
-            f.main->statusBar(), &QStatusBar::messageChanged, f.main.get(), [&](const QString &m) { shown << m; });
+            f.main->statusBar(), &QStatusBar::messageChanged, f.main.get(), [&](const QString &m) {
+                if (!m.isEmpty())
+                    shown << m;
+            });
         bool queued = false;
-        bool heldShown = false;
+        bool hiddenDuringTheFetch = false;
         qint64 queuedAt = -1;
         f.atTurn = [&] {
-            if (queued && exchangeRunning())
-                heldShown = heldShown || statusMessage(f) == busyText(BusyText::InputHeld, lang);
             const bool now = early ? fetching(f.sim) : f.sim.count(":WAVEFORM:DATA? CHANNEL2") > 0;
+            if (queued && app().transfer.TransferBusy)
+                hiddenDuringTheFetch = hiddenDuringTheFetch || (!controllerPane->isVisible() && !browserPane->isVisible());
             if (!queued && app().transfer.TransferBusy && now) {
                 queued = true;
                 queuedAt = f.clock.nowMs();
@@ -524,111 +552,25 @@ private slots:
         const qint64 endedAt = f.clock.nowMs();
         f.atTurn = {};
         handlePendingEvents();
+        for (int i = 0; i < 5; ++i)
+            waitEvents(100);
         QObject::disconnect(watching);
         QVERIFY(queued);
-        QVERIFY(heldShown);
         QVERIFY(app().Sheet.WaveDocs[0].HasData);
         // The set-up: early is seconds before the end, the last block within
         // the last second.
-        QVERIFY2(early ? endedAt - queuedAt > 2 * HeldInputMaxAgeMs : endedAt - queuedAt < HeldInputMaxAgeMs,
+        QVERIFY2(early ? endedAt - queuedAt > 3000 : endedAt - queuedAt < 1500,
                  qPrintable(QString::number(endedAt - queuedAt)));
-        const QString notUsed = busyText(BusyText::InputDropped, lang);
-        QVERIFY(!notUsed.isEmpty() && notUsed != busyText(BusyText::InputDropped, 1 - lang));
-        if (early) {
-            QVERIFY(controllerPane->isVisible());
-            QVERIFY(browserPane->isVisible());
-            QCOMPARE(shown.count(notUsed), 1);
-            QCOMPARE(statusMessage(f), notUsed);
-        } else {
-            QVERIFY(!controllerPane->isVisible());
-            QVERIFY(!browserPane->isVisible());
-            QCOMPARE(shown.count(notUsed), 0);
-        }
-        QVERIFY(statusMessage(f) != busyText(BusyText::InputHeld, lang));
+        QVERIFY2(hiddenDuringTheFetch, "the panes' buttons waited for the end of the fetch");
+        QVERIFY(!controllerPane->isVisible());
+        QVERIFY(!browserPane->isVisible());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     }
 
-    // Held input, handed on when a fetch ends, that opens a window (a dialog,
-    // a context menu): the rest of the held input gets nothing (it would act
-    // behind that window, or after it), and the status bar says so. By the
-    // time the window shows, nothing says that input waits for the
-    // instrument any more.
-    void neverBehindAWindow_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("then");
-        QTest::newRow("dialog, then a click") << QStringLiteral("dialog") << QStringLiteral("click");
-        QTest::newRow("dialog, then a context menu") << QStringLiteral("dialog") << QStringLiteral("menu");
-        QTest::newRow("context menu, then a click") << QStringLiteral("menu") << QStringLiteral("click");
-    }
-    void neverBehindAWindow()
-    {
-        QFETCH(QString, first);
-        QFETCH(QString, then);
-        ExchangeFixture f;
-        QVERIFY(app().link.LinkConnected);
-        app().shell.RefreshType = QStringLiteral("Single");
-        frmWave *wave = f.addWaveWindow();
-        QVERIFY(wave);
-        QWidget *options = f.toolButton("Options");
-        QWidget *controller = f.toolButton("Controller");
-        auto *controllerPane = f.main->findChild<QDockWidget *>(QStringLiteral("Controller"));
-        auto *browser = f.main->findChild<frmDataSheetTree *>();
-        QVERIFY(options && controller && controllerPane && browser);
-        QTreeWidget *sheetTree = browser->DataSheetTree();
-        QMenu *context = browser->pop_mnu1();
-        QVERIFY(sheetTree && context && sheetTree->topLevelItemCount() > 0);
-        const QPoint onSheet = sheetTree->visualItemRect(sheetTree->topLevelItem(0)).center();
-        bool menuShown = false;
-        const QMetaObject::Connection watching =
-            QObject::connect(context, &QMenu::aboutToShow, context, [&] { menuShown = true; });
-        QStringList statusAtDialog;
-        f.script = [&](QDialog &d) {
-            statusAtDialog << statusMessage(f);
-            d.close();
-        };
-        const auto give = [&](const QString &what) {
-            if (what == QLatin1String("dialog"))
-                return nativeinput::queueClick(options);
-            if (what == QLatin1String("menu"))
-                return nativeinput::queueClick(sheetTree->viewport(), onSheet, Qt::RightButton);
-            return nativeinput::queueClick(controller);
-        };
-        bool queued = false;
-        f.atTurn = [&] {
-            // Given as the last block is read: soon enough to be handled.
-            if (!queued && app().transfer.TransferBusy && f.sim.count(":WAVEFORM:DATA? CHANNEL2") > 0) {
-                queued = true;
-                QVERIFY(give(first));
-                QVERIFY(give(then));
-            }
-        };
-        wave->cmdRefresh->click();
-        f.atTurn = {};
-        handlePendingEvents();
-        const bool menuOpenAfter = context->isVisible();
-        context->close();
-        QObject::disconnect(watching);
-        QVERIFY(queued);
-        // The first was handed on.
-        if (first == QLatin1String("dialog")) {
-            QCOMPARE(f.dialogsShown.size(), 1);
-            QCOMPARE(statusAtDialog.size(), 1);
-            QVERIFY(statusAtDialog[0] != busyText(BusyText::InputHeld, 1));
-            QVERIFY(!menuShown); // not after the dialog
-        } else {
-            QVERIFY(menuShown && menuOpenAfter);
-            QVERIFY(f.dialogsShown.isEmpty());
-        }
-        // The rest was not.
-        QVERIFY(controllerPane->isVisible());
-        QCOMPARE(statusMessage(f), busyText(BusyText::InputDropped, 1));
-    }
-
-    // A click on the Zoom box held during fetch 1 of a continuous refresh:
-    // handed on when fetch 1 ends, it opens the list there and then, never
-    // once a later fetch has begun. A list open when a fetch begins works as
-    // a menu does: Down moves through it at once, Return closes it at once,
-    // and the zoom chosen applies when the fetch has ended.
+    // The Zoom box's list opened during fetch 1 of a continuous refresh opens
+    // there and then; Down moves through it and Return chooses at once: the
+    // zoom applies during the fetch, and stands after that fetch (and the
+    // next) has put in what it read.
     void aListOpenDuringAFetchWorks()
     {
         ExchangeFixture f;
@@ -657,80 +599,63 @@ private slots:
             zoom->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, zoom).center();
 
         int step = 0;
-        qsizetype fetchOfDown = -1;
         int rowAfterDown = -1;
         bool closedAtOnce = false;
         double factorAtReturn = -1;
         f.atTurn = [&] {
             const qsizetype fetch = transfers(f.sim);
+            if (fetch != 1 || !app().transfer.TransferBusy) {
+                if (step == 4 && fetch >= 3)
+                    autoRefreshOn(RefreshKind::Wave) = false;
+                if (fetch >= 6)
+                    autoRefreshOn(RefreshKind::Wave) = false; // it never got there
+                return;
+            }
             switch (step) {
             case 0:
-                // As fetch 1 reads its last block: soon before it ends.
-                if (fetch == 1 && app().transfer.TransferBusy && f.sim.count(":WAVEFORM:DATA? CHANNEL2") == 1) {
-                    QVERIFY(nativeinput::queueClick(zoom, arrow));
-                    ++step;
-                }
+                QVERIFY(nativeinput::queueClick(zoom, arrow));
+                ++step;
                 break;
             case 1:
-                // The next fetch has begun, its last block is being read
-                // (so that the choice is still recent when it ends).
-                if (fetch >= 2 && app().transfer.TransferBusy && list->isVisible()
-                    && f.sim.count(":WAVEFORM:DATA? CHANNEL2") >= fetch) {
-                    fetchOfDown = fetch;
+                if (list->isVisible()) {
                     QVERIFY(nativeinput::queueKey(wave, Qt::Key_Down));
                     ++step;
                 }
                 break;
             case 2:
-                if (app().transfer.TransferBusy && transfers(f.sim) == fetchOfDown) {
-                    rowAfterDown = rows->currentIndex().row();
-                    QVERIFY(nativeinput::queueKey(wave, Qt::Key_Return));
-                    ++step;
-                }
+                rowAfterDown = rows->currentIndex().row();
+                QVERIFY(nativeinput::queueKey(wave, Qt::Key_Return));
+                ++step;
                 break;
             case 3:
-                if (app().transfer.TransferBusy && transfers(f.sim) == fetchOfDown) {
-                    closedAtOnce = !list->isVisible();
-                    factorAtReturn = wave->zoomFactor();
-                    ++step;
-                }
+                closedAtOnce = !list->isVisible();
+                factorAtReturn = wave->zoomFactor();
+                ++step;
                 break;
-            default:
-                if (!app().transfer.TransferBusy && step == 4 && transfers(f.sim) == fetchOfDown) {
-                    autoRefreshOn(RefreshKind::Wave) = false;
-                    ++step;
-                }
-                break;
+            default: break;
             }
-            if (transfers(f.sim) >= 6)
-                autoRefreshOn(RefreshKind::Wave) = false; // it never got there
         };
         wave->cmdRefresh->click();
         f.atTurn = {};
         handlePendingEvents();
         list->hide();
         QVERIFY2(step >= 4, qPrintable(QString::number(step)));
-        QCOMPARE(shownInAFetch, QList<bool>{false});
+        QCOMPARE(shownInAFetch, QList<bool>{true});
         QCOMPARE(rowAfterDown, chosenAtStart + 1);
         QVERIFY(closedAtOnce);
-        QCOMPARE(factorAtReturn, factorAtStart);
+        QVERIFY(factorAtReturn != factorAtStart);
+        QVERIFY(transfers(f.sim) >= 3);
         QCOMPARE(zoom->currentIndex(), chosenAtStart + 1);
-        QVERIFY(wave->zoomFactor() != factorAtStart);
+        QCOMPARE(wave->zoomFactor(), factorAtReturn);
     }
 
-    // During a fetch the user clicks into the Zoom box (which takes it at
-    // once), types, then clicks something the gate holds: the keyboard focus
-    // stays in the box, before and after the held click is handed on, and
-    // the half-typed factor is not applied.
-    void focusStaysWhereTheUserPutIt_data()
+    // During a fetch the user clicks into the Zoom box and types, then clicks
+    // the Grid check box: the typing goes into the box, and the check box
+    // takes its click (and the keyboard focus, as a click gives it) there and
+    // then, during the fetch; the grid stands after the fetch has put in what
+    // it read.
+    void typingAndAClickDuringAFetch()
     {
-        QTest::addColumn<QString>("held");
-        QTest::newRow("a check box") << QStringLiteral("check");
-        QTest::newRow("the picture") << QStringLiteral("picture");
-    }
-    void focusStaysWhereTheUserPutIt()
-    {
-        QFETCH(QString, held);
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
         app().shell.RefreshType = QStringLiteral("Single");
@@ -743,51 +668,38 @@ private slots:
         QCheckBox *grid = wave->GridCheck;
         QVERIFY(grid && grid->isEnabled() && (grid->focusPolicy() & Qt::ClickFocus));
         const bool gridAtStart = grid->isChecked();
-        QWidget *target = held == QLatin1String("check") ? static_cast<QWidget *>(grid) : wave->WavePic;
-        const double factorAtStart = wave->zoomFactor();
-        const QString textAtStart = zoomText->text();
         int step = 0;
-        QWidget *focusWhileHeld = nullptr;
+        QString typedDuringTheFetch;
+        bool gridDuringTheFetch = gridAtStart;
+        QWidget *focusDuringTheFetch = nullptr;
         f.atTurn = [&] {
             if (!app().transfer.TransferBusy || f.sim.count(":WAVEFORM:DATA? CHANNEL1") == 0)
                 return;
             if (step == 0) {
-                // The transfer dialog is shown without being activated (the
-                // offscreen platform activates it all the same), and the focus
-                // is where the user had put it before.
-                QApplication::setActiveWindow(f.main.get());
-                wave->BestFitChk->setFocus(Qt::OtherFocusReason);
-                QCOMPARE(QApplication::focusWidget(), wave->BestFitChk);
+                QApplication::setActiveWindow(f.main.get()); // as the transfer dialog is shown
                 QVERIFY(nativeinput::queueClick(zoomText, QPoint(zoomText->width() - 4, zoomText->height() / 2)));
-                ++step;
-            } else if (step == 1) {
-                QVERIFY(nativeinput::queueKey(wave, Qt::Key_Backspace));
-                QVERIFY(nativeinput::queueKey(wave, Qt::Key_Backspace));
-                QVERIFY(nativeinput::queueKey(wave, Qt::Key_Backspace));
-                QVERIFY(nativeinput::queueKey(wave, Qt::Key_Backspace));
+                for (int i = 0; i < 4; ++i)
+                    QVERIFY(nativeinput::queueKey(wave, Qt::Key_Backspace));
                 QVERIFY(nativeinput::queueKey(wave, Qt::Key_3, QStringLiteral("3")));
-                ++step;
+            } else if (step == 1) {
+                typedDuringTheFetch = zoomText->text();
+                QVERIFY(nativeinput::queueClick(grid));
             } else if (step == 2) {
-                QVERIFY(nativeinput::queueClick(target));
-                ++step;
-            } else if (step == 3) {
-                focusWhileHeld = QApplication::focusWidget();
-                ++step;
+                gridDuringTheFetch = grid->isChecked();
+                focusDuringTheFetch = QApplication::focusWidget();
             }
+            ++step;
         };
         wave->cmdRefresh->click();
         f.atTurn = {};
         handlePendingEvents();
-        QVERIFY2(step == 4, qPrintable(QString::number(step)));
-        const auto inTheBox = [&](const QWidget *w) { return w && (w == zoomText || w == wave->ZoomCombo); };
-        QVERIFY2(inTheBox(focusWhileHeld), focusWhileHeld ? focusWhileHeld->metaObject()->className() : "none");
-        QVERIFY(inTheBox(QApplication::focusWidget()));
-        QVERIFY(zoomText->text() != textAtStart);
-        QCOMPARE(zoomText->text(), QStringLiteral("3"));
-        QCOMPARE(wave->zoomFactor(), factorAtStart);
-        // The held click was handed on (soon enough).
-        if (held == QLatin1String("check"))
-            QCOMPARE(grid->isChecked(), !gridAtStart);
+        QVERIFY2(step >= 3, qPrintable(QString::number(step)));
+        QVERIFY(app().Sheet.WaveDocs[0].HasData);
+        QCOMPARE(typedDuringTheFetch, QStringLiteral("3"));
+        QCOMPARE(gridDuringTheFetch, !gridAtStart);
+        QCOMPARE(focusDuringTheFetch, static_cast<QWidget *>(grid));
+        QCOMPARE(grid->isChecked(), !gridAtStart);
+        QCOMPARE(app().Sheet.WaveDocs[0].GridShown, !gridAtStart);
     }
 
     // Between two loads of a continuous refresh, a double click on Stop (its
@@ -939,96 +851,75 @@ private slots:
             waitEvents(100);
     }
 
-    // What the status bar says of held input is true: while input is held
-    // it says the input may go unused; once the exchange shows its message
-    // (here "Can't Read data from Device!" of a silent instrument) it no
-    // longer says that the program waits for the instrument, though the
-    // message is open within the exchange; a release whose press acted
-    // (the second click of the double click that began Auto Set) is no
-    // held input and brings no waiting text.
-    void statusTextsTellTheTruth_data()
+    // Enter held down on the Auto Set node (its press begins Auto Set; the
+    // keyboard repeats it, marked, and once a pair the window system came too
+    // late to mark, for 2 s), or a double click there: Auto Set runs once,
+    // and the status bar says nothing throughout (no repeat is taken for
+    // input the user gave, and none for a command refused).
+    void autoSetHeldOrDoubleClickedSaysNothing_data()
     {
         QTest::addColumn<int>("lang");
         QTest::addColumn<bool>("doubleClick");
-        QTest::newRow("English, the exchange's message open") << 1 << false;
-        QTest::newRow("Chinese, the exchange's message open") << 0 << false;
-        QTest::newRow("English, the double click that began Auto Set") << 1 << true;
-        QTest::newRow("Chinese, the double click that began Auto Set") << 0 << true;
+        QTest::newRow("English, Enter held") << 1 << false;
+        QTest::newRow("Chinese, Enter held") << 0 << false;
+        QTest::newRow("English, a double click") << 1 << true;
     }
-    void statusTextsTellTheTruth()
+    void autoSetHeldOrDoubleClickedSaysNothing()
     {
         QFETCH(int, lang);
         QFETCH(bool, doubleClick);
-        const QString waiting = busyText(BusyText::InputHeld, lang);
-        QVERIFY(!waiting.isEmpty() && waiting != busyText(BusyText::InputHeld, 1 - lang));
-        if (!doubleClick) {
-            ExchangeFixture f(lang);
-            QVERIFY(app().link.LinkConnected);
-            app().shell.RefreshType = QStringLiteral("Single");
-            frmWave *wave = f.addWaveWindow();
-            QVERIFY(wave);
-            Qm4100Sim::Faults silent;
-            silent.silentFromQuery = 3;
-            f.sim.setFaults(silent);
-            bool queued = false;
-            bool waitingShown = false;
-            int messages = 0;
-            bool inTheExchange = false;
-            QString shownWithTheMessage;
-            f.fakeUi.onMessage = [&](const RecordedMessage &) {
-                ++messages;
-                inTheExchange = exchangeRunning();
-                shownWithTheMessage = statusMessage(f);
-            };
-            f.atTurn = [&] {
-                if (queued)
-                    waitingShown = waitingShown || statusMessage(f) == waiting;
-                if (!queued && app().transfer.TransferBusy && f.sim.lines().size() >= 3) {
-                    queued = true;
-                    QVERIFY(nativeinput::queueClick(f.toolButton("Controller")));
-                }
-            };
-            wave->cmdRefresh->click();
-            f.atTurn = {};
-            handlePendingEvents();
-            f.fakeUi.onMessage = {};
-            QVERIFY(queued);
-            QVERIFY(waitingShown);
-            QCOMPARE(messages, 1);
-            QCOMPARE(f.fakeUi.messages().first().text.section(QLatin1Char('\n'), 0, 0),
-                     message(Msg::MsgReadFailed));
-            QVERIFY(inTheExchange);
-            QVERIFY2(shownWithTheMessage != waiting, "the waiting text stood while the exchange's message was open");
-        } else {
-            ExchangeFixture f(lang);
-            QVERIFY(app().link.LinkConnected);
-            CtrlTreeView *tree = f.tree();
-            QVERIFY(tree);
-            QTreeWidgetItem *autoSet = tree->node(1, 3);
-            QVERIFY(autoSet);
-            for (QTreeWidgetItem *p = autoSet->parent(); p; p = p->parent())
-                p->setExpanded(true);
-            tree->scrollToItem(autoSet);
-            QCoreApplication::processEvents();
-            const QRect row = tree->visualItemRect(autoSet);
-            QVERIFY(!row.isEmpty());
-            bool ran = false;
-            bool waitingShown = false;
-            f.atTurn = [&] {
-                if (exchangeRunning()) {
-                    ran = true;
-                    waitingShown = waitingShown || statusMessage(f) == waiting;
-                }
-            };
+        ExchangeFixture f(lang);
+        QVERIFY(app().link.LinkConnected);
+        CtrlTreeView *tree = f.tree();
+        QVERIFY(tree);
+        QTreeWidgetItem *autoSet = tree->node(1, 3);
+        QVERIFY(autoSet);
+        for (QTreeWidgetItem *p = autoSet->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(autoSet);
+        QCoreApplication::processEvents();
+        const QRect row = tree->visualItemRect(autoSet);
+        QVERIFY(!row.isEmpty());
+        QStringList shown;
+        const QMetaObject::Connection watching = QObject::connect(
+            f.main->statusBar(), &QStatusBar::messageChanged, f.main.get(), [&](const QString &m) {
+                if (!m.isEmpty())
+                    shown << m;
+            });
+        qint64 heldFrom = -1;
+        bool letGo = false;
+        int repeats = 0;
+        f.atTurn = [&] {
+            if (doubleClick || letGo || !exchangeRunning())
+                return;
+            if (heldFrom < 0)
+                heldFrom = f.clock.nowMs();
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : f.main.get();
+            if (f.clock.nowMs() - heldFrom >= 2000) {
+                QVERIFY(nativeinput::queueKeyEvent(focus, QEvent::KeyRelease, Qt::Key_Return));
+                letGo = true;
+            } else {
+                QVERIFY(nativeinput::queueKeyRepeat(focus, Qt::Key_Return, ++repeats != 5));
+            }
+        };
+        if (doubleClick) {
             QVERIFY(nativeinput::queueDoubleClick(tree->viewport(), QPoint(row.left() + 8, row.center().y())));
-            handlePendingEvents();
-            f.atTurn = {};
-            handlePendingEvents();
-            QVERIFY(ran);
-            QCOMPARE(f.simLines().count(QStringLiteral(":AUTO")), 1);
-            QVERIFY2(!waitingShown, "the second click of the double click that began Auto Set was taken as held input");
-            QVERIFY(statusMessage(f) != busyText(BusyText::InputDropped, lang));
+        } else {
+            tree->setCurrentItem(autoSet);
+            tree->setFocus(Qt::OtherFocusReason);
+            QVERIFY(nativeinput::queueKeyEvent(tree, QEvent::KeyPress, Qt::Key_Return));
         }
+        handlePendingEvents();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
+        QObject::disconnect(watching);
+        QVERIFY(doubleClick || (letGo && repeats > 5));
+        QCOMPARE(f.simLines().count(QStringLiteral(":AUTO")), 1);
+        QCOMPARE(f.simLines().count(QStringLiteral(":CHANNEL:ACTIVE?")), 1); // its download, once
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+        QVERIFY(f.fakeUi.messages().isEmpty());
     }
 
     // A double click on the tool bar's Connect: the second click comes
@@ -1564,6 +1455,8 @@ private slots:
             } else if (step == 2) {
                 if (act == QLatin1String("close window"))
                     shownAtOnce = !frame->isVisible() && app().transfer.TransferBusy; // gone from view
+                else if (act == QLatin1String("close"))
+                    shownAtOnce = !f.main->isVisible() && app().transfer.TransferBusy; // gone from view
                 else
                     shownAtOnce = cuts || (!item.refresh->isEnabled() && app().transfer.TransferBusy);
                 ++step;
@@ -1618,96 +1511,457 @@ private slots:
         QVERIFY(uploadCutText(0) != uploadCutText(1) && !uploadCutText(0).isEmpty());
     }
 
-    // A double click on a controller node held during Auto Set, which ends in
-    // a settings download that rebuilds the tree, given as its last reply is
-    // awaited (soon enough to be handled): it acts on the node it was aimed
-    // at, or not at all, never on what stands at its place afterwards. The
-    // rebuild leaves only the root open, so that the root's last node then
-    // stands at the row that holds another node now: the click is aimed there.
-    void heldDoubleClickAfterTheTreeIsRebuilt()
+    // The program closed during a window's load, with changes to save: the
+    // main window goes from view at once, the load is abandoned, and the save
+    // question comes once the load has ended; Cancel brings the window back
+    // (the link kept), No closes it.
+    void closingTheProgramDuringALoad_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the question cancelled") << true;
+        QTest::newRow("closed without saving") << false;
+    }
+    void closingTheProgramDuringALoad()
+    {
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        app().Sheet.Modified = true;
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        bool askedDuringTheLoad = false;
+        int asked = 0;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            asked += m.buttons == MsgButtons::YesNoCancel ? 1 : 0;
+            askedDuringTheLoad = askedDuringTheLoad || exchangeRunning();
+        };
+        bool closed = false;
+        bool hiddenAtOnce = false;
+        qsizetype linesAtClose = -1;
+        f.atTurn = [&] {
+            if (!closed && fetching(f.sim) && f.sim.count(":TIMEBASE:FORMAT?") > 0) {
+                closed = true;
+                linesAtClose = f.sim.lines().size();
+                QMetaObject::invokeMethod(f.main.get(), "close", Qt::QueuedConnection);
+            } else if (closed && linesAtClose >= 0 && !hiddenAtOnce && app().transfer.TransferBusy) {
+                hiddenAtOnce = !f.main->isVisible();
+            }
+        };
+        wave->cmdRefresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
+        f.fakeUi.onMessage = {};
+        QVERIFY(closed);
+        QVERIFY2(hiddenAtOnce, "the main window stayed in view while the load was abandoned");
+        QCOMPARE(asked, 1);
+        QVERIFY(!askedDuringTheLoad);
+        QVERIFY(!app().Sheet.WaveDocs[0].HasData); // the load was given up
+        QVERIFY(f.sim.lines().size() <= linesAtClose + 1 + (cancel ? 0 : 1)); // (No: the key unlock)
+        QCOMPARE(f.main->isVisible(), cancel);
+        if (cancel)
+            QVERIFY(app().link.LinkConnected);
+        else
+            QCOMPARE(f.simLines().last(), QStringLiteral(":KEY:LOCK DISABLE"));
+    }
+
+    // A double click on a setting's node during Auto Set (as its download
+    // reads the settings): refused there, the status bar says the instrument
+    // is busy, no dialog opens then or later, and Auto Set's lines are those
+    // of Auto Set alone.
+    void aDoubleClickOnANodeDuringAutoSetIsRefused()
     {
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
-        CtrlTreeView *tree = f.tree();
-        QVERIFY(tree);
-        // Auto Set alone, to learn its lines: the double click is given
-        // while the reply to the download's last query is on its way.
-        f.pressNode(1, 3);
+        f.pressNode(1, 3); // Auto Set alone, to learn its lines
         handlePendingEvents();
-        const qsizetype autoSetLines = f.sim.lines().size();
-        QVERIFY(autoSetLines > 100);
+        const QStringList alone = f.simLines();
+        QVERIFY(alone.size() > 100);
         f.sim.clearLog();
-        tree = f.tree();
-        QVERIFY(tree);
-
+        CtrlTreeView *tree = f.tree();
         QTreeWidgetItem *timeDiv = tree->node(5, 15);
         QVERIFY(timeDiv);
         for (QTreeWidgetItem *p = timeDiv->parent(); p; p = p->parent())
             p->setExpanded(true);
+        tree->scrollToItem(timeDiv);
         QCoreApplication::processEvents();
-        QTreeWidgetItem *lastTop = tree->root()->child(tree->root()->childCount() - 1);
-        QTreeWidgetItem *target = tree->root();
-        for (int i = 0; i < tree->root()->childCount() && target; ++i)
-            target = tree->itemBelow(target);
-        QVERIFY(target && target != lastTop);
-        tree->scrollToItem(target, QAbstractItemView::PositionAtTop);
-        QCoreApplication::processEvents();
-        const QRect row = tree->visualItemRect(target);
+        const QRect row = tree->visualItemRect(timeDiv);
         QVERIFY(!row.isEmpty());
-        const QPoint at(row.left() + 8, row.center().y());
-        const QString aimedText = target->text(0);
-        const QPersistentModelIndex aimedRow(tree->indexAt(at));
-        QVERIFY(aimedRow.isValid() && aimedRow.data().toString() == aimedText);
-        QStringList opened;
-        f.script = [&](QDialog &d) {
-            opened << d.objectName();
-            d.close();
-        };
         bool queued = false;
-        bool heldWhileBusy = false;
-        qint64 queuedAt = -1;
-        qint64 handledAt = -1;
-        int scrollAtEnd = -1;
-        qsizetype linesAtEnd = -1;
+        QString statusAfter;
         f.atTurn = [&] {
-            if (queued && exchangeRunning() && inputHeld())
-                heldWhileBusy = true;
             if (!queued && app().transfer.TransferBusy && app().transfer.RequestKind == 23
-                && f.sim.lines().size() >= autoSetLines - 1) {
+                && f.sim.lines().size() >= 20) {
                 queued = true;
-                queuedAt = f.clock.nowMs();
-                // Runs when the exchange has ended, just before the held
-                // double click is handled.
-                runAfterExchange([&] {
-                    handledAt = f.clock.nowMs();
-                    scrollAtEnd = tree->verticalScrollBar()->value();
-                    linesAtEnd = f.sim.lines().size();
-                });
-                QVERIFY(nativeinput::queueDoubleClick(tree->viewport(), at));
+                QVERIFY(nativeinput::queueDoubleClick(tree->viewport(), QPoint(row.left() + 8, row.center().y())));
+            } else if (queued && statusAfter.isEmpty()) {
+                statusAfter = statusMessage(f);
             }
         };
-        f.pressNode(1, 3); // Auto Set
+        f.pressNode(1, 3);
         f.atTurn = {};
         handlePendingEvents();
-        // The set-up: the double click was held during the download, and was
-        // still recent when it ended; the tree was rebuilt under it and
-        // another node stands where it was aimed.
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
         QVERIFY(queued);
-        QVERIFY(heldWhileBusy);
-        QVERIFY2(handledAt >= 0 && handledAt - queuedAt <= HeldInputMaxAgeMs,
-                 qPrintable(QString::number(handledAt - queuedAt)));
-        QCOMPARE(linesAtEnd, autoSetLines);
-        QVERIFY(!aimedRow.isValid());
-        const QModelIndex under = tree->indexAt(at);
-        QVERIFY(under.isValid());
-        QVERIFY(under.data().toString() != aimedText);
-        // The click reached no other node: no dialog, no group opened or
-        // closed, no line went out; and it was not given up as too old.
+        QCOMPARE(statusAfter, busyText(BusyText::Refused, 1));
+        QVERIFY(f.dialogsShown.isEmpty());
+        QCOMPARE(f.simLines(), alone);
+    }
+    // The Grid check box of a waveform window pressed during a load of a
+    // continuous refresh and held (its release comes in a later load, or
+    // between two): it toggles once, at its release, there and then; the
+    // grid stands after the loads have put in what they read.
+    void aCheckBoxHeldDuringARefreshToggles_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("held 0.2 s") << 200;
+        QTest::newRow("held 2 s") << 2000;
+        QTest::newRow("held 3 s") << 3000;
+    }
+    void aCheckBoxHeldDuringARefreshToggles()
+    {
+        QFETCH(int, heldMs);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 500;
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        QCheckBox *grid = wave->GridCheck;
+        const bool atStart = grid->isChecked();
+        qint64 pressedAt = -1;
+        qint64 releasedAt = -1;
+        bool toggledAtTheRelease = false;
+        bool drawnUpAtTheRelease = false;
+        bool downUntilTheRelease = false;
+        int toggles = 0;
+        QObject::connect(grid, &QCheckBox::toggled, wave, [&] { ++toggles; });
+        f.atTurn = [&] {
+            if (releasedAt >= 0) {
+                if (!toggledAtTheRelease && !drawnUpAtTheRelease) {
+                    toggledAtTheRelease = grid->isChecked() != atStart;
+                    drawnUpAtTheRelease = !grid->isDown();
+                }
+                if (transfers(f.sim) >= 4)
+                    autoRefreshOn(RefreshKind::Wave) = false;
+                return;
+            }
+            if (pressedAt < 0 && fetching(f.sim) && transfers(f.sim) == 1) {
+                QVERIFY(nativeinput::queueMouseButton(grid, true));
+                pressedAt = f.clock.nowMs();
+            } else if (pressedAt >= 0 && f.clock.nowMs() - pressedAt >= heldMs) {
+                downUntilTheRelease = grid->isDown();
+                QVERIFY(nativeinput::queueMouseButton(grid, false));
+                releasedAt = f.clock.nowMs();
+            }
+            if (transfers(f.sim) >= 6)
+                autoRefreshOn(RefreshKind::Wave) = false; // it never got there
+        };
+        wave->cmdRefresh->click();
+        f.atTurn = {};
         handlePendingEvents();
-        QCOMPARE(opened, QStringList());
-        QCOMPARE(f.sim.lines().size(), linesAtEnd);
-        QCOMPARE(tree->verticalScrollBar()->value(), scrollAtEnd);
-        QVERIFY(statusMessage(f) != busyText(BusyText::InputDropped, 1));
+        QVERIFY(releasedAt >= 0);
+        QVERIFY2(downUntilTheRelease, "the box was not drawn pressed while held");
+        QVERIFY2(toggledAtTheRelease, "the release did not toggle the box there and then");
+        QVERIFY(drawnUpAtTheRelease);
+        QCOMPARE(toggles, 1);
+        QCOMPARE(grid->isChecked(), !atStart);
+        QCOMPARE(app().Sheet.WaveDocs[0].GridShown, !atStart);
+        QVERIFY(transfers(f.sim) >= 3);
+    }
+
+    // A cursor dragged while a continuous refresh runs, its press in a load:
+    // the cursor follows every move as it comes (in the loads and between
+    // them), stops at the release, and stands after the loads have put in
+    // what they read. The waveform window's own cursor, and the stored
+    // viewer's while a waveform window refreshes.
+    void aDragDuringARefreshFollowsTheMouse_data()
+    {
+        QTest::addColumn<bool>("viewer");
+        QTest::newRow("waveform window, X1") << false;
+        QTest::newRow("stored viewer, X1") << true;
+    }
+    void aDragDuringARefreshFollowsTheMouse()
+    {
+        QFETCH(bool, viewer);
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 500;
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        QWidget *picture = nullptr;
+        std::function<double()> cursorAt; // the X1 cursor's pixel
+        frmOpenWaveform *stored = nullptr;
+        if (viewer) {
+            AddNewItem(SheetItemKind::StoredWave);
+            f.clock.advance(10);
+            QCoreApplication::processEvents();
+            stored = qobject_cast<frmOpenWaveform *>(app().Sheet.StoredWaveForms[0].data());
+            QVERIFY(stored);
+            WaveSpec s;
+            s.timeDivPs = 50000000;
+            s.acqTimeDivPs = 50000000;
+            s.ch1 = levels(600, [](qint64 i) { return int(75 + (i / 60) * 10); });
+            const QString path = f.dir.filePath(QStringLiteral("stored.wfm"));
+            QVERIFY(writeWaveFile(path, waveFile(s)));
+            f.fakeUi.answerFile(path);
+            stored->OpenWaveformFile();
+            stored->ChkCursorX->click();
+            itemFrame(stored)->raise();
+            picture = stored->pictureWidget();
+            cursorAt = [stored] { return stored->cursorLines().x1; };
+        } else {
+            wave->ChkCursorX->click();
+            wave->cursors.CursorX1 = CursorDivisionsOfX(60, wave->zoomFactor());
+            wave->redrawPicture();
+            picture = wave->WavePic;
+            cursorAt = [wave] { return CursorPixelX(wave->cursors.CursorX1, wave->zoomFactor()); };
+        }
+        QCoreApplication::processEvents();
+        const int start = int(std::lround(cursorAt()));
+        const int y = picture->height() / 2;
+        const auto queue = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
+            const QPointF at(x, y);
+            QWindowSystemInterface::handleMouseEvent<nativeinput::Queued>(
+                nativeinput::windowOf(picture), nativeinput::pressTime(), picture->mapTo(picture->window(), at),
+                picture->mapToGlobal(at), held, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type);
+        };
+        // The press in load 1, then moves 10 px on: three in load 1, one
+        // between loads 1 and 2, two in load 2, and the release in load 2.
+        enum Phase { InLoad, BetweenLoads };
+        const QList<Phase> when{InLoad, InLoad, InLoad, BetweenLoads, InLoad, InLoad};
+        bool pressed = false;
+        int moved = 0; // moves queued
+        bool released = false;
+        QList<int> followed; // the cursor in the turn after each move
+        f.atTurn = [&] {
+            const bool loading = exchangeRunning() && app().transfer.TransferBusy;
+            if (!pressed) {
+                if (loading && transfers(f.sim) == 1) {
+                    queue(QEvent::MouseMove, start, Qt::NoButton);
+                    queue(QEvent::MouseButtonPress, start + 1, Qt::LeftButton);
+                    pressed = true;
+                }
+                return;
+            }
+            if (followed.size() < moved)
+                followed << int(std::lround(cursorAt()));
+            if (moved < when.size()) {
+                const bool between = !exchangeRunning() && !app().transfer.TransferBusy;
+                if ((when[moved] == InLoad && loading) || (when[moved] == BetweenLoads && between)) {
+                    queue(QEvent::MouseMove, start + 10 * (moved + 1), Qt::LeftButton);
+                    ++moved;
+                }
+            } else if (!released && loading) {
+                queue(QEvent::MouseButtonRelease, start + 10 * moved, Qt::NoButton);
+                queue(QEvent::MouseMove, start + 10 * moved + 30, Qt::NoButton);
+                released = true;
+            } else if (released && transfers(f.sim) >= 3) {
+                autoRefreshOn(RefreshKind::Wave) = false;
+            }
+            if (transfers(f.sim) >= 8)
+                autoRefreshOn(RefreshKind::Wave) = false; // it never got there
+        };
+        wave->cmdRefresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        QVERIFY(pressed);
+        QVERIFY2(released, qPrintable(QString::number(moved)));
+        QList<int> expected;
+        for (int i = 1; i <= when.size(); ++i)
+            expected << start + 10 * i;
+        QCOMPARE(followed, expected);
+        QCOMPARE(int(std::lround(cursorAt())), start + 10 * int(when.size()));
+        QVERIFY(transfers(f.sim) >= 3);
+    }
+
+    // A waveform window's close box clicked during its own load: the window
+    // goes from view at once, its load ends there (no line of it after the
+    // one on its way), and the window is gone once the load has unwound.
+    void theCloseBoxClosesALoadingWindow()
+    {
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        auto *frame = qobject_cast<QMdiSubWindow *>(wave->parentWidget());
+        QVERIFY(frame);
+        const QPointer<QMdiSubWindow> frameRef(frame);
+        QStyleOptionTitleBar title;
+        title.initFrom(frame);
+        title.titleBarFlags = frame->windowFlags();
+        title.titleBarState = int(frame->windowState());
+        title.subControls = QStyle::SC_All;
+        title.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, frame));
+        const QRect closeBox =
+            frame->style()->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarCloseButton, frame);
+        QVERIFY(!closeBox.isEmpty());
+        qsizetype linesAtClick = -1;
+        qint64 clickedAt = -1;
+        bool goneFromViewAtOnce = false;
+        f.atTurn = [&] {
+            if (linesAtClick < 0 && app().transfer.TransferBusy && f.sim.count(":TIMEBASE:FORMAT?") > 0) {
+                linesAtClick = f.sim.lines().size();
+                clickedAt = f.clock.nowMs();
+                QVERIFY(nativeinput::queueClick(frame, closeBox.center()));
+            } else if (linesAtClick >= 0 && !goneFromViewAtOnce && f.clock.nowMs() - clickedAt <= 100) {
+                goneFromViewAtOnce = !frameRef || !frameRef->isVisible();
+            }
+        };
+        wave->cmdRefresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 5; ++i)
+            waitEvents(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(linesAtClick > 0);
+        QVERIFY2(goneFromViewAtOnce, "the window stayed in view during its load");
+        QVERIFY2(f.sim.lines().size() <= linesAtClick + 1, qPrintable(f.simLines().join(u'|')));
+        QVERIFY(!waveWindow(0));
+        QVERIFY(!frameRef);
+        QVERIFY(!app().Sheet.WaveDocs[0].WindowOpen);
+        QVERIFY(!app().transfer.TransferBusy);
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(f.fakeUi.messages().isEmpty());
+    }
+
+    // F5 pressed twice, 400 ms apart, by events that carry no time stamp (an
+    // on-screen keyboard, an automation tool): each press refreshes.
+    void unstampedKeysActEachTime()
+    {
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        wave->GridCheck->setFocus(Qt::OtherFocusReason);
+        for (int press = 0; press < 2; ++press) {
+            QVERIFY(nativeinput::queueKeyEventStamped(wave, QEvent::KeyPress, Qt::Key_F5, 0));
+            QVERIFY(nativeinput::queueKeyEventStamped(wave, QEvent::KeyRelease, Qt::Key_F5, 0));
+            handlePendingEvents();
+            for (int i = 0; i < 20 && (exchangeRunning() || app().transfer.TransferBusy); ++i)
+                waitEvents(100);
+            f.clock.advance(400);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(transfers(f.sim), 2);
+    }
+
+    // Download clicked in the controller pane while an item window's load of
+    // a continuous refresh runs: refused there, the status bar says the
+    // instrument is busy (in the language in force), the refresh goes on, and
+    // no line of a download is ever sent.
+    void aDownloadDuringARefreshIsRefused_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Chinese") << 0;
+    }
+    void aDownloadDuringARefreshIsRefused()
+    {
+        QFETCH(int, lang);
+        ExchangeFixture f(lang);
+        QVERIFY(app().link.LinkConnected);
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 500;
+        const Item item = addItem(f, RefreshKind::Wave);
+        QVERIFY(item.window);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        QWidget *download = pane->findChild<QWidget *>(QStringLiteral("cmdDownload"));
+        QVERIFY(download && download->isVisible());
+        bool clicked = false;
+        QString statusAfter;
+        f.atTurn = [&] {
+            if (!clicked && fetching(f.sim) && transfers(f.sim) == 1) {
+                clicked = true;
+                QVERIFY(nativeinput::queueClick(download));
+            } else if (clicked && statusAfter.isEmpty()) {
+                statusAfter = statusMessage(f);
+            }
+            if (transfers(f.sim) >= 3)
+                autoRefreshOn(RefreshKind::Wave) = false;
+        };
+        item.refresh->click();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 20; ++i)
+            waitEvents(100);
+        QVERIFY(clicked);
+        QCOMPARE(statusAfter, busyText(BusyText::Refused, lang));
+        QVERIFY(busyText(BusyText::Refused, 0) != busyText(BusyText::Refused, 1));
+        QCOMPARE(transfers(f.sim), 3);
+        QCOMPARE(f.sim.count(":CHANNEL:ACTIVE?"), 0);
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
+    }
+
+    // Open chosen from the controller pane's menu while an upload runs: the
+    // control file is not opened, then or later, the status bar says the
+    // instrument is busy, and the upload sends what it began with: the lines
+    // of the same upload run alone.
+    void openingAControlFileDuringAnUploadIsRefused()
+    {
+        ExchangeFixture f;
+        QVERIFY(app().link.LinkConnected);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        // A control file whose settings differ from those in force.
+        const QString path = f.dir.filePath(QStringLiteral("other.rmt"));
+        const QString voltsBefore = app().Settings.CH1VoltDiv;
+        app().Settings.CH1VoltDiv = QStringLiteral("2.00V");
+        f.fakeUi.answerFile(path);
+        QCOMPARE(CtrlSaveAs(), CtrlSaveResult::Saved);
+        app().Settings.CH1VoltDiv = voltsBefore == QLatin1String("2.00V") ? QStringLiteral("500mV") : voltsBefore;
+        const QString fileBefore = app().ctrl.CtrlFilePath;
+        app().ctrl.CtrlFileModified = false;
+        // The upload alone: its lines, and the settings it leaves (its
+        // read-backs among them).
+        pane->cmdUpload_Click();
+        const QStringList alone = f.simLines();
+        const CtrlSettings settings = app().Settings;
+        QVERIFY(alone.size() > 40);
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.answerFile(path);
+        app().ctrl.CtrlFileModified = false;
+        QTreeWidget *tree = f.tree();
+        QMenu *menu = pane->findChild<QMenu *>(QStringLiteral("popmenu1"));
+        auto *open = pane->findChild<QAction *>(QStringLiteral("mnuOpenCtrl"));
+        QVERIFY(tree && menu && open);
+        int step = 0;
+        QString statusAfter;
+        f.atTurn = [&] {
+            if (!(app().transfer.TransferBusy && app().transfer.RequestKind == 22))
+                return;
+            if (step == 0 && f.sim.lines().size() >= 10) {
+                QVERIFY(nativeinput::queueClick(tree->viewport(), QPoint(20, 10), Qt::RightButton));
+                ++step;
+            } else if (step == 1 && menu->isVisible()) {
+                QVERIFY(nativeinput::queueClick(menu, menu->actionGeometry(open).center()));
+                ++step;
+            } else if (step == 2 && !menu->isVisible()) {
+                statusAfter = statusMessage(f);
+                ++step;
+            }
+        };
+        pane->cmdUpload_Click();
+        f.atTurn = {};
+        handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
+        QCOMPARE(step, 3);
+        QCOMPARE(statusAfter, busyText(BusyText::Refused, 1));
+        QCOMPARE(f.simLines(), alone);
+        QCOMPARE(app().ctrl.CtrlFilePath, fileBefore);
+        QVERIFY(app().Settings == settings);
+        QVERIFY(f.fakeUi.fileDialogs().isEmpty());
     }
 };
 

@@ -1,10 +1,11 @@
 // One exchange with the instrument at a time, through the loaded main window
-// over the serial link, every reply late by ReplyDelayMs: a key or click the
-// user gives while the program waits inside an exchange (a direct action, a
-// dialog's apply, a transfer) is held back and handled when that exchange
-// ends. The input is queued as the window system queues it, at the moment
-// of the wait. What the instrument received shows whether two conversations
-// ran into each other.
+// over the serial link, every reply late by ReplyDelayMs: a command the user
+// gives while the program waits inside an exchange (a direct action, a
+// dialog's apply, a transfer) that would talk to the instrument is refused
+// there, and the status bar says the instrument is busy; Stop and Disconnect
+// act at once. The input is queued as the window system queues it, at the
+// moment of the wait. What the instrument received shows whether two
+// conversations ran into each other.
 #include "shell/exchangefixture.h"
 #include "controller/ctrltree.h"
 #include "editors/ctrldialog.h"
@@ -12,6 +13,7 @@
 #include "datasheet/sheetcommands.h"
 #include "shell/shellfixture.h"
 #include "support/nativeinput.h"
+#include "texts/busytexts.h"
 #include "texts/stringres.h"
 #include "transfer/dialogplace.h"
 #include "transfer/frmprgress.h"
@@ -26,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -37,20 +40,23 @@ class TestOneExchange : public QObject {
     Q_OBJECT
 private slots:
     // A second press on a node while its direct action waits for a reply:
-    // the second action starts when the first has ended.
+    // refused there (the status bar says the instrument is busy, in the
+    // language in force), and nothing of it runs later.
     void secondPressDuringADirectAction_data()
     {
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("item");
-        QTest::newRow("Set Trig to 50%") << 1 << 4;
-        QTest::newRow("LA Reset") << 4 << 12;
-        QTest::newRow("Time/Div node's query") << 5 << 15;
+        QTest::addColumn<int>("lang");
+        QTest::newRow("Set Trig to 50%") << 1 << 4 << 1;
+        QTest::newRow("LA Reset, Chinese") << 4 << 12 << 0;
+        QTest::newRow("Time/Div node's query") << 5 << 15 << 1;
     }
     void secondPressDuringADirectAction()
     {
         QFETCH(int, group);
         QFETCH(int, item);
-        ExchangeFixture f;
+        QFETCH(int, lang);
+        ExchangeFixture f(lang);
         QVERIFY(app().link.LinkConnected);
         // The action alone.
         f.pressNode(group, item);
@@ -61,30 +67,29 @@ private slots:
         f.sim.clearLog();
         f.dialogsShown.clear();
 
-        // Each dialog the node opens records what the instrument had received.
-        QList<qsizetype> linesAtDialog;
-        f.script = [&](QDialog &d) {
-            linesAtDialog << f.sim.lines().size();
-            d.close();
-        };
+        f.script = [&](QDialog &d) { d.close(); };
         bool queued = false;
+        QString statusAfterSecond;
         f.atTurn = [&] {
-            if (!queued) {
+            if (!queued && exchangeRunning()) {
                 queued = true;
                 QVERIFY(f.queueNodeReturn(group, item));
+            } else if (queued && statusAfterSecond.isEmpty()) {
+                statusAfterSecond = f.main->statusBar()->currentMessage();
             }
         };
         f.pressNode(group, item);
         f.atTurn = {};
         handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
         QVERIFY(queued);
-        QCOMPARE(f.simLines(), one + one);
+        QCOMPARE(f.simLines(), one);
         QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
         QVERIFY(app().Settings == after);
-        QCOMPARE(f.dialogsShown.size(), 2 * dialogsOfOne);
-        if (dialogsOfOne) {
-            QCOMPARE(linesAtDialog, (QList<qsizetype>{one.size(), 2 * one.size()}));
-        }
+        QCOMPARE(f.dialogsShown.size(), dialogsOfOne);
+        if (!dialogsOfOne) // (a dialog of the first press closes before the status bar is seen)
+            QCOMPARE(statusAfterSecond, busyText(BusyText::Refused, lang));
     }
 
     // A second OK of the volts/div dialog while its apply waits for the
@@ -122,9 +127,9 @@ private slots:
         QCOMPARE(app().Settings.CH1VoltDiv, QStringLiteral("200mV"));
     }
 
-    // The Time/Div dialog opened and confirmed while a waveform transfer
-    // reads its blocks: the edit waits for the frame, whose lines all come
-    // before the edit's.
+    // The Time/Div node's Enter while a waveform transfer reads its blocks:
+    // refused there, no dialog opens then or later, the status bar says the
+    // instrument is busy; the transfer runs whole and nothing else is sent.
     void settingDialogDuringAWaveformTransfer()
     {
         ExchangeFixture f;
@@ -132,40 +137,30 @@ private slots:
         app().shell.RefreshType = QStringLiteral("Single");
         frmWave *wave = f.addWaveWindow();
         QVERIFY(wave);
-        bool busyAtDialog = true;
-        qsizetype blocksAtDialog = -1;
-        f.script = [&](QDialog &d) {
-            busyAtDialog = app().transfer.TransferBusy;
-            blocksAtDialog = f.simLines().filter(QStringLiteral(":WAVEFORM:DATA?")).size();
-            auto *c = qobject_cast<CtrlDialog *>(&d);
-            QVERIFY(c);
-            const int at = c->Combo()->findText(QStringLiteral("500.0us"));
-            QVERIFY(at >= 0);
-            c->Combo()->setCurrentIndex(at);
-            c->cmdOK()->click();
-        };
         bool queued = false;
+        QString statusAfter;
         f.atTurn = [&] {
             if (!queued && app().transfer.TransferBusy && f.sim.count(":WAVEFORM:DATA? CHANNEL1") > 0) {
                 queued = true;
                 QVERIFY(f.queueNodeReturn(5, 15));
+            } else if (queued && statusAfter.isEmpty() && app().transfer.TransferBusy) {
+                statusAfter = f.main->statusBar()->currentMessage();
             }
         };
         wave->cmdRefresh->click();
         f.atTurn = {};
         handlePendingEvents();
+        for (int i = 0; i < 10; ++i)
+            waitEvents(100);
         QVERIFY(queued);
         QVERIFY(app().Sheet.WaveDocs[0].HasData);
-        QCOMPARE(f.dialogsShown.size(), 1);
-        QVERIFY(!busyAtDialog);
+        QCOMPARE(f.dialogsShown.size(), 0);
+        QCOMPARE(statusAfter, busyText(BusyText::Refused, 1));
         const QStringList lines = f.simLines();
-        const qsizetype blocks = lines.filter(QStringLiteral(":WAVEFORM:DATA?")).size();
-        QVERIFY2(blocks == 2, qPrintable(lines.join(u'|'))); // CH1 and CH2
-        QCOMPARE(blocksAtDialog, blocks);
-        const qsizetype edit = firstIndexStarting(lines, QStringLiteral(":TIMEBASE:SCALE "));
-        QVERIFY2(edit > lastIndexStarting(lines, QStringLiteral(":WAVEFORM:DATA?")), qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.filter(QStringLiteral(":WAVEFORM:DATA?")).size(), 2); // CH1 and CH2
+        QCOMPARE(lines.filter(QStringLiteral(":TIMEBASE:SCALE ")).size(), 0);
+        QCOMPARE(lines.last(), QStringLiteral(":WAVEFORM:DATA? CHANNEL2"));
         QVERIFY2(lineInsideAnExchange(f.sim).isEmpty(), qPrintable(lineInsideAnExchange(f.sim)));
-        QCOMPARE(f.sim.setting(":TIMEBASE:SCALE"), QByteArray("5.000e-04"));
     }
 
     // Disconnect pressed while a transfer runs acts at once: the transfer is

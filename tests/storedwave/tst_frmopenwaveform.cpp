@@ -789,7 +789,8 @@ void TestFrmOpenWaveform::timeDivStepping()
 
 // The Time/Div stepper held, and let go while another window loads its item
 // (an exchange running long after the press): the stepping stops at the
-// release, short of the end of the list.
+// release, there and then, short of the end of the list, and the button is
+// drawn released.
 void TestFrmOpenWaveform::stepperLetGoDuringAnotherLoad()
 {
     frmOpenWaveform *w = openWindow();
@@ -799,15 +800,21 @@ void TestFrmOpenWaveform::stepperLetGoDuringAnotherLoad()
     QVERIFY(nativeinput::queueMouseButton(w->abtnTimeDivInc, true));
     QCoreApplication::processEvents();
     QCOMPARE(r.TimeDiv, 100e-6);
+    double atTheRelease = -1;
     {
         const ExchangeScope anotherWindowLoads;
         clock_.advance(300);
         QVERIFY(nativeinput::queueMouseButton(w->abtnTimeDivInc, false));
         QCoreApplication::processEvents();
-        clock_.advance(2 * HeldInputMaxAgeMs);
+        atTheRelease = r.TimeDiv;
+        QVERIFY(!w->abtnTimeDivInc->isDown());
+        clock_.advance(3000);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.TimeDiv, atTheRelease);
     }
     QCoreApplication::processEvents();
     const double atTheEnd = r.TimeDiv;
+    QCOMPARE(atTheEnd, atTheRelease);
     clock_.advance(20000);
     QCoreApplication::processEvents();
     QCOMPARE(r.TimeDiv, atTheEnd);
@@ -1216,10 +1223,11 @@ void TestFrmOpenWaveform::mouseDragsACursor()
     QCOMPARE(pic->cursor().shape(), Qt::ArrowCursor);
 }
 
-// A release that never reaches the picture: given while an exchange ran
-// longer than held input is kept (a refresh of a waveform window), it gets
-// nothing. The next move, with every button up, ends the drag, and the
-// cursor stays where the drag left it.
+// A drag let go while an exchange runs (a refresh of a waveform window):
+// the release ends it there and then. A release that never reaches the
+// picture (a window opened over it took it): the next move, with every
+// button up, ends the drag. Either way the cursor stays where the drag left
+// it.
 void TestFrmOpenWaveform::lostReleaseEndsTheDrag()
 {
     frmOpenWaveform *w = openWindow();
@@ -1236,19 +1244,39 @@ void TestFrmOpenWaveform::lostReleaseEndsTheDrag()
             held, button, type);
         QCoreApplication::processEvents();
     };
-    queue(QEvent::MouseMove, QPoint(75, 300), Qt::NoButton);
-    queue(QEvent::MouseButtonPress, QPoint(76, 300), Qt::LeftButton);
-    queue(QEvent::MouseMove, QPoint(200, 300), Qt::LeftButton);
-    QCOMPARE(w->cursorLines().x1, 200.0);
-    {
-        const ExchangeScope exchange;
-        queue(QEvent::MouseButtonRelease, QPoint(200, 300), Qt::NoButton);
-        clock_.advance(HeldInputMaxAgeMs + 500);
+    // Eats the releases the window system gives the window.
+    struct LoseReleases : QObject {
+        bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::MouseButtonRelease; }
+    } loseReleases;
+    // Let go during the exchange (the drag ends at once), then with the
+    // release lost; each drag takes the cursor from where the last left it.
+    struct Round {
+        bool lost;
+        int from;
+        int to;
+    };
+    for (const Round &round : {Round{false, 76, 200}, Round{true, 201, 140}}) {
+        queue(QEvent::MouseMove, QPoint(round.from - 1, 300), Qt::NoButton);
+        queue(QEvent::MouseButtonPress, QPoint(round.from, 300), Qt::LeftButton);
+        queue(QEvent::MouseMove, QPoint(round.to, 300), Qt::LeftButton);
+        QCOMPARE(w->cursorLines().x1, double(round.to));
+        if (round.lost)
+            window->installEventFilter(&loseReleases);
+        {
+            const ExchangeScope exchange;
+            queue(QEvent::MouseButtonRelease, QPoint(round.to, 300), Qt::NoButton);
+            if (!round.lost) {
+                queue(QEvent::MouseMove, QPoint(round.to + 30, 300), Qt::NoButton);
+                QCOMPARE(w->cursorLines().x1, double(round.to));
+            }
+            clock_.advance(2000);
+        }
+        QCoreApplication::processEvents();
+        window->removeEventFilter(&loseReleases);
+        queue(QEvent::MouseMove, QPoint(round.to + 60, 300), Qt::NoButton);
+        QCOMPARE(w->cursorLines().x1, double(round.to));
+        QCOMPARE(pic->cursor().shape(), Qt::ArrowCursor);
     }
-    QCoreApplication::processEvents(); // the held release: too old, dropped
-    queue(QEvent::MouseMove, QPoint(260, 300), Qt::NoButton);
-    QCOMPARE(w->cursorLines().x1, 200.0);
-    QCOMPARE(pic->cursor().shape(), Qt::ArrowCursor);
 }
 
 // The cursors keep their divisions at every zoom: typed down to 1 % (or 0 %

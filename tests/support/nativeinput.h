@@ -116,6 +116,18 @@ inline bool queueKeyEvent(QWidget *inWindow, QEvent::Type type, Qt::Key key, boo
     return true;
 }
 
+// Queues one key event with the time stamp given (0: none, as synthetic key
+// events of on-screen keyboards and automation tools carry).
+inline bool queueKeyEventStamped(QWidget *inWindow, QEvent::Type type, Qt::Key key, ulong stamp,
+                                 bool repeated = false)
+{
+    QWindow *win = windowOf(inWindow);
+    if (!win)
+        return false;
+    QWindowSystemInterface::handleKeyEvent<Queued>(win, stamp, type, key, Qt::NoModifier, QString(), repeated);
+    return true;
+}
+
 // Queues one repeat of key held down as the window system gives it: a
 // release and a press of one time stamp, marked as a repeat when the window
 // system found the press already queued behind the release, unmarked (a

@@ -391,11 +391,10 @@ private slots:
     }
 
 
-    // A drag let go while an exchange runs, however long after the press:
-    // the release waits for the exchange and ends the drag there. A release
-    // that never reaches the picture (the window lost it): the next move,
-    // with every button up, ends the drag. Either way the cursor stays where
-    // the drag left it.
+    // A drag let go while an exchange runs: the release ends the drag there
+    // and then. A release that never reaches the picture (a window opened
+    // over it took it): the next move, with every button up, ends the drag.
+    // Either way the cursor stays where the drag left it.
     void lostReleaseEndsTheDrag_data()
     {
         QTest::addColumn<bool>("isX");
@@ -429,7 +428,8 @@ private slots:
         {
             const ExchangeScope exchange;
             queueMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
-            fx->clock.advance(HeldInputMaxAgeMs + 500);
+            QCOMPARE(bool(isX ? c.DragX1 : c.DragY1), lost);
+            fx->clock.advance(2000);
         }
         QCoreApplication::processEvents();
         QCOMPARE(bool(isX ? c.DragX1 : c.DragY1), lost);

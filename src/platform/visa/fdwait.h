@@ -2,10 +2,10 @@
 // Waiting for a file descriptor with a deadline measured on appClock(), in
 // the event loop.
 //
-// A wait is an exchange with the instrument (an ExchangeScope, platform/pump.h):
-// the windows repaint, menus and typing go on, the input gate holds what
-// could start a second exchange, and an abandon (Stop, Disconnect, closing)
-// ends the wait at once when the caller lets it.
+// A wait is an exchange with the instrument (an ExchangeScope, platform/exchange.h):
+// the windows repaint and take the user's input, a command that would start a
+// second exchange is refused or queued where it begins, and an abandon (Stop,
+// Disconnect, closing) ends the wait at once when the caller lets it.
 // - With the real clock the wait sleeps in the event loop (waitEvents) until
 //   the descriptor is ready (a socket notifier wakes it), the deadline passes
 //   or the exchange is abandoned; it never keeps a core busy. Without an

@@ -7,8 +7,8 @@
 // sooner (the driver holds the device for the whole read, and even closing
 // the descriptor waits for it). So a session hands its operations (write,
 // read, clear, close), in order, to its thread, and the caller waits for the
-// one whose result it needs in the event loop, under the input gate: the
-// windows repaint, menus and typing go on, and Stop, Disconnect and closing
+// one whose result it needs in the event loop, within its exchange: the
+// windows repaint and take the user's input, and Stop, Disconnect and closing
 // act at once.
 //
 // - A wait ends when the operation is done, when the exchange is abandoned

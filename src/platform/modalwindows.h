@@ -1,0 +1,22 @@
+#pragma once
+// Modal windows. A modal window runs a loop of its own on top of the code
+// that opened it, so whatever waits in the event loop below it (a continuous
+// refresh between two loads) cannot go on until it has closed. Every modal
+// window shown and hidden is noted here; a dialog seam that stands for such a
+// window without showing one (a test's stand-in) says so with a
+// ModalWindowScope for as long as its dialog would be open.
+
+#include <functional>
+
+class ModalWindowScope {
+public:
+    ModalWindowScope();
+    ~ModalWindowScope();
+    ModalWindowScope(const ModalWindowScope &) = delete;
+    ModalWindowScope &operator=(const ModalWindowScope &) = delete;
+};
+// True while a modal window is open (or a ModalWindowScope lives).
+bool modalWindowOpen();
+// notice is called with true when the first modal window opens and with false
+// when the last one has closed.
+void setModalWindowNotice(std::function<void(bool open)> notice);
