@@ -9,6 +9,8 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
+// What the first invalid reply of the exchange was to answer.
+QString gInvalidReply;
 ReplyShape gAwaitedReply;
 } // namespace
 
@@ -70,8 +72,10 @@ bool lastExchangeAbandoned()
 
 LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
 {
-    if (outermost_)
+    if (outermost_) {
         gExchangeFailed = false;
+        gInvalidReply.clear();
+    }
 }
 
 bool exchangeFailed()
@@ -82,6 +86,18 @@ bool exchangeFailed()
 void noteReplyMissing()
 {
     gExchangeFailed = true;
+}
+
+void noteReplyInvalid(const QString &name)
+{
+    if (!gExchangeFailed && gInvalidReply.isEmpty())
+        gInvalidReply = name.isEmpty() ? QStringLiteral("?") : name;
+    gExchangeFailed = true;
+}
+
+const QString &exchangeInvalidReply()
+{
+    return gInvalidReply;
 }
 
 AwaitedReply::AwaitedReply(ReplyShape form) : outer_(gAwaitedReply)

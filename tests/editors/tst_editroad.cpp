@@ -271,10 +271,10 @@ private slots:
     }
 
     // A read-back whose reply holds no value the instrument can mean (marked
-    // ">" or "<", or a number beyond any of its values): the setting and its
-    // node stay as the apply left them before it asked (the offset keeps the
-    // value typed, the holdoff and the delay what they held), never a zero or
-    // an absurd text made of the reply.
+    // ">" or "<", or a number beyond any of its values) ends the edit: the
+    // setting and its node keep what they showed before the edit (not the
+    // value typed, nor a zero or an absurd text made of the reply), and one
+    // message names the setting. The link stays.
     void readBackWithoutAValue_data()
     {
         QTest::addColumn<int>("group");
@@ -283,13 +283,13 @@ private slots:
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("mark");
         QTest::addColumn<QByteArray>("number");
-        QTest::addColumn<QString>("kept"); // empty: the text before the apply
+        QTest::addColumn<QString>("setting");
         QTest::newRow("< to the CH1 offset") << 2 << 4 << "0.25" << QByteArray(":CHANNEL1:OFFSET?") << QByteArray("<")
-                                             << QByteArray() << "250mV";
+                                             << QByteArray() << "CH1 Offset";
         QTest::newRow("> to the holdoff") << 6 << 9 << "0.001" << QByteArray(":TRIGGER:HOLDOFF?") << QByteArray(">")
-                                          << QByteArray("1.000e+01") << "";
+                                          << QByteArray("1.000e+01") << "Trigger Holdoff";
         QTest::newRow("< to the delay") << 5 << 16 << "0.002" << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("<")
-                                        << QByteArray() << "";
+                                        << QByteArray() << "Time Base Delay";
     }
     void readBackWithoutAValue()
     {
@@ -299,13 +299,13 @@ private slots:
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, mark);
         QFETCH(QByteArray, number);
-        QFETCH(QString, kept);
+        QFETCH(QString, setting);
         EditorsFixture f(LanguageEnglish, LinkKind::Serial);
         app().Settings.Delay = QStringLiteral("1.0000ms"); // not what a zero would show
         f.rebuild();
         const QString node = CtrlNodeText(group, item);
-        if (kept.isEmpty())
-            kept = node.section(QStringLiteral(" ["), 1).chopped(1);
+        const QString kept = node.section(QStringLiteral(" ["), 1).chopped(1);
+        const CtrlSettings before = app().Settings;
         Qm4100Sim::Faults faults;
         faults.valueMark = mark;
         faults.absurdValue = number;
@@ -314,10 +314,16 @@ private slots:
         f.edit(group, item, [&](CtrlDialog &d) { type(d, typed); });
         QCOMPARE(f.sim.count(query), 1);
         QCOMPARE(f.simLines().last(), QString::fromLatin1(query));
-        QCOMPARE(CtrlNodeText(group, item), node.section(QStringLiteral(" ["), 0, 0) + QStringLiteral(" [") + kept + u']');
+        QCOMPARE(CtrlNodeText(group, item), node);
+        QVERIFY(app().Settings == before);
         const CtrlSettings &s = app().Settings;
         QCOMPARE(group == 2 ? s.CH1Offset : group == 6 ? s.Holdoff : s.Delay, kept);
-        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                "The controller keeps the settings it showed before.")
+                     .arg(setting));
+        QVERIFY(!app().ctrl.CtrlFileModified);
         QVERIFY(app().link.LinkConnected);
     }
 

@@ -8,8 +8,11 @@
 #include "editors/ctrldialog.h"
 #include "texts/stringres.h"
 #include "shell/shellfixture.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 #include "transfer/frmprgress.h"
+#include "values/replynames.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -241,8 +244,9 @@ private slots:
             QCOMPARE(linesWithoutArgument(f.sim), QStringList());
             QCOMPARE(member, QStringLiteral("1.00div"));
             QVERIFY(!app().ctrl.CtrlFileModified);
+            // The scale is not valid: the edit names it, and the link stays.
             QCOMPARE(f.fakeUi.messages().size(), 1);
-            QCOMPARE(f.fakeUi.messages().at(0).text, message(Msg::MsgReadFailed));
+            QCOMPARE(f.fakeUi.messages().at(0).text, editRefusedText(languageIndex(), ReplyName(QString::fromLatin1(query))));
             QVERIFY(app().link.LinkConnected);
         }
     }

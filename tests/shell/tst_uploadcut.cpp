@@ -29,12 +29,32 @@ QString silenceText(int lang)
         + u'\n' + cutText(lang);
 }
 
-// What the user reads when the reply to query held no value for line.
+// The setting a query reads, as the tree names it in lang.
+QString settingOf(int lang, const QString &query)
+{
+    struct Row {
+        const char *query, *english, *chinese;
+    };
+    static const Row rows[] = {
+        {":CHANNEL1:SCALE?", "CH1 Volt/Div", "CH1 档位"},
+        {":CHANNEL2:SCALE?", "CH2 Volt/Div", "CH2 档位"},
+        {":CHANNEL1:OFFSET?", "CH1 Offset", "CH1 偏移"},
+        {":TRIGGER:EDGE:SOURCE?", "Trigger EDGE Source", "触发系统 边沿触发 信源选择"},
+    };
+    for (const Row &r : rows) {
+        if (query == QLatin1String(r.query))
+            return QString::fromUtf8(lang == 0 ? r.chinese : r.english);
+    }
+    return QStringLiteral("<no name for %1>").arg(query);
+}
+
+// What the user reads when the reply to query was not valid for line.
 QString invalidText(int lang, const QString &query, const QString &line)
 {
-    return (lang == 0 ? QStringLiteral("仪器对 %1 的应答不是有效值，%2 未能发送。")
-                      : QStringLiteral("The instrument's reply to %1 holds no valid value: %2 was not sent."))
-               .arg(query, line)
+    return (lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。%2 未能发送。")
+                      : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                       "%2 was not sent."))
+               .arg(settingOf(lang, query), line)
         + u'\n' + cutText(lang);
 }
 

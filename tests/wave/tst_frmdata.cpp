@@ -648,37 +648,58 @@ private slots:
     }
 
     // A refresh that reads a reply which is no answer to its query (a scale,
-    // offset, time base, delay or rate without a valid number or beyond what
-    // its info line can show, a trigger mode or an invert state that is not
-    // one of its words) takes no table: it ends there (no later line, no
-    // block), the item keeps its rows, info line and flags, the sheet is not
-    // modified, and the user reads "Can't Read data from Device!" once in the
-    // language in force; the link stays.
+    // offset, time base, delay or rate without a valid number, with a unit or
+    // junk after it, or beyond what the instrument can mean, a trigger mode,
+    // run state or invert state that is not one of its words) takes no
+    // table: it ends there (no later line, no block), the item keeps its
+    // rows, info line and flags, the sheet is not modified, and the user
+    // reads once, in the language in force, which setting's reply was not
+    // valid; the link stays.
     void invalidReplyKeepsTheTable_data()
     {
         QTest::addColumn<int>("lang");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("reply");
-        const QByteArray scale(":CHANNEL1:SCALE?");
-        QTest::newRow("marked offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray(">1.000e+00");
-        QTest::newRow("empty offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray();
-        QTest::newRow("abc scale") << 1 << scale << QByteArray("abc");
-        QTest::newRow("abc scale, chinese") << 0 << scale << QByteArray("abc");
-        QTest::newRow("#~ scale") << 1 << scale << QByteArray("#~5.000e-01");
-        QTest::newRow("10 MV scale") << 1 << scale << QByteArray("1e7");
-        QTest::newRow("NUL-led time base") << 1 << QByteArray(":TIMEBASE:SCALE?")
-                                           << QByteArray("\0\xff\x13\x9c#5.000e+01", 14);
-        QTest::newRow("junk delay") << 1 << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("junk");
-        QTest::newRow("junk rate") << 1 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("junk");
-        QTest::newRow("marked rate, chinese") << 0 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray(">6.667e+00");
-        QTest::newRow("junk trigger mode") << 1 << QByteArray(":TRIGGER:MODE?") << QByteArray("junk");
-        QTest::newRow("junk invert") << 1 << QByteArray(":CHANNEL1:INVERT?") << QByteArray("junk");
+        QTest::addColumn<QString>("setting");
+        struct Row {
+            const char *tag;
+            const char *query;
+            QByteArray reply;
+            const char *english;
+            const char *chinese;
+        };
+        const Row rows[] = {
+            {"marked offset", ":CHANNEL1:OFFSET?", ">1.000e+00", "CH1 Offset", "CH1 偏移"},
+            {"empty offset", ":CHANNEL1:OFFSET?", "", "CH1 Offset", "CH1 偏移"},
+            {"abc scale", ":CHANNEL1:SCALE?", "abc", "CH1 Volt/Div", "CH1 档位"},
+            {"#~ scale", ":CHANNEL1:SCALE?", "#~5.000e-01", "CH1 Volt/Div", "CH1 档位"},
+            {"10 MV scale", ":CHANNEL1:SCALE?", "1e7", "CH1 Volt/Div", "CH1 档位"},
+            {"scale with junk after it", ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div", "CH1 档位"},
+            {"scale with a unit", ":CHANNEL1:SCALE?", "500mV", "CH1 Volt/Div", "CH1 档位"},
+            {"zero scale", ":CHANNEL1:SCALE?", "0", "CH1 Volt/Div", "CH1 档位"},
+            {"negative scale", ":CHANNEL1:SCALE?", "-5.000e-01", "CH1 Volt/Div", "CH1 档位"},
+            {"NUL-led time base", ":TIMEBASE:SCALE?", QByteArray("\0\xff\x13\x9c#5.000e+01", 14), "Time Base Time/Div",
+             "水平系统 时基"},
+            {"junk delay", ":TIMEBASE:OFFSET?", "junk", "Time Base Delay", "水平系统 位移"},
+            {"delay with junk after it", ":TIMEBASE:OFFSET?", "12abc", "Time Base Delay", "水平系统 位移"},
+            {"junk rate", ":ACQUIRE:SAMP? CHANNEL1", "junk", "Acquire Sample Rate", "采样系统 采样率"},
+            {"marked rate", ":ACQUIRE:SAMP? CHANNEL1", ">6.667e+00", "Acquire Sample Rate", "采样系统 采样率"},
+            {"junk trigger mode", ":TRIGGER:MODE?", "junk", "Trigger Method", "触发系统 触发模式"},
+            {"junk invert", ":CHANNEL1:INVERT?", "junk", "CH1 Invert", "CH1 反相"},
+            {"marked run state", ":TRIGGER:STATUS?", "****", "Running Control Run|Stop", "运行控制 运行|停止"},
+        };
+        for (const Row &r : rows) {
+            for (int lang : {1, 0})
+                QTest::addRow("%s, %s", r.tag, lang ? "english" : "chinese")
+                    << lang << QByteArray(r.query) << r.reply << QString::fromUtf8(lang ? r.english : r.chinese);
+        }
     }
     void invalidReplyKeepsTheTable()
     {
         QFETCH(int, lang);
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
         app().texts.LanguageIndex = lang;
         ApplyLanguage(lang);
         display(true, false, false); // in the language's words
@@ -712,8 +733,11 @@ private slots:
         QCOMPARE(w->SettingLabel->text(), info);
         QCOMPARE(fx->fakeUi.messages().size(), 1);
         const RecordedMessage &m = fx->fakeUi.messages().first();
-        QCOMPARE(m.text, lang ? QStringLiteral("Can't Read data from Device!") : QStringLiteral("不能读取设备数据！"));
-        QCOMPARE(m.title, message(Msg::MsgDeviceReadTitle));
+        QCOMPARE(m.text, lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not "
+                                               "valid. The refresh was stopped and the window was not changed.")
+                                    .arg(setting)
+                              : QStringLiteral("无法读取设置“%1”：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(setting));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
         QVERIFY(app().link.LinkConnected);
         QVERIFY(w->cmdRefresh->isEnabled());
 
