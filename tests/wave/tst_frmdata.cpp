@@ -421,6 +421,71 @@ private slots:
         QVERIFY(!app().measure.AutoRefresh.DataAutoRefreshOn);
     }
 
+    // A continuous refresh that meets a reply which is not valid stops at
+    // it: one message, in the language in force, naming the setting; no
+    // further cycle asks again (the clock runs on for many intervals); the
+    // button shows Refresh again and the link stays.
+    void continuousRefreshStopsAtAnInvalidReply_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("goodLoads"); // loads taken before the reply turns bad
+        for (int lang : {1, 0}) {
+            QTest::addRow("first load, %s", lang ? "English" : "Chinese") << lang << 0;
+            QTest::addRow("after two loads, %s", lang ? "English" : "Chinese") << lang << 2;
+        }
+    }
+    void continuousRefreshStopsAtAnInvalidReply()
+    {
+        QFETCH(int, lang);
+        QFETCH(int, goodLoads);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        display(true, false, false); // in the language's words
+        connectVisa();
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 1000;
+        frmData *w = openItem();
+        int loads = 0;
+        int pumps = 0;
+        setPump([&] {
+            const int n = countLines(fx->lines(), ":WAVEFORM:DATA? CHANNEL1");
+            if (n > loads) {
+                loads = n;
+                if (loads == goodLoads) {
+                    Qm4100Sim::Faults faults;
+                    faults.textReplyTo.insert(":CHANNEL1:SCALE?", "5.000e-01xyz");
+                    fx->sim.setFaults(faults);
+                }
+            }
+            if (++pumps > 20000)
+                app().measure.AutoRefresh.DataAutoRefreshOn = false; // guard against a hang
+            fx->serial->pumpOnce(fx->clock);
+        });
+        if (goodLoads == 0) {
+            Qm4100Sim::Faults faults;
+            faults.textReplyTo.insert(":CHANNEL1:SCALE?", "5.000e-01xyz");
+            fx->sim.setFaults(faults);
+        }
+        w->cmdRefresh->click();
+        QVERIFY(pumps < 20000);
+        // The clock runs on: nothing more is asked.
+        const qsizetype linesAtEnd = fx->lines().size();
+        fx->clock.advance(10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(fx->lines().size(), linesAtEnd);
+        QCOMPARE(countLines(fx->lines(), ":WAVEFORM:DATA? CHANNEL1"), goodLoads);
+        QCOMPARE(fx->lines().last(), QByteArray(":CHANNEL1:SCALE?"));
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        QCOMPARE(fx->fakeUi.messages().first().text,
+                 lang ? QStringLiteral("The setting \"CH1 Volt/Div\" could not be read: the instrument's reply is not "
+                                       "valid. The refresh was stopped and the window was not changed.")
+                      : QStringLiteral("无法读取设置“CH1 档位”：仪器的应答无效。刷新已停止，窗口内容未更改。"));
+        QVERIFY(!w->showsStopPictures() && w->cmdRefresh->isEnabled());
+        QVERIFY(!app().measure.AutoRefresh.DataAutoRefreshOn);
+        QVERIFY(!app().Sheet.DataDocs[0].Refreshing);
+        QVERIFY(app().link.LinkConnected);
+    }
+
     void continuousRefreshEndsWhenLinkLost()
     {
         connectVisa();
