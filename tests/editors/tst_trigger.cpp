@@ -6,10 +6,7 @@
 #include "editorsfixture.h"
 #include "edittable.h"
 
-#include "texts/busytexts.h"
-#include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
-#include "values/replynames.h"
 
 #include <QtTest>
 
@@ -258,8 +255,21 @@ private slots:
         QVERIFY2(nodeCheck(nodeSpec).isEmpty(), qPrintable(nodeCheck(nodeSpec)));
         QVERIFY(!app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 1);
+        // Silence loses the link, which says so; an empty line is no valid
+        // source, and the edit names it.
+        const QString type = method.left(method.indexOf(u':'));
+        const QString english = QStringLiteral("Trigger %1 Source").arg(type);
+        const QString chinese = QStringLiteral("触发系统 %1 信源选择")
+                                    .arg(type == QLatin1String("EDGE")    ? QStringLiteral("边沿触发")
+                                         : type == QLatin1String("PULSE") ? QStringLiteral("脉宽触发")
+                                         : type == QLatin1String("VIDEO") ? QStringLiteral("视频触发")
+                                                                          : QStringLiteral("斜率触发"));
         QCOMPARE(f.fakeUi.messages().at(0).text,
-                 serial ? message(Msg::MsgReadFailed) : editRefusedText(languageIndex(), ReplyName(sourceLine)));
+                 serial ? message(Msg::MsgReadFailed)
+                 : lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                         "The controller keeps the settings it showed before.")
+                              .arg(english)
+                        : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(chinese));
         QCOMPARE(f.fakeUi.messages().at(0).icon, MsgIcon::Exclamation);
         QCOMPARE(app().link.LinkConnected != 0, !serial);
     }

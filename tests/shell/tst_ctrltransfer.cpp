@@ -8,11 +8,8 @@
 #include "editors/ctrldialog.h"
 #include "texts/stringres.h"
 #include "shell/shellfixture.h"
-#include "texts/busytexts.h"
-#include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 #include "transfer/frmprgress.h"
-#include "values/replynames.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -246,7 +243,9 @@ private slots:
             QVERIFY(!app().ctrl.CtrlFileModified);
             // The scale is not valid: the edit names it, and the link stays.
             QCOMPARE(f.fakeUi.messages().size(), 1);
-            QCOMPARE(f.fakeUi.messages().at(0).text, editRefusedText(languageIndex(), ReplyName(QString::fromLatin1(query))));
+            QCOMPARE(f.fakeUi.messages().at(0).text,
+                     QStringLiteral("The setting \"CH1 Volt/Div\" could not be read: the instrument's reply is not "
+                                    "valid. The controller keeps the settings it showed before."));
             QVERIFY(app().link.LinkConnected);
         }
     }

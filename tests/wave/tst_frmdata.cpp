@@ -421,6 +421,37 @@ private slots:
         QVERIFY(!app().measure.AutoRefresh.DataAutoRefreshOn);
     }
 
+    // The logic table's info line shows the instrument's run state as it
+    // answered it: any word but "STOP" is running (its trigger state), and
+    // blanks and a CR around it are no part of it.
+    void logicTableShowsTheRunState_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("T'D") << QByteArray("T'D") << "LA T'D  ";
+        QTest::newRow("WAIT") << QByteArray("WAIT") << "LA WAIT  ";
+        QTest::newRow("STOP with a blank and CR") << QByteArray(" STOP\r") << "LA STOP  ";
+    }
+    void logicTableShowsTheRunState()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QString, shown);
+        connectVisa();
+        rowScene();
+        display(false, false, true);
+        frmData *w = openItem();
+        QCOMPARE(w->options().firstSelected(), int(DataLA));
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(":TRIGGER:STATUS?", status);
+        fx->sim.setFaults(faults);
+        w->cmdRefresh->click();
+        const DataDoc &doc = app().Sheet.DataDocs[0];
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+        QVERIFY(doc.HasData);
+        QVERIFY2(doc.InfoLine.startsWith(shown), qPrintable(doc.InfoLine));
+        QCOMPARE(w->SettingLabel->text(), doc.InfoLine);
+    }
+
     // A continuous refresh that meets a reply which is not valid stops at
     // it: one message, in the language in force, naming the setting; no
     // further cycle asks again (the clock runs on for many intervals); the
