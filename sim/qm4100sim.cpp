@@ -708,6 +708,19 @@ int Qm4100Sim::refusedCount() const
 
 int Qm4100Sim::matchHeader(const QList<QByteArray> &mnemonics) const
 {
+    // The table never changes once built: a header matches what it matched
+    // before (a long session of tests sends the same few hundred headers).
+    const QByteArray key = mnemonics.join(':');
+    const auto known = headerMatches_.constFind(key);
+    if (known != headerMatches_.constEnd())
+        return *known;
+    const int index = matchHeaderInTable(mnemonics);
+    headerMatches_.insert(key, index);
+    return index;
+}
+
+int Qm4100Sim::matchHeaderInTable(const QList<QByteArray> &mnemonics) const
+{
     int found = -1, foundExact = -1, matches = 0, exactMatches = 0;
     for (int i = 0; i < defs_->size(); ++i) {
         const Def &d = defs_->at(i);

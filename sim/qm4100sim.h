@@ -295,6 +295,7 @@ private:
     struct Def;
     void buildDefs();
     int matchHeader(const QList<QByteArray> &mnemonics) const;
+    int matchHeaderInTable(const QList<QByteArray> &mnemonics) const;
     QByteArray storageKey(const Def &d) const;
     QByteArray storageKeyFor(const QByteArray &key, int altChannel) const;
     bool applySet(const Def &d, const QByteArray &arg);
@@ -339,6 +340,7 @@ private:
     void noteKey(const QByteArray &word);
 
     QList<Def> *defs_ = nullptr;       // owned; built once
+    mutable QHash<QByteArray, int> headerMatches_; // header (mnemonics joined by ':') -> matchHeader
     QHash<QByteArray, QByteArray> values_;
     bool running_ = true;
     bool mathOn_ = false;

@@ -16,6 +16,7 @@
 #include "texts/stringres.h"
 #include "transfer/transferrunner.h"
 #include "transfer/uploaddownload.h"
+#include "values/tokenpairs.h"
 
 #include <QCoreApplication>
 
@@ -190,7 +191,8 @@ void UploadToDSO()
     // Nothing of this upload has gone out yet (the last one's verdict must not
     // speak for a failure before its first line).
     u.UploadWhole = false;
-    u.UploadInvalidQuery.clear();
+    u.UploadLinesOut = 0;
+    u.UploadInvalidSetting.clear();
     // A link that fails during the upload says in its own message that the
     // instrument now holds only part of the settings: one message tells it
     // all. (Nothing is added once the last line went out.)
@@ -203,8 +205,13 @@ void UploadToDSO()
     if (u.UploadWhole || note.shown())
         return;
     QString text = uploadCutText(languageIndex());
-    if (!u.UploadInvalidQuery.isEmpty())
-        text = uploadInvalidReplyText(languageIndex(), u.UploadInvalidQuery, u.UploadHeldLine) + QLatin1Char('\n') + text;
+    if (!u.UploadInvalidSetting.isEmpty()) {
+        text = uploadInvalidReplyText(languageIndex(), u.UploadInvalidSetting, u.UploadHeldLine) + QLatin1Char('\n') + text;
+    } else if (!exchangeInvalidReply().isEmpty() && u.UploadLinesOut == 0) {
+        // The run state that opens every transfer was not valid: not one
+        // line of the upload went out.
+        text = uploadInvalidReplyText(languageIndex(), exchangeInvalidReply(), RunStopCommand(app().Settings.RunStop));
+    }
     ui().message(MsgIcon::Exclamation, appTitle(), text);
 }
 
@@ -233,11 +240,12 @@ void CtrlDownloadSettings()
     // and its closing pause). Any other has left them all as they were:
     if (app().xfer.RequestComplete)
         return;
-    // one that met a reply it could not read (the link is as it was, the
+    // one that met a reply that was not valid (the link is as it was, the
     // instrument answered) names the setting;
-    if (!app().updown.RefusedSetting.isEmpty()) {
-        ui().message(MsgIcon::Exclamation, appTitle(),
-                     downloadRefusedText(languageIndex(), app().updown.RefusedSetting));
+    const QString refused
+        = app().updown.RefusedSetting.isEmpty() ? exchangeInvalidReply() : app().updown.RefusedSetting;
+    if (!refused.isEmpty()) {
+        ui().message(MsgIcon::Exclamation, appTitle(), downloadRefusedText(languageIndex(), refused));
         return;
     }
     // one stopped or cut short by a reply that did not come says so, unless

@@ -15,7 +15,6 @@
 #include "values/tokenpairs.h"
 #include "values/triggerhelpers.h"
 #include "values/valueeditors.h"
-#include "values/replycheck.h"
 
 #include <array>
 #include <utility>
@@ -165,7 +164,7 @@ const std::vector<Query> &queries(int type)
         {{":POLARITY", VideoPolarityDisplay, {&S::AltCH1VideoPolarity, &S::AltCH2VideoPolarity}},
          {":MODE", VideoSyncDisplay, {&S::AltCH1VideoSync, &S::AltCH2VideoSync}},
          {":LINE", same, {&S::AltCH1VideoLine, &S::AltCH2VideoLine}},
-         {":STANDARD", same, {&S::AltCH1VideoStandard, &S::AltCH2VideoStandard}},
+         {":STANDARD", VideoStandardDisplay, {&S::AltCH1VideoStandard, &S::AltCH2VideoStandard}},
          {":LEVEL", nullptr, {&S::AltCH1VideoLevel, &S::AltCH2VideoLevel}},
          {":SENSITIVITY", TrigSensitivityText, {&S::AltCH1VideoSensitivity, &S::AltCH2VideoSensitivity}},
          {":HOLDOFF", time3, {&S::AltCH1VideoHoldoff, &S::AltCH2VideoHoldoff}}},
@@ -203,8 +202,8 @@ ApplyEnd applyTime(ApplyStep &step, const AltRow &row, int type, int ch)
 bool GetTriggerAltTrigType(ApplyStep &step, int channel)
 {
     const int ch = channel == 1 ? 1 : 2;
-    const QString scale = step.query(QStringLiteral(":CHANNEL%1:SCALE?").arg(ch));
-    if (scale.isEmpty())
+    const std::optional<QString> scale = step.ask(QStringLiteral(":CHANNEL%1:SCALE?").arg(ch));
+    if (!scale)
         return false;
     CtrlSettings &s = step.settings();
     const int type = typeOf(ch == 1 ? s.AltCH1Type : s.AltCH2Type);
@@ -215,7 +214,7 @@ bool GetTriggerAltTrigType(ApplyStep &step, int channel)
         QString &member = channelMember(s, q.members, ch);
         const QString query = alternation(type, q.suffix) + u'?';
         if (!q.convert)
-            ReadTrigLevel(query, ReplyValid(ReplyForm::VoltsPerDiv, scale) ? scale : QString(), member);
+            ReadTrigLevel(query, *scale, member, ch);
         else
             step.readBack(query, member, q.convert);
     }

@@ -40,7 +40,7 @@ ApplyEnd ApplyRunStop(ApplyStep &step, int)
     step.node(1, 2, Word::ItemRunStop, s.RunStop);
     step.send(RunStopCommand(step.choice()));
     // In the roll format the instrument changes the time/div with the run state.
-    if (step.query(QStringLiteral(":TIMEBASE:FORMAT?")).trimmed() == QLatin1String("SCANNING")) {
+    if (step.query(QStringLiteral(":TIMEBASE:FORMAT?")) == QLatin1String("SCANNING")) {
         if (step.readBack(QStringLiteral(":TIMEBASE:SCALE?"), s.TimeDiv,
                           [](const QString &r) { return FormatTime4(r); }))
             step.node(5, 15, Word::ItemTimeDiv, s.TimeDiv);

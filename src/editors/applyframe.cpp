@@ -10,10 +10,11 @@
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
 #include "texts/stringres.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
+#include "transfer/askreply.h"
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
-#include "values/replycheck.h"
-#include "values/valuereply.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,10 @@ void ApplyStep::send(const QString &line)
         refused_ = true;
     if (refused_)
         return;
+    // The queries under ":TRIGGER:ALTERNATION" address this channel from now on.
+    static const QLatin1String select(":TRIGGER:ALTERNATION:SOURCE CHANNEL");
+    if (line.startsWith(select) && line.size() == select.size() + 1)
+        altChannel_ = line.back().digitValue();
     sendBy([&line] { instrumentLines().sendCommand(line); });
 }
 
@@ -62,16 +67,16 @@ void ApplyStep::sendBy(const std::function<void()> &sendLine)
         notWritten_ = true;
 }
 
-QString ApplyStep::query(const QString &line)
-{
-    return CutAtLF(queryUncut(line));
-}
-
-QString ApplyStep::queryUncut(const QString &line)
+std::optional<QString> ApplyStep::ask(const QString &line)
 {
     if (refused_)
-        return QString();
-    return instrumentLines().queryString(line);
+        return std::nullopt;
+    return AskReply(line, {}, altChannel_);
+}
+
+QString ApplyStep::query(const QString &line)
+{
+    return ask(line).value_or(QString());
 }
 
 void ApplyStep::pause(int ms)
@@ -122,11 +127,12 @@ bool ApplyStep::readBack(const QString &q, QString &member, const std::function<
 {
     // No reply, or one that is not what the query can answer (a word that
     // is none of its setting's, ">", "<", "*", no number, a number beyond
-    // what the program sends for it): the member stays.
-    const QString reply = query(q);
-    if (reply.isEmpty() || !ReplyValidFor(q, reply))
+    // what the program sends for it): the member stays, and an invalid one
+    // ends the edit (ApplySetting).
+    const std::optional<QString> reply = ask(q);
+    if (!reply)
         return false;
-    const QString text = convert(reply);
+    const QString text = convert(*reply);
     if (text.isEmpty())
         return false;
     member = text;
@@ -140,6 +146,8 @@ void ShowNumberOnly()
 
 ApplyEnd ApplySetting(ApplyDialog &dialog)
 {
+    // The edit is one exchange (the dialog's, when it runs under one).
+    const LinkExchange exchange;
     const QString key = app().ctrl.CtrlSettingKey;
     ApplyKeyRow row;
     const ApplyKeyState state = FindApplyKey(key, &row);
@@ -152,6 +160,17 @@ ApplyEnd ApplySetting(ApplyDialog &dialog)
         const CtrlSettings before = app().Settings;
         ApplyStep step(dialog);
         const ApplyEnd end = row.branch(step, row.arg);
+        // A read-back that was not valid ended the edit there: the tree keeps
+        // the settings it showed before, and the user is told which one the
+        // instrument did not answer.
+        const QString invalid = exchangeInvalidReply();
+        if (!invalid.isEmpty()) {
+            app().Settings = before;
+            RebuildCtrlTreeKeepingExpanded();
+            ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                         editRefusedText(languageIndex(), invalid));
+            return ApplyEnd::Close;
+        }
         if (step.lineRefused() || step.lineNotWritten()) {
             app().Settings = before;
             step.restoreNodes();

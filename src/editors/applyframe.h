@@ -18,7 +18,10 @@
 // edit then changes nothing: nothing more is sent or asked, the settings and
 // the nodes the branch rewrote are put back, and the control file is not
 // marked modified. A command whose write fails (a cable pulled: the link
-// shows its message and is lost) undoes the edit the same way. Read-backs
+// shows its message and is lost) undoes the edit the same way, and so does a
+// reply that is not valid (values/replycheck.h): nothing more is sent or
+// asked, the settings and the tree are put back as they were, and one
+// message names the setting whose reply it was. Read-backs
 // never store what an empty reply or a failed conversion would give: the
 // member keeps its text, so a lost link or a zero scale never writes
 // "0.00uV", "inf" or "nan" into the settings.
@@ -63,10 +66,13 @@ public:
     // The typed number, or nothing after MsgNumberOnly has been shown (the
     // branch then returns ApplyEnd::StayOpen).
     std::optional<double> number();
-    // One command line; one query, its reply cut at its line feed (or not).
+    // One command line. One query, its reply judged (transfer/askreply.h):
+    // the answer when it came and is valid; nothing otherwise, and a reply
+    // that is not valid ends the edit (ApplySetting). query() gives the empty
+    // text for nothing.
     void send(const QString &line);
+    std::optional<QString> ask(const QString &line);
     QString query(const QString &line);
-    QString queryUncut(const QString &line);
     // A pause on top of the one every command line takes.
     void pause(int ms);
     // Rewrites node (group, item) as label, " [", value, "]"; nothing when the
@@ -77,9 +83,9 @@ public:
     // Builds the tree again from the settings, keeping its open branches, and
     // selects node (group, item) of the new tree.
     void rebuild(int group, int item);
-    // Asks query and stores convert(reply cut at its line feed) in member; an
-    // empty reply, or a conversion giving the empty text, leaves member as it
-    // was. True when member was written.
+    // Asks query and stores convert(its answer) in member; a reply that did
+    // not come or is not valid, or a conversion giving the empty text, leaves
+    // member as it was. True when member was written.
     bool readBack(const QString &query, QString &member, const std::function<QString(const QString &)> &convert);
 
     // A command of the branch lacked its argument: the edit is undone.
@@ -99,6 +105,8 @@ private:
     ApplyDialog &dialog_;
     bool refused_ = false;
     bool notWritten_ = false;
+    // The channel the last ":TRIGGER:ALTERNATION:SOURCE" of the edit chose.
+    int altChannel_ = 0;
     bool rebuilt_ = false;
     struct NodeText {
         int group, item;

@@ -14,6 +14,7 @@
 #include "editors/numberentry.h"
 #include "values/normvalue.h"
 #include "values/tokenpairs.h"
+#include "values/triggerhelpers.h"
 #include "values/valueeditors.h"
 
 namespace {
@@ -132,9 +133,8 @@ ApplyEnd ApplyLaThreshold(ApplyStep &step, int)
         return ApplyEnd::StayOpen;
     step.send(QStringLiteral(":LA:THRESHOLD ") + VoltToPlainText(LimitBySingle(*typed, TypedTimeLimit)).toUpper());
     step.pause(100);
-    // The reply is "User " and the volts; a shorter reply changes nothing.
-    step.readBack(QStringLiteral(":LA:THRESHOLD?"), s.LAThreshold,
-                  [](const QString &r) { return r.size() < 5 ? QString() : FormatVolt(r.mid(5)); });
+    // The reply is "User", a separator and the volts (or a preset's word).
+    step.readBack(QStringLiteral(":LA:THRESHOLD?"), s.LAThreshold, [](const QString &r) { return LAUserThreshold(r); });
     step.node(4, 11, Word::ItemThreshold, s.LAThreshold);
     return ApplyEnd::Close;
 }

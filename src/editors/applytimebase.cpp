@@ -105,7 +105,7 @@ ApplyEnd ApplyTimeBaseFormat(ApplyStep &step, int)
     step.send(QStringLiteral(":TIMEBASE:FORMAT ") + TimebaseFormatToken(step.choice()));
     step.pause(100);
     if (step.readBack(QStringLiteral(":TIMEBASE:FORMAT?"), s.TimebaseFormat, [](const QString &r) {
-            return r.trimmed() == QLatin1String("SCANNING") ? TimebaseFormatDisplay(r.trimmed()) : r;
+            return r == QLatin1String("SCANNING") ? TimebaseFormatDisplay(r) : r;
         }))
         step.node(5, 18, Word::ItemFormat, s.TimebaseFormat);
     // In X-Y the instrument shows both channels.

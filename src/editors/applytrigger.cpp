@@ -18,7 +18,6 @@
 #include "values/tokenpairs.h"
 #include "values/triggerhelpers.h"
 #include "values/valueeditors.h"
-#include "values/replycheck.h"
 
 #include <array>
 
@@ -154,7 +153,8 @@ QString levelVolts(ApplyStep &step, int method, const QString &level)
 
 ApplyEnd LevelNotApplied()
 {
-    if (app().link.LinkConnected)
+    // A reply that was not valid is told by the apply routine, by name.
+    if (app().link.LinkConnected && exchangeInvalidReply().isEmpty())
         showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
     return ApplyEnd::Refused;
 }
@@ -238,9 +238,8 @@ void GetTriggerMethod(ApplyStep &step)
     const auto time3 = [](const QString &r) { return FormatTime3(r); };
     const auto sensitivity = [](const QString &r) { return TrigSensitivityText(r); };
     const auto code = [&](const QString &query, CtrlSettings::LAArray &codes) {
-        const QString reply = step.query(query);
-        if (ReplyValid(ReplyForm::Pattern, reply))
-            ParsePatternReply(reply, codes);
+        if (const std::optional<QString> reply = step.ask(query))
+            ParsePatternReply(*reply, codes);
     };
     const auto known = [](const TrigSource &src, QString &member) {
         if (src.known)
@@ -279,7 +278,7 @@ void GetTriggerMethod(ApplyStep &step)
         step.readBack(QStringLiteral(":TRIGGER:VIDEO:POLARITY?"), s.VideoPolarity, VideoPolarityDisplay);
         step.readBack(QStringLiteral(":TRIGGER:VIDEO:MODE?"), s.VideoSync, VideoSyncDisplay);
         step.readBack(QStringLiteral(":TRIGGER:VIDEO:LINE?"), s.VideoLine, same);
-        step.readBack(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), s.VideoStandard, same);
+        step.readBack(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), s.VideoStandard, VideoStandardDisplay);
         ReadTrigLevel(QStringLiteral(":TRIGGER:VIDEO:LEVEL?"), src.scale, s.VideoLevel);
         step.readBack(QStringLiteral(":TRIGGER:VIDEO:SENSITIVITY?"), s.VideoSensitivity, sensitivity);
         break;

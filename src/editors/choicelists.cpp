@@ -1,9 +1,8 @@
 #include "editors/choicelists.h"
 
 #include "app/appstate.h"
-#include "transfer/triggerlines.h"
+#include "transfer/askreply.h"
 #include "values/triggerhelpers.h"
-#include "values/valuereply.h"
 
 #include <cstdlib>
 
@@ -62,7 +61,9 @@ QStringList TimeDivChoices(const QString &formatReply, int bandwidthClass)
 
 void SetCtrlDialogTimeDivNum(QStringList &entries)
 {
-    const QString format = CutAtLF(instrumentLines().queryString(QStringLiteral(":TIMEBASE:FORMAT?")));
+    // No format (none came, or it was not valid: the edit is then refused)
+    // gives no choices.
+    const QString format = AskReply(QStringLiteral(":TIMEBASE:FORMAT?")).value_or(QString());
     entries += TimeDivChoices(format, app().link.BandwidthClass);
 }
 

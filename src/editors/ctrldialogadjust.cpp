@@ -10,14 +10,17 @@
 #include "platform/ui/holdbutton.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
+#include "platform/ui/ui.h"
+#include "texts/busytexts.h"
+#include "transfer/askreply.h"
 #include "transfer/triggerlines.h"
 #include "values/normvalue.h"
 #include "values/scalesteps.h"
-#include "values/replycheck.h"
 #include "values/valuereply.h"
 #include "workspace/captionapply.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -27,6 +30,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -218,11 +223,18 @@ void CtrlDialogAdjust::apply()
     appClock().pause(200);
     // The instrument rescales the offset with the scale; no reply keeps it.
     QString &offset = m == 1 ? s.CH1Offset : s.CH2Offset;
-    const QString reply = CutAtLF(instrumentLines().queryString(header + QStringLiteral(":OFFSET?")));
-    const QString shownOffset = ReplyValid(ReplyForm::Offset, reply) ? FormatVolt(reply) : QString();
-    if (!shownOffset.isEmpty()) {
-        offset = shownOffset;
+    if (const std::optional<QString> reply = AskReply(header + QStringLiteral(":OFFSET?"))) {
+        offset = FormatVolt(*reply);
         SetCtrlNodeSetting(m + 1, 4, word(Word::ItemOffset), offset);
+    } else if (!exchangeInvalidReply().isEmpty()) {
+        // A read-back that was not valid ends the edit: the tree keeps the
+        // volts/div it showed, and the user is told which setting.
+        voltDiv = voltDivBefore;
+        SetCtrlNodeSetting(m + 1, 3, word(Word::ItemVoltDiv), voltDiv);
+        ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                     editRefusedText(languageIndex(), exchangeInvalidReply()));
+        done(QDialog::Rejected);
+        return;
     }
     app().ctrl.CtrlFileModified = true;
     done(QDialog::Accepted);

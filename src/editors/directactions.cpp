@@ -10,10 +10,16 @@
 #include "texts/stringres.h"
 #include "values/normvalue.h"
 #include "values/tokenpairs.h"
+#include "platform/ui/ui.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
+#include "transfer/askreply.h"
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
-#include "values/valuereply.h"
-#include "values/replycheck.h"
+
+#include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -25,11 +31,6 @@ const QString &W(Word w)
 void send(const QString &line)
 {
     instrumentLines().sendCommand(line);
-}
-
-QString ask(const QString &query)
-{
-    return CutAtLF(instrumentLines().queryString(query));
 }
 
 // Stores text in member unless it is empty.
@@ -53,41 +54,64 @@ void alternateChannel(int ch)
     const QString n = QString::number(ch);
     const int g = one ? 19 : 20;
     send(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL") + n);
-    // A scale that is no Volt/Div forms no level: the levels stay.
-    QString scale = ask(QStringLiteral(":CHANNEL") + n + QStringLiteral(":SCALE?"));
-    if (!ReplyValid(ReplyForm::VoltsPerDiv, scale))
-        scale.clear();
+    // A scale that did not come or is not valid forms no level: the levels
+    // stay (and an invalid one ends the action).
+    const QString scale = AskReply(QStringLiteral(":CHANNEL") + n + QStringLiteral(":SCALE?")).value_or(QString());
     const QString &type = one ? s.AltCH1Type : s.AltCH2Type;
     const QString alt = QStringLiteral(":TRIGGER:ALTERNATION:");
     if (type == W(Word::WordEdge)) {
         QString &level = one ? s.AltCH1EdgeLevel : s.AltCH2EdgeLevel;
-        ReadTrigLevel(alt + QStringLiteral("EDGE:LEVEL?"), scale, level);
+        ReadTrigLevel(alt + QStringLiteral("EDGE:LEVEL?"), scale, level, ch);
         node(g, 17, Word::ItemLevel, level);
     } else if (type == W(Word::WordPulse)) {
         QString &level = one ? s.AltCH1PulseLevel : s.AltCH2PulseLevel;
-        ReadTrigLevel(alt + QStringLiteral("PULSE:LEVEL?"), scale, level);
+        ReadTrigLevel(alt + QStringLiteral("PULSE:LEVEL?"), scale, level, ch);
         node(g, 17, Word::ItemLevel, level);
     } else if (type == W(Word::WordVideo)) {
         QString &level = one ? s.AltCH1VideoLevel : s.AltCH2VideoLevel;
-        ReadTrigLevel(alt + QStringLiteral("VIDEO:LEVEL?"), scale, level);
+        ReadTrigLevel(alt + QStringLiteral("VIDEO:LEVEL?"), scale, level, ch);
         node(g, 17, Word::ItemLevel, level);
     } else if (type == W(Word::WordSlope)) {
         QString &a = one ? s.AltCH1SlopeLevelA : s.AltCH2SlopeLevelA;
-        ReadTrigLevel(alt + QStringLiteral("SLOPE:LEVELA?"), scale, a);
+        ReadTrigLevel(alt + QStringLiteral("SLOPE:LEVELA?"), scale, a, ch);
         node(g, 18, Word::ItemLevelA, a);
         QString &b = one ? s.AltCH1SlopeLevelB : s.AltCH2SlopeLevelB;
-        ReadTrigLevel(alt + QStringLiteral("SLOPE:LEVELB?"), scale, b);
+        ReadTrigLevel(alt + QStringLiteral("SLOPE:LEVELB?"), scale, b, ch);
         node(g, 19, Word::ItemLevelB, b);
     }
 }
 
-// A group size reply as its word; an empty reply keeps the member.
+// A group size reply as its word; a reply that did not come or is not valid
+// keeps the member.
 void sizeRow(const QString &query, QString &member)
 {
-    const QString reply = ask(query);
-    if (!reply.isEmpty())
-        member = LaSizeDisplay(reply);
+    if (const std::optional<QString> reply = AskReply(query))
+        member = LaSizeDisplay(*reply);
 }
+
+// What a direct action read back goes into the settings and the tree only
+// when every reply was valid: one that was not ends the action there, the
+// tree shows the settings as they were, and one message names the setting.
+class ReadBackAction {
+public:
+    ReadBackAction() : before_(app().Settings) {}
+    ~ReadBackAction()
+    {
+        const QString invalid = exchangeInvalidReply();
+        if (invalid.isEmpty())
+            return;
+        app().Settings = before_;
+        RebuildCtrlTreeKeepingExpanded();
+        ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                     editRefusedText(languageIndex(), invalid));
+    }
+    ReadBackAction(const ReadBackAction &) = delete;
+    ReadBackAction &operator=(const ReadBackAction &) = delete;
+
+private:
+    const LinkExchange exchange_;
+    const CtrlSettings before_;
+};
 
 } // namespace
 
@@ -108,6 +132,7 @@ void AutoSet()
 
 void SetTrigTo50()
 {
+    const ReadBackAction action;
     send(QStringLiteral(":TRIG%50"));
     CtrlSettings &s = app().Settings;
     const QString &method = s.TrigMethod;
@@ -150,6 +175,7 @@ void ForceTrigger()
 
 void LaPositionReset()
 {
+    const ReadBackAction action;
     CtrlSettings &s = app().Settings;
     send(QStringLiteral(":LA:POSITION:RESET"));
     // A reset that could not go out (the link has told the user and is

@@ -10,7 +10,12 @@
 #include "link/cmdfunc.h"
 #include "panel/panelopen.h"
 #include "platform/pump.h"
+#include "platform/ui/ui.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
 #include "workspace/modalrunner.h"
+
+#include <QCoreApplication>
 
 #include <optional>
 
@@ -54,7 +59,20 @@ void DispatchCtrlEdit(const QString &path)
     // The path is read once: the caller may hand over CtrlSelectedPath itself.
     const CtrlPathParts parts = SplitCtrlPath(path);
     c.CtrlSettingKey = QStringLiteral(" ");
-    const EditPlan plan = PlanCtrlEdit(parts);
+    // Preparing a dialog may ask the instrument (the time/div list follows
+    // its format): a reply that is not valid there refuses the edit, and
+    // the user is told which setting.
+    EditPlan plan;
+    {
+        const LinkExchange exchange;
+        plan = PlanCtrlEdit(parts);
+        if (!exchangeInvalidReply().isEmpty()) {
+            ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                         editRefusedText(languageIndex(), exchangeInvalidReply()));
+            c.CtrlSelectedPath.clear();
+            return;
+        }
+    }
 
     switch (plan.dialog) {
     case EditDialogKind::List:

@@ -2,26 +2,20 @@
 
 #include "editors/numberentry.h"
 #include "texts/stringres.h"
+#include "transfer/askreply.h"
 #include "transfer/triggerlines.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
 #include "values/triggerhelpers.h"
-#include "values/replycheck.h"
-#include "values/valuereply.h"
 
 namespace {
 
-QString ask(const QString &query)
-{
-    return CutAtLF(instrumentLines().queryString(query));
-}
-
-// The channel's volts per division, or the empty text when its reply is no
-// Volt/Div the program sends: no level is ever formed with it.
+// The channel's volts per division, or the empty text when its reply did not
+// come or is not valid (the exchange has then ended): no level is ever formed
+// with it.
 QString channelScale(int n)
 {
-    const QString reply = ask(QStringLiteral(":CHANNEL") + QString::number(n) + QStringLiteral(":SCALE?"));
-    return ReplyValid(ReplyForm::VoltsPerDiv, reply) ? reply : QString();
+    return AskReply(QStringLiteral(":CHANNEL") + QString::number(n) + QStringLiteral(":SCALE?")).value_or(QString());
 }
 
 } // namespace
@@ -29,16 +23,16 @@ QString channelScale(int n)
 TrigSource ReadTrigSource(const QString &query, bool acLine, bool logic)
 {
     TrigSource s;
-    const QString reply = ask(query);
-    // A reply that names no source of this trigger is no source: nothing is
-    // stored and no level can be formed (with logic, the threshold is asked
-    // as for any source that is not analog, and not stored).
-    if (!ReplyValidFor(query, reply)) {
+    // A reply that did not come or names no source of this trigger is no
+    // source: nothing is stored and no level can be formed (and an invalid
+    // one has ended the exchange).
+    const std::optional<QString> reply = AskReply(query);
+    if (!reply) {
         s.digital = logic;
         return s;
     }
     s.known = true;
-    s.text = acLine ? AcLineDisplay(reply) : reply;
+    s.text = acLine ? AcLineDisplay(*reply) : *reply;
     if (s.text == QLatin1String("CH1"))
         s.scale = channelScale(1);
     else if (s.text == QLatin1String("CH2"))
@@ -54,14 +48,17 @@ TrigSource ReadTrigSource(const QString &query, bool acLine, bool logic)
     return s;
 }
 
-void ReadTrigLevel(const QString &query, const QString &scale, QString &member)
+void ReadTrigLevel(const QString &query, const QString &scale, QString &member, int altChannel)
 {
-    // A level reply that is no number, or a scale that is none, keeps the
-    // member, as no reply does.
-    const QString reply = ask(query);
-    if (!ReplyValid(ReplyForm::Volts, reply) || !IsNumberReply(scale))
+    // No scale (none came, or it was not valid): the level is not asked, and
+    // the member keeps its text. A level reply that did not come or is not
+    // valid keeps it too.
+    if (scale.isEmpty())
         return;
-    const QString text = FormatPerDiv(reply, scale);
+    const std::optional<QString> reply = AskReply(query, {}, altChannel);
+    if (!reply)
+        return;
+    const QString text = FormatPerDiv(*reply, scale);
     if (!text.isEmpty())
         member = text;
 }
@@ -69,11 +66,12 @@ void ReadTrigLevel(const QString &query, const QString &scale, QString &member)
 void ReadSourceLevel(const TrigSource &source, const QString &levelQuery, QString &level)
 {
     if (source.digital) {
-        const QString reply = ask(QStringLiteral(":LA:THRESHOLD?"));
         // The threshold stands for the level only when the instrument named
-        // the (logic) source; an unanswered source query stores nothing.
-        if (source.known && ReplyValid(ReplyForm::LaThreshold, reply)) {
-            const QString text = LAThresholdDisplay(reply);
+        // the (logic) source; an unanswered source query asks nothing more.
+        if (!source.known)
+            return;
+        if (const std::optional<QString> reply = AskReply(QStringLiteral(":LA:THRESHOLD?"))) {
+            const QString text = LAThresholdDisplay(*reply);
             if (!text.isEmpty())
                 level = text;
         }
@@ -85,7 +83,7 @@ void ReadSourceLevel(const TrigSource &source, const QString &levelQuery, QStrin
 QString TrigSensitivityText(const QString &reply)
 {
     double x = 0;
-    if (!IsNumberReply(reply) || !ReadTypedNumber(reply, &x))
+    if (!ReadTypedNumber(reply, &x))
         return QString();
     return FormatDivisions(x);
 }

@@ -94,7 +94,10 @@ void ConnectInstrument()
     if (ok) {
         setLinkLamps(true);
         l.LinkConnected = -1;
-        app().Settings.MathDisplay = OnOffDisplay(CutAtLF(QueryString(QStringLiteral(":MATH:DISPLAY?"))));
+        // MATH counts as off unless the instrument validly says it is on.
+        const QString math = QueryString(QStringLiteral(":MATH:DISPLAY?"));
+        app().Settings.MathDisplay = ReplyValidFor(u":MATH:DISPLAY?", math) ? OnOffDisplay(ReplyAnswer(math))
+                                                                           : word(Word::WordOff);
         exchange.reset();
     } else {
         exchange.reset();

@@ -72,6 +72,8 @@ void postRunQueued()
     QMetaObject::invokeMethod(app, [] { runQueued(); }, Qt::QueuedConnection);
     runQueuedTimer().start(0);
 }
+// What the first invalid reply of the exchange was to answer.
+QString gInvalidReply;
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -135,8 +137,10 @@ bool lastExchangeAbandoned()
 
 LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), scope_(owner)
 {
-    if (outermost_)
+    if (outermost_) {
         gExchangeFailed = false;
+        gInvalidReply.clear();
+    }
 }
 
 bool exchangeFailed()
@@ -147,6 +151,18 @@ bool exchangeFailed()
 void noteReplyMissing()
 {
     gExchangeFailed = true;
+}
+
+void noteReplyInvalid(const QString &name)
+{
+    if (!gExchangeFailed && gInvalidReply.isEmpty())
+        gInvalidReply = name.isEmpty() ? QStringLiteral("?") : name;
+    gExchangeFailed = true;
+}
+
+const QString &exchangeInvalidReply()
+{
+    return gInvalidReply;
 }
 
 bool beginExchange(ExchangeCommand command, std::function<void()> run)

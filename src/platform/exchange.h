@@ -15,7 +15,9 @@
 //   last exchange is known to have been abandoned until the next one begins:
 //   what it did not bring in was given up by the user, not lost.
 // - Failure: a reply or block that did not come fails the exchange, and the
-//   running exchange sends nothing more. The outermost LinkExchange begins
+//   running exchange sends nothing more. So does a reply that came but is not
+//   valid (values/replycheck.h): the link stays, and the exchange keeps the
+//   name of what that reply was to answer, for the one message that tells it. The outermost LinkExchange begins
 //   without failure; between exchanges the failure of the last one stands.
 // - What a reply given up still owes the link: see "The reply owed" below.
 // - The commit point of a transfer: once its last reply has come (a
@@ -35,6 +37,7 @@
 // control at once.
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -89,6 +92,15 @@ bool exchangeFailed();
 // The transports and block reads call this when they give up a reply or a
 // block: the running exchange sends nothing more.
 void noteReplyMissing();
+// A reader calls this for a reply that came but is not valid: the running
+// exchange fails as for a reply that did not come (nothing more goes out and
+// nothing of it is committed), and what keeps the first such reply's name
+// (the setting or reading as the user knows it) until the outermost exchange
+// ends, and between exchanges for the last one.
+void noteReplyInvalid(const QString &name);
+// The name given for the first invalid reply of the running exchange (or,
+// between exchanges, of the last one); empty when there was none.
+const QString &exchangeInvalidReply();
 
 // ---------------------------------------------------------------------------
 // Beginning an exchange. A command that talks to the instrument runs at once

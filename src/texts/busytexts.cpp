@@ -36,9 +36,26 @@ QString downloadRefusedText(int lang, const QString &setting)
                            .arg(setting);
 }
 
-QString uploadInvalidReplyText(int lang, const QString &query, const QString &line)
+QString loadRefusedText(int lang, const QString &setting)
 {
-    return (lang == 0 ? QStringLiteral("仪器对 %1 的应答不是有效值，%2 未能发送。")
-                      : QStringLiteral("The instrument's reply to %1 holds no valid value: %2 was not sent."))
-        .arg(query, line);
+    return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(setting)
+                     : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                      "The refresh was stopped and the window was not changed.")
+                           .arg(setting);
+}
+
+QString editRefusedText(int lang, const QString &setting)
+{
+    return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting)
+                     : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                      "The controller keeps the settings it showed before.")
+                           .arg(setting);
+}
+
+QString uploadInvalidReplyText(int lang, const QString &setting, const QString &line)
+{
+    return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。%2 未能发送。").arg(setting, line)
+                     : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                      "%2 was not sent.")
+                           .arg(setting, line);
 }

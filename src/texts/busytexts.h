@@ -21,7 +21,19 @@ QString uploadCutText(int lang);
 // was changed.
 QString downloadRefusedText(int lang, const QString &setting);
 
-// What ended a settings upload at a read-back that held no value, in lang:
-// the query whose reply held none and the line that needed it (headers as
-// sent, ":CHANNEL1:SCALE?", ":TRIGGER:EDGE:LEVEL"). uploadCutText follows it.
-QString uploadInvalidReplyText(int lang, const QString &query, const QString &line);
+// The message after a load of an item window (waveform, data table,
+// measurement) that ended at a reply that was not valid: setting names what
+// the reply was to answer, as the tree names it, in lang. The window was not
+// changed.
+QString loadRefusedText(int lang, const QString &setting);
+
+// The message after a setting editor or a direct action (Set Trig to 50%,
+// LA Reset) that met a read-back that was not valid: setting names it, in
+// lang. The controller keeps the values it showed before the edit.
+QString editRefusedText(int lang, const QString &setting);
+
+// What ended a settings upload at a read-back that was not valid, in lang:
+// the setting the reply was to answer, as the tree names it ("CH1
+// Volt/Div"), and the header of the line that needed it
+// (":TRIGGER:EDGE:LEVEL"). uploadCutText follows it.
+QString uploadInvalidReplyText(int lang, const QString &setting, const QString &line);

@@ -10,26 +10,20 @@
 #include "link/rs232func.h"
 #include "link/visafunc.h"
 #include "values/normvalue.h"
-#include "values/numbertext.h"
-#include "values/valuereply.h"
+#include "transfer/askreply.h"
+
+#include <optional>
 
 namespace {
-QString ask(const QString &line)
+// A number the table is computed from or its info line shows, when its reply
+// came and is valid (transfer/askreply.h): otherwise the table cannot be
+// computed, and the request ends there.
+[[nodiscard]] bool tableNumber(const QString &query, double *number, int altChannel = 0)
 {
-    return CutAtLF(QueryString(line));
-}
-
-// A number the table is computed from or its info line shows. False when the
-// reply holds no value the instrument can mean (empty, marked, no number):
-// the table cannot be computed, and the request ends there.
-[[nodiscard]] bool tableNumber(const QString &query, double *number, QString *reply = nullptr)
-{
-    const QString r = ask(query);
-    if (NoValueReply(r))
+    const std::optional<double> value = AskNumber(query, {}, altChannel);
+    if (!value)
         return false;
-    *number = ReadNumber(r);
-    if (reply)
-        *reply = r;
+    *number = *value;
     return true;
 }
 
@@ -44,7 +38,13 @@ void TransferRunner::RequestDataTable(const QString &source)
     const QString channel = ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2");
     const QString chWord = ch1 ? QStringLiteral("CH1") : QStringLiteral("CH2");
 
-    const QString status = ask(QStringLiteral(":TRIGGER:STATUS?"));
+    // Any status but "STOP" is the instrument running.
+    const std::optional<QString> statusReply = AskReply(QStringLiteral(":TRIGGER:STATUS?"));
+    if (!statusReply) {
+        x.PointCount = 0;
+        return;
+    }
+    const QString &status = *statusReply;
     const bool running = status != QLatin1String("STOP");
     // The points of this request's block only: without a block the buffer
     // still holds an earlier one (another source's, perhaps), never this table's.
@@ -58,10 +58,9 @@ void TransferRunner::RequestDataTable(const QString &source)
     // mean, the rows would be plausible zeros or another trace's times. The
     // first reply that did not come, or that is no answer to its query, ends
     // the request here (no block is asked for): no table of this request.
-    // Any status but "STOP" is the instrument running.
     x.PointCount = 0;
-    const QString mode = ask(QStringLiteral(":TRIGGER:MODE?"));
-    if (!IsTriggerModeReply(mode))
+    const std::optional<QString> mode = AskReply(QStringLiteral(":TRIGGER:MODE?"));
+    if (!mode)
         return;
 
     DataTableInput in;
@@ -69,17 +68,18 @@ void TransferRunner::RequestDataTable(const QString &source)
     if (!tableNumber(QLatin1Char(':') + channel + QStringLiteral(":SCALE?"), &in.scale)
         || !tableNumber(QLatin1Char(':') + channel + QStringLiteral(":OFFSET?"), &in.offset))
         return;
-    const QString invert = ask(QLatin1Char(':') + channel + QStringLiteral(":INVERT?"));
-    if (!IsOnOffReply(invert))
+    const std::optional<QString> invert = AskReply(QLatin1Char(':') + channel + QStringLiteral(":INVERT?"));
+    if (!invert)
         return;
-    in.invertRunning = invert == QLatin1String("ON") && running;
+    in.invertRunning = *invert == QLatin1String("ON") && running;
 
-    if (analog && mode == QLatin1String("ALTERNATION")) {
+    const int altChannel = ch1 ? 1 : 2;
+    if (analog && *mode == QLatin1String("ALTERNATION")) {
         in.first = ch1 ? setup.CH1FirstPoint : setup.CH2FirstPoint;
         in.last = ch1 ? setup.CH1LastPoint : setup.CH2LastPoint;
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") + channel);
-        if (!tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), &in.timeDiv)
-            || !tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), &in.delay))
+        if (!tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?"), &in.timeDiv, altChannel)
+            || !tableNumber(QStringLiteral(":TRIGGER:ALTERNATION:TIMEOFFSET?"), &in.delay, altChannel))
             return;
     } else {
         in.first = setup.FirstPoint;
@@ -101,17 +101,14 @@ void TransferRunner::RequestDataTable(const QString &source)
     QString info;
     QString rate;
     if (analog) {
-        double scale = 0.0;
-        double hertz = 0.0;
-        QString scaleReply;
-        const bool scaleRead = tableNumber(QLatin1Char(':') + channel + QStringLiteral(":SCALE?"), &scale, &scaleReply);
-        const QString scaleText = FormatVolt(scaleReply);
-        if (!scaleRead || !StartsWithNumber(scaleText)
-            || !tableNumber(QStringLiteral(":ACQUIRE:SAMP? ") + channel, &hertz, &rate)) {
+        const std::optional<QString> scale = AskReply(QLatin1Char(':') + channel + QStringLiteral(":SCALE?"));
+        const std::optional<QString> hertz = AskReply(QStringLiteral(":ACQUIRE:SAMP? ") + channel);
+        if (!scale || !hertz) {
             x.PointCount = 0;
             return;
         }
-        info = chWord + QLatin1Char(' ') + scaleText;
+        rate = *hertz;
+        info = chWord + QLatin1Char(' ') + FormatVolt(*scale);
     } else {
         info = QStringLiteral("LA ") + status;
     }

@@ -12,7 +12,7 @@
 #include "transfer/triggerlines.h"
 #include "values/triggerhelpers.h"
 #include "values/replycheck.h"
-#include "values/valuereply.h"
+#include "values/replynames.h"
 
 #include <QStringList>
 
@@ -64,21 +64,25 @@ public:
             instrumentLines().sendCommand(line);
     }
 
-    // The reply to query, cut at its line end, when it came and is one form
-    // allows; otherwise nothing (and, for an invalid reply, the run ends
-    // naming the setting).
+    // The answer of the reply to query (values/replycheck.h) when it came
+    // and is one form allows; otherwise nothing (and, for an invalid reply,
+    // the run ends naming the setting).
     std::optional<QString> ask(const QString &query, ReplyForm form, Name name)
+    {
+        return ask(query, form, nameText(name));
+    }
+    std::optional<QString> ask(const QString &query, ReplyForm form, const QString &name)
     {
         if (over())
             return std::nullopt;
-        const QString reply = CutAtLF(instrumentLines().queryString(query));
+        const QString reply = instrumentLines().queryString(query);
         if (exchangeFailed() || exchangeAbandoned())
             return std::nullopt;
         if (!ReplyValid(form, reply)) {
             refuse(name);
             return std::nullopt;
         }
-        return reply;
+        return ReplyAnswer(reply);
     }
 
     // Asks query and writes convert(reply) into member; a reply its
@@ -98,10 +102,14 @@ public:
         member = text;
     }
 
-    void refuse(Name name)
+    void refuse(Name name) { refuse(nameText(name)); }
+    // The run ends here, as every exchange ends at a reply that is not valid.
+    void refuse(const QString &name)
     {
-        if (refused_.isEmpty())
-            refused_ = nameText(name);
+        if (refused_.isEmpty()) {
+            refused_ = name;
+            noteReplyInvalid(name);
+        }
     }
 
 private:
@@ -111,6 +119,13 @@ private:
 QString same(const QString &reply)
 {
     return reply;
+}
+
+// "STOP" is the instrument stopped; any other run state it reports is
+// running.
+QString runState(const QString &reply)
+{
+    return RunStopDisplay(reply == QLatin1String("STOP") ? QStringLiteral("STOP") : QStringLiteral("RUN"));
 }
 
 QString time3(const QString &reply)
@@ -271,7 +286,7 @@ void alternateChannel(Reader &r, int n, const AltRefs &m)
     r.row(alt + QStringLiteral("VIDEO:MODE?"), F::VideoSync, m.videoSync, VideoSyncDisplay,
           {kTrigger, c, kVideo, W::ItemSync});
     r.row(alt + QStringLiteral("VIDEO:LINE?"), F::VideoLine, m.videoLine, same, {kTrigger, c, kVideo, W::ItemLineNumber});
-    r.row(alt + QStringLiteral("VIDEO:STANDARD?"), F::VideoStandard, m.videoStandard, same,
+    r.row(alt + QStringLiteral("VIDEO:STANDARD?"), F::VideoStandard, m.videoStandard, VideoStandardDisplay,
           {kTrigger, c, kVideo, W::ItemVideoStandard});
     levelRow(r, alt + QStringLiteral("VIDEO:LEVEL?"), m.videoLevel, scale, {kTrigger, c, kVideo, W::ItemLevel});
     r.row(alt + QStringLiteral("VIDEO:SENSITIVITY?"), F::Sensitivity, m.videoSensitivity, divisions,
@@ -308,10 +323,13 @@ void DownloadSettings()
     using W = Word;
 
     const bool la = app().link.LaPresent != 0;
-    const QString activeChannel = CutAtLF(instrumentLines().queryString(QStringLiteral(":CHANNEL:ACTIVE?")));
+    // The instrument's active channel, put back at the end: judged as every
+    // reply is, since it goes back to the instrument as it came.
+    const QString activeQuery = QStringLiteral(":CHANNEL:ACTIVE?");
+    const std::optional<QString> activeChannel = r.ask(activeQuery, F::ActiveChannel, ReplyName(activeQuery));
 
-    // Run state: "STOP" gives the stop word, "RUN" the run word.
-    r.row(QStringLiteral(":TRIGGER:STATUS?"), F::RunState, s.RunStop, RunStopDisplay,
+    // Run state: "STOP" gives the stop word, any other the run word.
+    r.row(QStringLiteral(":TRIGGER:STATUS?"), F::RunState, s.RunStop, runState,
           {W::ItemRunningControl, W::ItemRunStop});
     r.step();
     for (int n = 1; n <= 2; ++n) {
@@ -425,7 +443,7 @@ void DownloadSettings()
     r.row(QStringLiteral(":TRIGGER:VIDEO:LINE?"), F::VideoLine, s.VideoLine, same,
           {kTrigger, kVideo, W::ItemLineNumber});
     r.step();
-    r.row(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), F::VideoStandard, s.VideoStandard, same,
+    r.row(QStringLiteral(":TRIGGER:VIDEO:STANDARD?"), F::VideoStandard, s.VideoStandard, VideoStandardDisplay,
           {kTrigger, kVideo, W::ItemVideoStandard});
     r.step();
     levelRow(r, QStringLiteral(":TRIGGER:VIDEO:LEVEL?"), s.VideoLevel, scale, {kTrigger, kVideo, W::ItemLevel});
@@ -546,9 +564,7 @@ void DownloadSettings()
         BuildCtrlTree();
     });
     CommitTransfer();
-    // Put the instrument's active channel back; with no answer to the first
-    // question (or blanks alone) there is nothing to restore (a bare header
-    // is no command).
-    if (!activeChannel.trimmed().isEmpty())
-        instrumentLines().sendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + activeChannel);
+    // Put the instrument's active channel back.
+    if (activeChannel)
+        instrumentLines().sendCommand(QStringLiteral(":CHANNEL:ACTIVE ") + *activeChannel);
 }

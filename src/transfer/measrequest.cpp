@@ -7,7 +7,7 @@
 #include "platform/pump.h"
 #include "link/cmdfunc.h"
 #include "values/normvalue.h"
-#include "values/valuereply.h"
+#include "values/replycheck.h"
 
 namespace {
 enum class Fmt { Freq, Volt, Time, Percent };
@@ -39,38 +39,48 @@ QString invalidMark()
 }
 
 // A formatted text that holds no number (the volt ladder's overflow text, a
-// frequency the hertz ladder does not write, the empty text) shows the mark.
+// frequency the hertz ladder does not write) shows the mark.
 QString shownOrMark(const QString &text)
 {
-    return StartsWithNumber(text) ? text : invalidMark();
+    return text.isEmpty() || text.startsWith(QLatin1String("??")) || text.contains(QLatin1Char('*')) ? invalidMark()
+                                                                                                     : text;
 }
 
-// A reply that came empty is no reading; one the instrument marked ">", "<"
-// or "*", one that does not start with a number ("abc", a NUL-led line) or
-// a number it cannot mean is none either. Each is stored as the invalid mark,
-// so that it is never judged as the zero the formatters would make of it; the
-// percentages keep a reply holding "*" as it came.
-QString formatted(Fmt f, const QString &reply)
+// A reply made of the instrument's marks of no value alone ("****").
+bool onlyStars(const QString &answer)
 {
-    if (reply.contains(QLatin1Char('*')))
-        return f == Fmt::Percent ? reply : invalidMark();
-    if (NoValueReply(reply))
-        return invalidMark();
+    for (QChar c : answer) {
+        if (c != QLatin1Char('*'))
+            return false;
+    }
+    return !answer.isEmpty();
+}
+
+// A reading as the window shows it: a valid reply formatted; a reply that is
+// not valid (no number, a mark, anything after its number: "12abc") shows
+// the invalid mark, never a number read from it. The percentages show the
+// instrument's own mark of no value ("****") as it came.
+QString formatted(Fmt f, const QString &query, const QString &reply)
+{
+    if (!ReplyValidFor(query, reply)) {
+        const QString answer = ReplyAnswer(reply);
+        return f == Fmt::Percent && onlyStars(answer) ? answer : invalidMark();
+    }
+    const QString answer = ReplyAnswer(reply);
     switch (f) {
-    case Fmt::Freq: return shownOrMark(FormatFreq(reply));
-    case Fmt::Volt: return shownOrMark(FormatVolt(reply));
-    case Fmt::Time: return shownOrMark(FormatTime4(reply));
-    case Fmt::Percent: return shownOrMark(FormatPercent(reply));
+    case Fmt::Freq: return shownOrMark(FormatFreq(answer));
+    case Fmt::Volt: return shownOrMark(FormatVolt(answer));
+    case Fmt::Time: return shownOrMark(FormatTime4(answer));
+    case Fmt::Percent: return shownOrMark(FormatPercent(answer));
     }
     return invalidMark();
 }
 
-// A value of the info line: formatted, or the invalid mark for a reply that
-// holds no value or a text without a number.
+// A value of the info line: the valid reply formatted, or the invalid mark.
 template <typename Format>
-QString infoValue(const QString &reply, Format format)
+QString infoValue(const QString &query, const QString &reply, Format format)
 {
-    return NoValueReply(reply) ? invalidMark() : shownOrMark(format(reply));
+    return ReplyValidFor(query, reply) ? shownOrMark(format(ReplyAnswer(reply))) : invalidMark();
 }
 
 QString volts(const QString &reply)
@@ -95,28 +105,34 @@ void TransferRunner::RequestMeasureValues(const QString &source)
     const TransferData &x = app().xfer;
     const bool ch1 = source == QLatin1String("CH1");
     const QString channel = ch1 ? QStringLiteral("CHANNEL1") : QStringLiteral("CHANNEL2");
-    auto ask = [](const QString &line) { return CutAtLF(QueryString(line)); };
+    // The measurement window keeps its own way with a reply that is not
+    // valid: it shows the invalid mark in its place, and the readings go on.
+    auto ask = [](const QString &line) { return QueryString(line); };
 
     if (!cutShort())
         appClock().pause(200);
-    const QString mode = ask(QStringLiteral(":TRIGGER:MODE?"));
-    QString info = (ch1 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 "))
-        + infoValue(ask(QLatin1Char(':') + channel + QStringLiteral(":SCALE?")), volts);
-    const QString rate = ask(QStringLiteral(":ACQUIRE:SAMP? ") + channel);
+    const QString modeQuery = QStringLiteral(":TRIGGER:MODE?");
+    const QString mode = ask(modeQuery);
+    const QString scaleQuery = QLatin1Char(':') + channel + QStringLiteral(":SCALE?");
+    QString info = (ch1 ? QStringLiteral("CH1 ") : QStringLiteral("CH2 ")) + infoValue(scaleQuery, ask(scaleQuery), volts);
+    const QString rateQuery = QStringLiteral(":ACQUIRE:SAMP? ") + channel;
+    const QString rate = ask(rateQuery);
     QString time;
-    if (mode == QLatin1String("ALTERNATION")) {
+    if (ReplyValidFor(modeQuery, mode) && ReplyAnswer(mode) == QLatin1String("ALTERNATION")) {
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE ") + channel);
-        time = infoValue(ask(QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?")), time4);
+        const QString timeQuery = QStringLiteral(":TRIGGER:ALTERNATION:TIMESCALE?");
+        time = infoValue(timeQuery, ask(timeQuery), time4);
     } else {
-        time = infoValue(ask(QStringLiteral(":TIMEBASE:SCALE?")), time4);
+        const QString timeQuery = QStringLiteral(":TIMEBASE:SCALE?");
+        time = infoValue(timeQuery, ask(timeQuery), time4);
         // A mode that is no trigger mode leaves unknown whether the channel
         // runs on the main time base or on one of its own.
-        if (!IsTriggerModeReply(mode))
+        if (!ReplyValidFor(modeQuery, mode))
             time = invalidMark();
     }
     info += QStringLiteral("  ") + time;
-    info += QLatin1Char(' ') + infoValue(rate, SampleRateText) + QStringLiteral("  [Date:") + TransferDateText()
-        + QLatin1Char(']');
+    info += QLatin1Char(' ') + infoValue(rateQuery, rate, SampleRateText) + QStringLiteral("  [Date:")
+        + TransferDateText() + QLatin1Char(']');
 
     // The readings go into a copy: the request's results change only when
     // every reply came.
@@ -125,11 +141,12 @@ void TransferRunner::RequestMeasureValues(const QString &source)
     const int rows = int(std::size(measRows));
     for (int r = 0; r < rows && !cutShort(); ++r) {
         const MeasRow &row = measRows[r];
-        const QString reply = ask(QStringLiteral(":MEASURE") + QLatin1String(row.keyword) + QStringLiteral("? ") + channel);
+        const QString query = QStringLiteral(":MEASURE") + QLatin1String(row.keyword) + QStringLiteral("? ") + channel;
+        const QString reply = ask(query);
         setBar(double(bar_ + 5.6f));
         repaint();
         pumpEvents();
-        slot[row.item].Value = formatted(row.format, reply);
+        slot[row.item].Value = formatted(row.format, query, reply);
         if (r + 1 < rows && !cutShort())
             appClock().pause(100);
     }

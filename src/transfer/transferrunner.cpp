@@ -6,10 +6,14 @@
 #include "link/cmdfunc.h"
 #include "link/rs232func.h"
 #include "link/visafunc.h"
+#include "platform/ui/ui.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
+#include "transfer/askreply.h"
 #include "values/normvalue.h"
-#include "values/replycheck.h"
 #include "values/rounding.h"
-#include "values/valuereply.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QLocale>
@@ -122,8 +126,11 @@ void TransferRunner::dispatch()
         // committed; one given in the closing pause undoes nothing.
         const LinkExchange exchange;
         x.Dispatching = true;
-        QueryString(QStringLiteral(":TRIGGER:STATUS?")); // reply not used
-        runRequest(req);
+        // The run state opens every transfer; its answer is not used here,
+        // but it is judged as every reply is: one that is not valid ends the
+        // transfer before its request runs.
+        if (AskReply(QStringLiteral(":TRIGGER:STATUS?")))
+            runRequest(req);
         x.Dispatching = false;
         CommitTransfer();
         repaint();
@@ -316,26 +323,18 @@ QString SampleRateText(const QString &rate)
     return text;
 }
 
-bool IsTriggerModeReply(const QString &reply)
-{
-    return ReplyValid(ReplyForm::TrigMethod, reply);
-}
-
-bool IsOnOffReply(const QString &reply)
-{
-    return ReplyValid(ReplyForm::OnOff, reply);
-}
-
-bool IsTimebaseFormatReply(const QString &reply)
-{
-    return ReplyValid(ReplyForm::TimebaseFormat, reply);
-}
-
 void reportMissingBlock()
 {
     // Nothing to tell when the user stopped the transfer or the link is gone
     // (a link lost by a failed exchange has told the user itself).
     if (!app().link.LinkConnected || lastExchangeAbandoned())
         return;
+    // A reply that came but was not valid is named; "Can't Read data from
+    // Device!" is for a reply or block that did not come.
+    if (!exchangeInvalidReply().isEmpty()) {
+        ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                     loadRefusedText(languageIndex(), exchangeInvalidReply()));
+        return;
+    }
     showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
 }

@@ -116,21 +116,10 @@ QString TransferDateText();
 // without "H" unchanged.
 QString SampleRateText(const QString &rate);
 
-// The word replies the loads read, judged whole and case-sensitively (each
-// reply already cut at its line end): true when the reply is one of the words
-// its query can answer. Any other text (another word, a number, an empty or a
-// NUL-led line) is invalid, and the load that read it takes nothing.
-// ":TRIGGER:MODE?": "EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION",
-// "PATTERN" or "DURATION".
-bool IsTriggerModeReply(const QString &reply);
-// ":MATH:DISPLAY?", ":FFT:DISPLAY?", ":CHANNELn:INVERT?": "ON" or "OFF".
-bool IsOnOffReply(const QString &reply);
-// ":TIMEBASE:FORMAT?": "Y-T", "X-Y" or "SCANNING".
-bool IsTimebaseFormatReply(const QString &reply);
-
 // Tells the user that a transfer ended without every reply and block it
-// needed (what it fills was left as it was): "Can't Read data from Device!"
-// in the current language, once. Nothing while the link is not connected:
+// needed (what it fills was left as it was), once: for a reply that came but
+// was not valid, which setting or reading it answered (loadRefusedText);
+// otherwise "Can't Read data from Device!" in the current language. Nothing while the link is not connected:
 // whoever lost it has told the user already (a read that fails or does not
 // come in time shows this same message and loses the link), nor for a
 // transfer the user stopped.

@@ -6,8 +6,8 @@
 #include "texts/stringres.h"
 #include "values/normvalue.h"
 #include "values/numbertext.h"
+#include "transfer/askreply.h"
 #include "values/triggerhelpers.h"
-#include "values/valuereply.h"
 
 namespace {
 
@@ -23,18 +23,6 @@ public:
 bool exchangeEnded()
 {
     return exchangeFailed() || exchangeAbandoned();
-}
-
-// A channel's volts per division as the instrument reports it: a number
-// above 0 (a scale of 0 would make every level minus the offset).
-bool scaleReplyValid(const QString &reply)
-{
-    return StartsWithNumber(reply) && !InvalidValueReply(reply) && ReadNumber(CutAtLF(reply)) > 0;
-}
-
-bool offsetReplyValid(const QString &reply)
-{
-    return StartsWithNumber(reply) && !InvalidValueReply(reply);
 }
 
 InstrumentLines *g_lines = nullptr;
@@ -59,33 +47,23 @@ void setInstrumentLines(InstrumentLines *lines)
     g_lines = lines;
 }
 
-QString TrigLevelToVolts(const QString &level, const QString &source, QString *invalidReplyTo)
+QString TrigLevelToVolts(const QString &level, const QString &source)
 {
-    if (invalidReplyTo)
-        invalidReplyTo->clear();
     QString scale = QStringLiteral("0");
     QString offset = QStringLiteral("0");
     if (source == QLatin1String("CH1") || source == QLatin1String("CH2")) {
         const QString ch = source == QLatin1String("CH1") ? QStringLiteral(":CHANNEL1") : QStringLiteral(":CHANNEL2");
-        // A reply that holds no value the instrument can mean gives no level
-        // at all: a level of 0 V in place of the one asked for would be one
-        // the user never chose. (A reply that did not come ends the exchange:
-        // no level would go out after it anyway.)
-        const auto ask = [&](const QString &query, bool (*valid)(const QString &), QString &into) {
-            const QString reply = instrumentLines().queryString(query);
-            if (exchangeEnded())
-                return false;
-            if (!valid(reply)) {
-                if (invalidReplyTo)
-                    *invalidReplyTo = query;
-                return false;
-            }
-            into = CutAtLF(reply);
-            return true;
-        };
-        if (!ask(ch + QStringLiteral(":SCALE?"), scaleReplyValid, scale)
-            || !ask(ch + QStringLiteral(":OFFSET?"), offsetReplyValid, offset))
+        // A reply that did not come or is not valid gives no level at all: a
+        // level of 0 V in place of the one asked for would be one the user
+        // never chose (transfer/askreply.h ends the exchange there).
+        const std::optional<QString> scaleReply = AskReply(ch + QStringLiteral(":SCALE?"));
+        if (!scaleReply)
             return QString();
+        const std::optional<QString> offsetReply = AskReply(ch + QStringLiteral(":OFFSET?"));
+        if (!offsetReply)
+            return QString();
+        scale = *scaleReply;
+        offset = *offsetReply;
     } else if (source == QLatin1String("EXT")) {
         scale = QStringLiteral("0.2");
     } else if (source == QLatin1String("EXT5")) {
@@ -97,9 +75,9 @@ QString TrigLevelToVolts(const QString &level, const QString &source, QString *i
 QString QuerySourceScale(const QString &source)
 {
     if (source == QLatin1String("CH1"))
-        return ValidValueReply(instrumentLines().queryString(QStringLiteral(":CHANNEL1:SCALE?")));
+        return AskReply(QStringLiteral(":CHANNEL1:SCALE?")).value_or(QString());
     if (source == QLatin1String("CH2"))
-        return ValidValueReply(instrumentLines().queryString(QStringLiteral(":CHANNEL2:SCALE?")));
+        return AskReply(QStringLiteral(":CHANNEL2:SCALE?")).value_or(QString());
     if (source == QLatin1String("EXT"))
         return NumberText(0.2);
     if (source == QLatin1String("EXT5"))

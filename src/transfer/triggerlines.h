@@ -33,21 +33,18 @@ void setInstrumentLines(InstrumentLines *lines);
 
 // A level in divisions ("1.50div") as volts for the source: level x scale -
 // offset, written without blanks (".4", "-.25", "0"). "CH1"/"CH2" ask the
-// channel's scale and then its offset; "EXT" is 0.2 V/div, "EXT5" 1 V/div; any
-// other source (the AC line, a logic channel, an empty reply) has scale 0 and
-// offset 0 and gives "0". The empty text when no level can be formed: a scale
-// reply that holds no volts per division (not a number, a number the
-// instrument cannot mean, none above 0, or a reply that came empty), an offset
-// reply that holds no value (the offset is then not asked after a scale
-// reply that held none), or a level or volts LevelVoltsText gives none for;
-// the caller then sends no level. invalidReplyTo, when given, receives the
-// query whose reply came but held no value (empty when none did): a level
-// made without that reply would be one the user never chose. A reply that did
-// not come is the link's to tell (the exchange has failed) and is not named.
-QString TrigLevelToVolts(const QString &level, const QString &source, QString *invalidReplyTo = nullptr);
-// The volts per division of a source: the reply to the channel's scale query
-// for "CH1"/"CH2" (cut at its line feed), " .2" for "EXT", " 1" for "EXT5",
-// "0" for "AC", the empty text for anything else.
+// channel's scale and then its offset, each asked and judged through
+// AskReply (transfer/askreply.h); "EXT" is 0.2 V/div, "EXT5" 1 V/div; any
+// other source (the AC line, a logic channel) has scale 0 and offset 0 and
+// gives "0". The empty text when no level can be formed: a scale or offset
+// reply that did not come or is not valid (the exchange has then ended, and
+// an invalid reply is named there: exchangeInvalidReply()), or a level or
+// volts LevelVoltsText gives none for; the caller then sends no level.
+QString TrigLevelToVolts(const QString &level, const QString &source);
+// The volts per division of a source: the answer to the channel's scale
+// query for "CH1"/"CH2" (the empty text when it did not come or is not
+// valid, as AskReply judges it), " .2" for "EXT", " 1" for "EXT5", "0" for
+// "AC", the empty text for anything else.
 QString QuerySourceScale(const QString &source);
 
 // Sends the pattern or duration code (by Settings.TrigMethod) after the code

@@ -22,11 +22,12 @@ struct SettingsTransferState {
     // send went out (false until the list has run to its end without one
     // held back: a reply that did not come, a write that failed, Disconnect
     // or closing, an invalid read-back each hold back the rest); and when a
-    // read-back ended it, the query whose reply held no value and the header
-    // of the line that needed it (":TRIGGER:EDGE:LEVEL").
+    // read-back that was not valid ended it, the setting it was to answer, as
+    // the tree names it ("CH1 Volt/Div"), and the header of the line that
+    // needed it (":TRIGGER:EDGE:LEVEL").
     int UploadLinesOut = 0;
     bool UploadWhole = false;
-    QString UploadInvalidQuery;
+    QString UploadInvalidSetting;
     QString UploadHeldLine;
 
     // Repaints the dialog's bar with the value (empty: nothing to repaint).

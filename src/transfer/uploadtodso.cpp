@@ -9,8 +9,10 @@
 #include "values/rounding.h"
 #include "values/tokenpairs.h"
 #include "transfer/triggerlines.h"
+#include "transfer/askreply.h"
 #include "values/triggerhelpers.h"
-#include "values/valuereply.h"
+
+#include <optional>
 
 
 namespace {
@@ -56,51 +58,41 @@ void settle(int ms)
         appClock().pause(ms);
 }
 
-// A read-back that holds no value ends the upload before the line that
-// needed it: that line and every later one stay unsent (a level made without
-// it would be one the user never chose), and the user is told which.
-void endAtInvalidReply(const QString &query, const QString &header)
+// A read-back that did not come or is not valid has ended the exchange
+// before the line that needed it: that line and every later one stay unsent
+// (a level made without it would be one the user never chose). An invalid
+// one is named (transfer/askreply.h) and the user is told which setting.
+void heldAtReadBack(const QString &header)
 {
+    g_held = true;
     SettingsTransferState &u = app().updown;
-    if (u.UploadInvalidQuery.isEmpty()) {
-        u.UploadInvalidQuery = query;
+    if (!exchangeInvalidReply().isEmpty() && u.UploadInvalidSetting.isEmpty()) {
+        u.UploadInvalidSetting = exchangeInvalidReply();
         u.UploadHeldLine = header;
     }
-    g_held = true;
-    noteReplyMissing(); // nothing more of the exchange goes out
 }
 
 // A level row for a known source: the level in volts, from the source's scale
 // and offset where the instrument is asked for them.
 void sendLevel(const QString &header, const QString &level, const QString &source)
 {
-    QString invalid;
-    const QString volts = TrigLevelToVolts(level, source, &invalid);
-    if (!invalid.isEmpty()) {
-        endAtInvalidReply(invalid, header);
-        return;
-    }
-    if (exchangeEnded()) { // a scale or offset reply that did not come
-        g_held = true;
+    const QString volts = TrigLevelToVolts(level, source);
+    if (exchangeEnded()) { // a scale or offset reply that did not come or was not valid
+        heldAtReadBack(header);
         return;
     }
     send(header + QLatin1Char(' ') + volts);
 }
 
 // The level row of a trigger block: asks the block's source, then converts.
-// logic: the trigger type takes the AC line and the logic channels as sources.
-void sendLevelFromSource(const QString &header, const QString &level, const QString &sourceQuery, bool logic)
+void sendLevelFromSource(const QString &header, const QString &level, const QString &sourceQuery)
 {
-    const QString source = CutAtLF(instrumentLines().queryString(sourceQuery));
-    if (exchangeEnded()) {
-        g_held = true;
+    const std::optional<QString> source = AskReply(sourceQuery);
+    if (!source) {
+        heldAtReadBack(header);
         return;
     }
-    if (!TrigSourceReplyValid(source, logic)) {
-        endAtInvalidReply(sourceQuery, header);
-        return;
-    }
-    sendLevel(header, level, source);
+    sendLevel(header, level, *source);
 }
 
 QString upper(const QString &s)
@@ -170,7 +162,7 @@ void UploadSettings()
     p.ProgressApplied = 0;
     p.UploadLinesOut = 0;
     p.UploadWhole = false;
-    p.UploadInvalidQuery.clear();
+    p.UploadInvalidSetting.clear();
     p.UploadHeldLine.clear();
     g_held = false;
 
@@ -223,7 +215,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:EDGE:SWEEP ") + SweepToken(s.EdgeSweep));
         send(QStringLiteral(":TRIGGER:EDGE:COUPLING ") + CouplingToken(s.EdgeCoupling));
         send(QStringLiteral(":TRIGGER:EDGE:SENSITIVITY ") + s.EdgeSensitivity);
-        sendLevelFromSource(QStringLiteral(":TRIGGER:EDGE:LEVEL"), s.EdgeLevel, QStringLiteral(":TRIGGER:EDGE:SOURCE?"), true);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:EDGE:LEVEL"), s.EdgeLevel, QStringLiteral(":TRIGGER:EDGE:SOURCE?"));
         step();
     } else if (method == word(Word::WordPulse)) {
         send(QStringLiteral(":TRIGGER:PULSE:SOURCE ") + SourceToken(s.PulseSource));
@@ -232,7 +224,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:PULSE:SWEEP ") + SweepToken(s.PulseSweep));
         send(QStringLiteral(":TRIGGER:PULSE:COUPLING ") + CouplingToken(s.PulseCoupling));
         send(QStringLiteral(":TRIGGER:PULSE:SENSITIVITY ") + s.PulseSensitivity);
-        sendLevelFromSource(QStringLiteral(":TRIGGER:PULSE:LEVEL"), s.PulseLevel, QStringLiteral(":TRIGGER:PULSE:SOURCE?"), true);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:PULSE:LEVEL"), s.PulseLevel, QStringLiteral(":TRIGGER:PULSE:SOURCE?"));
         step();
     } else if (method == word(Word::WordVideo)) {
         send(QStringLiteral(":TRIGGER:VIDEO:SOURCE ") + SourceToken(s.VideoSource));
@@ -241,7 +233,7 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:VIDEO:STANDARD ") + VideoStandardToken(s.VideoStandard));
         send(QStringLiteral(":TRIGGER:VIDEO:LINE ") + s.VideoLine);
         send(QStringLiteral(":TRIGGER:VIDEO:SENSITIVITY ") + s.VideoSensitivity);
-        sendLevelFromSource(QStringLiteral(":TRIGGER:VIDEO:LEVEL"), s.VideoLevel, QStringLiteral(":TRIGGER:VIDEO:SOURCE?"), false);
+        sendLevelFromSource(QStringLiteral(":TRIGGER:VIDEO:LEVEL"), s.VideoLevel, QStringLiteral(":TRIGGER:VIDEO:SOURCE?"));
         step();
     } else if (method == word(Word::WordSlope)) {
         send(QStringLiteral(":TRIGGER:SLOPE:SOURCE ") + SourceToken(s.SlopeSource));
@@ -252,9 +244,9 @@ void UploadSettings()
         send(QStringLiteral(":TRIGGER:SLOPE:COUPLING ") + CouplingToken(s.SlopeCoupling));
         send(QStringLiteral(":TRIGGER:SLOPE:SENSITIVITY ") + s.SlopeSensitivity);
         sendLevelFromSource(QStringLiteral(":TRIGGER:SLOPE:LEVELA"), s.SlopeLevelA,
-                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), false);
+                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"));
         sendLevelFromSource(QStringLiteral(":TRIGGER:SLOPE:LEVELB"), s.SlopeLevelB,
-                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"), false);
+                            QStringLiteral(":TRIGGER:SLOPE:SOURCE?"));
         step();
     } else if (method == word(Word::WordAlternative)) {
         sendAlternateChannel(1, AltMembers{s.AltCH1Type,

@@ -9,35 +9,35 @@
 #include "texts/stringres.h"
 #include "link/cmdfunc.h"
 #include "values/normvalue.h"
+#include "transfer/askreply.h"
 #include "values/tokenpairs.h"
-#include "values/valuereply.h"
+
+#include <optional>
 
 namespace {
-QString ask(const char *line)
+// The answer of a query when it came and is valid (transfer/askreply.h): the
+// first one that is not ends the refresh.
+std::optional<QString> ask(const char *line, int altChannel = 0)
 {
-    return CutAtLF(QueryString(QString::fromLatin1(line)));
+    return AskReply(QString::fromLatin1(line), {}, altChannel);
 }
 
-// The request has been stopped, or a reply did not come.
+// The request has been stopped, or a reply did not come or was not valid.
 bool cutShort()
 {
     return exchangeFailed() || exchangeAbandoned();
 }
 
-// A scale, offset or time text of the item: the reply formatted. False, and
-// the member left as it was, when the reply holds no value the instrument can
-// mean (empty, marked, no number) or its text would hold no number (the volt
-// ladder's overflow text): the refresh then takes nothing.
+// A scale, offset or time text of the item: the valid reply formatted. False,
+// and the member left as it was, when the reply did not come or is not valid:
+// the refresh then takes nothing.
 template <typename Format>
-[[nodiscard]] bool valueText(QString &member, const char *query, Format format)
+[[nodiscard]] bool valueText(QString &member, const char *query, Format format, int altChannel = 0)
 {
-    const QString reply = ask(query);
-    if (NoValueReply(reply))
+    const std::optional<QString> reply = ask(query, altChannel);
+    if (!reply)
         return false;
-    const QString text = format(reply);
-    if (!StartsWithNumber(text))
-        return false;
-    member = text;
+    member = format(*reply);
     return true;
 }
 
@@ -119,16 +119,18 @@ void TransferRunner::RequestWaveforms()
     // judged before it is believed: the first one that is not an answer to its
     // query ends the refresh, and the item and the settings stay as they were
     // (any status but "STOP" is the instrument running).
-    const QString run = ask(":TRIGGER:STATUS?") == QLatin1String("STOP") ? QStringLiteral("STOP")
-                                                                           : QStringLiteral("RUN");
-    const QString mathReply = ask(":MATH:DISPLAY?");
-    if (!IsOnOffReply(mathReply))
+    const std::optional<QString> status = ask(":TRIGGER:STATUS?");
+    if (!status)
         return;
-    const QString fftReply = ask(":FFT:DISPLAY?");
-    if (!IsOnOffReply(fftReply))
+    const QString run = *status == QLatin1String("STOP") ? QStringLiteral("STOP") : QStringLiteral("RUN");
+    const std::optional<QString> mathReply = ask(":MATH:DISPLAY?");
+    if (!mathReply)
         return;
-    const QString mathDisplay = OnOffDisplay(mathReply);
-    const QString fftDisplay = OnOffDisplay(fftReply);
+    const std::optional<QString> fftReply = ask(":FFT:DISPLAY?");
+    if (!fftReply)
+        return;
+    const QString mathDisplay = OnOffDisplay(*mathReply);
+    const QString fftDisplay = OnOffDisplay(*fftReply);
     bool bothChannelsOn = false;
     if (mathDisplay == off && doc.ShowMath)
         doc.ShowMath = false; // for good: the instrument shows no MATH
@@ -148,18 +150,20 @@ void TransferRunner::RequestWaveforms()
 
     received = ReadSetupBlock() && received;
     doc.Setup = app().link.LastSetup;
-    doc.TrigMode = ask(":TRIGGER:MODE?");
-    if (!IsTriggerModeReply(doc.TrigMode))
+    const std::optional<QString> mode = ask(":TRIGGER:MODE?");
+    if (!mode)
         return;
+    doc.TrigMode = *mode;
     doc.MathDisplay = mathDisplay;
     doc.FFTDisplay = fftDisplay;
     const bool alternating = doc.TrigMode == QLatin1String("ALTERNATION");
     doc.SplitScreen = alternating || (fftDisplay == on && doc.Setup.FFTFullScreen == 0);
     doc.PointCount = 600;
 
-    const QString format = ask(":TIMEBASE:FORMAT?");
-    if (!IsTimebaseFormatReply(format))
+    const std::optional<QString> formatReply = ask(":TIMEBASE:FORMAT?");
+    if (!formatReply)
         return;
+    const QString &format = *formatReply;
     if (format == QLatin1String("Y-T")) {
         doc.YTFormat = true;
         doc.XYFormat = false;
@@ -195,14 +199,14 @@ void TransferRunner::RequestWaveforms()
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL1"));
         if (!cutShort())
             appClock().pause(100);
-        if (!valueText(doc.AltTimeDivCH1, ":TRIGGER:ALTERNATION:TIMESCALE?", time4)
-            || !valueText(doc.AltDelayCH1, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4))
+        if (!valueText(doc.AltTimeDivCH1, ":TRIGGER:ALTERNATION:TIMESCALE?", time4, 1)
+            || !valueText(doc.AltDelayCH1, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4, 1))
             return;
         SendCommand(QStringLiteral(":TRIGGER:ALTERNATION:SOURCE CHANNEL2"));
         if (!cutShort())
             appClock().pause(100);
-        if (!valueText(doc.AltTimeDivCH2, ":TRIGGER:ALTERNATION:TIMESCALE?", time4)
-            || !valueText(doc.AltDelayCH2, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4))
+        if (!valueText(doc.AltTimeDivCH2, ":TRIGGER:ALTERNATION:TIMESCALE?", time4, 2)
+            || !valueText(doc.AltDelayCH2, ":TRIGGER:ALTERNATION:TIMEOFFSET?", time4, 2))
             return;
     } else if (!valueText(doc.TimeDiv, ":TIMEBASE:SCALE?", time4)
                || !valueText(doc.Delay, ":TIMEBASE:OFFSET?", time4)) {
@@ -222,20 +226,20 @@ void TransferRunner::RequestWaveforms()
     if (doc.YTFormat || doc.RollMode) {
         if (doc.ShowCH1) {
             x.ProgressStep = 3;
-            const QString invert = ask(":CHANNEL1:INVERT?");
-            if (!IsOnOffReply(invert))
+            const std::optional<QString> invert = ask(":CHANNEL1:INVERT?");
+            if (!invert)
                 return;
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
-            block(doc.CH1Rows, x.ProgressCeiling, "CH1", invert, 601);
+            block(doc.CH1Rows, x.ProgressCeiling, "CH1", *invert, 601);
             x.ProgressCeiling += share;
         }
         if (doc.ShowCH2) {
             x.ProgressStep = 3;
-            const QString invert = ask(":CHANNEL2:INVERT?");
-            if (!IsOnOffReply(invert))
+            const std::optional<QString> invert = ask(":CHANNEL2:INVERT?");
+            if (!invert)
                 return;
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL2"));
-            block(doc.CH2Rows, x.ProgressCeiling, "CH2", invert, 601);
+            block(doc.CH2Rows, x.ProgressCeiling, "CH2", *invert, 601);
             x.ProgressCeiling += share;
         }
         if (doc.ShowMath) {
@@ -256,16 +260,16 @@ void TransferRunner::RequestWaveforms()
             block(doc.LAWords, BarMax, "LA", noInvert, 1201);
         }
     } else if (doc.XYFormat) {
-        const QString invert1 = ask(":CHANNEL1:INVERT?");
-        if (!IsOnOffReply(invert1))
+        const std::optional<QString> invert1 = ask(":CHANNEL1:INVERT?");
+        if (!invert1)
             return;
         SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
-        block(doc.CH1Rows, x.ProgressCeiling, "CH1", invert1, 601);
-        const QString invert2 = ask(":CHANNEL2:INVERT?");
-        if (!IsOnOffReply(invert2))
+        block(doc.CH1Rows, x.ProgressCeiling, "CH1", *invert1, 601);
+        const std::optional<QString> invert2 = ask(":CHANNEL2:INVERT?");
+        if (!invert2)
             return;
         SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL2"));
-        block(doc.CH2Rows, x.ProgressCeiling, "CH2", invert2, 601);
+        block(doc.CH2Rows, x.ProgressCeiling, "CH2", *invert2, 601);
     }
 
     // Every reply came too: a request cut short leaves the item as it was.

@@ -48,6 +48,23 @@ QStringView trimBlanks(QStringView s)
     return s;
 }
 
+// The answer of a reply: cut at its line end, blanks around it removed.
+QStringView answer(QStringView reply)
+{
+    return trimBlanks(cut(reply));
+}
+
+bool isMark(QChar c)
+{
+    return c == u'>' || c == u'<' || c == u'*';
+}
+
+// A printable ASCII character other than the blank.
+bool isPrintable(QChar c)
+{
+    return c > u' ' && c <= u'~';
+}
+
 // One number and nothing else: [sign] digits [. digits] | . digits, then an
 // optional exponent e|E [sign] digits.
 bool numberShape(QStringView s)
@@ -85,10 +102,11 @@ bool numberShape(QStringView s)
     return i == n;
 }
 
-// A whole number written in digits alone (no sign, no point), at most max.
+// A whole number written in digits alone, without a sign, a point or a
+// leading zero ("0" itself aside), at most max.
 bool digitsUpTo(QStringView s, quint64 max)
 {
-    if (s.isEmpty() || s.size() > 12)
+    if (s.isEmpty() || s.size() > 12 || (s.size() > 1 && s.front() == u'0'))
         return false;
     quint64 v = 0;
     for (QChar c : s) {
@@ -102,7 +120,7 @@ bool digitsUpTo(QStringView s, quint64 max)
 // The number of a valid number reply, or NaN.
 double numberOf(QStringView reply)
 {
-    return IsNumberReply(reply) ? ReadNumber(cut(reply)) : std::nan("");
+    return IsNumberReply(reply) ? ReadNumber(answer(reply)) : std::nan("");
 }
 
 // Within [lo, hi], allowing the rounding of a reply written with four
@@ -121,8 +139,31 @@ bool sourceWord(QStringView r, bool acLine, bool logic)
         return true;
     if (acLine && r == u"ACLINE")
         return true;
-    return logic && r.size() >= 2 && r.front() == u'D' && r.size() <= 3 && (r.size() == 2 || r[1] != u'0')
-           && digitsUpTo(r.mid(1), 15);
+    return logic && r.size() >= 2 && r.front() == u'D' && digitsUpTo(r.mid(1), 15);
+}
+
+// Any other word than "STOP" is the instrument running: one word of
+// printable characters without a mark of no value.
+bool runStateWord(QStringView r)
+{
+    for (QChar c : r) {
+        if (!isPrintable(c) || isMark(c))
+            return false;
+    }
+    return true;
+}
+
+// "User", one separating character and a number of volts: the reader drops
+// the first five characters unread.
+bool userThreshold(QStringView r)
+{
+    if (r.size() < 6 || !r.startsWith(u"User"))
+        return false;
+    const QChar sep = r[4];
+    if (sep != u' ' && sep != u'\t'
+        && (!isPrintable(sep) || isMark(sep) || isAsciiDigit(sep) || sep == u'+' || sep == u'-' || sep == u'.'))
+        return false;
+    return within(numberOf(r.mid(5)), -1e20, 1e20);
 }
 
 bool patternForm(QStringView r)
@@ -130,23 +171,28 @@ bool patternForm(QStringView r)
     const QList<QStringView> parts = r.split(u',');
     if (parts.size() < 2 || parts.size() > 4)
         return false;
+    // Blanks inside the answer are no part of a code (the edge word's aside).
+    for (qsizetype i = 0; i < qMin<qsizetype>(parts.size(), 3); ++i) {
+        if (parts[i].isEmpty())
+            return false;
+    }
     if (!digitsUpTo(parts[0], 65535) || !digitsUpTo(parts[1], 65535))
         return false;
     if (parts.size() == 2)
         return true;
     if (parts.size() == 3)
         return parts[2] == u"None";
-    // "<4 letters><k>": the instrument names the channel after a four-letter
-    // prefix ("Chan6"), which the reader drops unread.
+    // "<prefix><k>": the instrument names the channel after a prefix of four
+    // characters ("Chan6"), which the reader drops unread.
     const QStringView channel = parts[2];
     if (channel.size() < 5)
         return false;
     for (qsizetype i = 0; i < 4; ++i) {
-        if (!channel[i].isLetter())
+        const QChar c = channel[i];
+        if (!isPrintable(c) || isMark(c) || isAsciiDigit(c))
             return false;
     }
-    const QStringView k = channel.mid(4);
-    if (k.size() > 2 || (k.size() == 2 && k[0] == u'0') || !digitsUpTo(k, 15))
+    if (!digitsUpTo(channel.mid(4), 15))
         return false;
     const QStringView edge = trimBlanks(parts[3]);
     return edge == u"Positive" || edge == u"Negative";
@@ -177,12 +223,15 @@ bool locationForm(QStringView r)
 
 } // namespace
 
+QString ReplyAnswer(QStringView reply)
+{
+    return answer(reply).toString();
+}
+
 bool IsNumberReply(QStringView reply)
 {
-    const QStringView s = cut(reply);
-    if (s.contains(u'>') || s.contains(u'<') || s.contains(u'*'))
-        return false;
-    if (!numberShape(trimBlanks(s)))
+    const QStringView s = answer(reply);
+    if (!numberShape(s))
         return false;
     const double v = ReadNumber(s);
     return std::isfinite(v) && std::fabs(v) < MaxValueMagnitude;
@@ -190,11 +239,12 @@ bool IsNumberReply(QStringView reply)
 
 bool ReplyValid(ReplyForm form, QStringView reply)
 {
-    const QStringView r = cut(reply);
+    const QStringView r = answer(reply);
     if (r.isEmpty())
         return false;
     switch (form) {
-    case ReplyForm::RunState: return oneOf(r, {u"RUN", u"STOP"});
+    case ReplyForm::RunState: return r == u"STOP" || runStateWord(r);
+    case ReplyForm::ActiveChannel: return oneOf(r, {u"CHANNEL1", u"CHANNEL2", u"CH1", u"CH2"});
     case ReplyForm::OnOff: return oneOf(r, {u"ON", u"OFF"});
     case ReplyForm::LaSize: return oneOf(r, {u"BIG", u"SMALL"});
     case ReplyForm::AcqMode: return oneOf(r, {u"REAL_TIME", u"EQUAL_TIME"});
@@ -217,12 +267,8 @@ bool ReplyValid(ReplyForm form, QStringView reply)
     case ReplyForm::EdgeSource:
     case ReplyForm::PulseSource: return sourceWord(r, true, true);
     case ReplyForm::AnalogSource: return sourceWord(r, false, false);
-    case ReplyForm::VideoStandard: return oneOf(r, {u"NTSC", u"PAL/SECAM"});
-    case ReplyForm::LaThreshold:
-        if (oneOf(r, {u"TTL", u"CMOS", u"ECL"}))
-            return true;
-        return r.startsWith(u"User ") && IsNumberReply(r.mid(5))
-               && within(numberOf(r.mid(5)), -1e20, 1e20);
+    case ReplyForm::VideoStandard: return oneOf(r, {u"NTSC", u"PAL/SECAM", u"PALSECAM"});
+    case ReplyForm::LaThreshold: return oneOf(r, {u"TTL", u"CMOS", u"ECL"}) || userThreshold(r);
     case ReplyForm::Volts: return IsNumberReply(r);
     case ReplyForm::VoltsPerDiv: return within(numberOf(r), 2e-3, 10.0 * 1000.0);
     case ReplyForm::Offset: return within(numberOf(r), -400000.0, 400000.0);
@@ -238,10 +284,12 @@ bool ReplyValid(ReplyForm form, QStringView reply)
         return false;
     }
     case ReplyForm::Averages: return oneOf(r, {u"2", u"4", u"8", u"16", u"32", u"64", u"128", u"256"});
-    case ReplyForm::VideoLine: return r.front() != u'0' && digitsUpTo(r, 625);
+    case ReplyForm::VideoLine: return r != u"0" && digitsUpTo(r, 625);
+    case ReplyForm::SampleRate: return numberOf(r) > 0;
+    case ReplyForm::Measurement: return IsNumberReply(r);
     case ReplyForm::LaStatus: return digitsUpTo(r, 65535);
     case ReplyForm::LaLocation: return locationForm(r);
-    case ReplyForm::LaPosition: return (r.size() == 1 || r[0] != u'0') && digitsUpTo(r, 15);
+    case ReplyForm::LaPosition: return digitsUpTo(r, 15);
     case ReplyForm::Pattern: return patternForm(r);
     case ReplyForm::Identity: return identityForm(r);
     }
@@ -254,6 +302,10 @@ bool ReplyFormOf(QStringView query, ReplyForm *form)
     if (mark < 0)
         return false;
     const QStringView q = query.left(mark);
+    // Only the query families that take an argument have anything after
+    // their "?".
+    if (mark + 1 < query.size() && !q.startsWith(u":MEASURE:") && q != u":ACQUIRE:SAMP")
+        return false;
     const auto ends = [&](const char16_t *tail) { return q.endsWith(QStringView(tail)); };
     const bool channel = q.startsWith(u":CHANNEL1:") || q.startsWith(u":CHANNEL2:");
     const bool trigger = q.startsWith(u":TRIGGER:");
@@ -274,6 +326,12 @@ bool ReplyFormOf(QStringView query, ReplyForm *form)
             return false;
     } else if (q == u":TRIGGER:STATUS") {
         f = F::RunState;
+    } else if (q == u":CHANNEL:ACTIVE") {
+        f = F::ActiveChannel;
+    } else if (q.startsWith(u":MEASURE:") && q.size() > 9) {
+        f = F::Measurement;
+    } else if (q == u":ACQUIRE:SAMP") {
+        f = F::SampleRate;
     } else if (q == u":TIMEBASE:FORMAT") {
         f = F::TimebaseFormat;
     } else if (q == u":TIMEBASE:SCALE" || q == u":TRIGGER:ALTERNATION:TIMESCALE") {
@@ -348,7 +406,31 @@ bool ReplyFormOf(QStringView query, ReplyForm *form)
 bool ReplyValidFor(QStringView query, QStringView reply)
 {
     ReplyForm form;
-    if (ReplyFormOf(query, &form))
-        return ReplyValid(form, reply);
-    return !cut(reply).isEmpty() && !InvalidValueReply(reply);
+    return ReplyFormOf(query, &form) && ReplyValid(form, reply);
+}
+
+bool ReplyNumberFor(QStringView query, QStringView reply, double *value)
+{
+    ReplyForm form;
+    if (!ReplyFormOf(query, &form) || !ReplyValid(form, reply))
+        return false;
+    switch (form) {
+    case ReplyForm::Volts:
+    case ReplyForm::VoltsPerDiv:
+    case ReplyForm::Offset:
+    case ReplyForm::TimePerDiv:
+    case ReplyForm::Time:
+    case ReplyForm::Sensitivity:
+    case ReplyForm::Probe:
+    case ReplyForm::SampleRate:
+    case ReplyForm::Measurement:
+    case ReplyForm::Averages:
+    case ReplyForm::VideoLine:
+    case ReplyForm::LaStatus:
+    case ReplyForm::LaPosition:
+        *value = ReadNumber(answer(reply));
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,31 +1,46 @@
 #pragma once
 // Replies judged against what their query can answer, before anything is
-// made of them. Every reader of a setting asks ReplyValid with the form of
-// its reply; a reply that is not valid becomes nothing: no setting, no tree
-// text, nothing sent back to the instrument later.
+// made of them. Every reader of an instrument reply asks here, by the query
+// it sent (ReplyValidFor) or by the form of its reply (ReplyValid), and
+// keeps no rule of its own; a reply that is not valid becomes nothing: no
+// setting, no tree text, no table or trace, nothing sent back to the
+// instrument later.
 //
-// A reply is valid when, cut at its line end, it is
+// The forms admit every reply the instrument may give by the documents of
+// its commands, not only the one a simulator happens to give.
+//
+// The answer a reply holds is the text before its first CR or LF with the
+// blanks and tabs around it removed (ReplyAnswer): blanks around a reply and
+// a line that ends in CR LF mean the same answer for every form, a word as
+// much as a number. A reply is valid when its answer is
 // - for a word setting: exactly one of that setting's reply words (the
 //   instrument's own, which equal the English display words where both
-//   exist; case and blanks count). A fallback word of a display converter
-//   ("any other reply shows as GND") is not a reply word: "XX" to a coupling
-//   query is invalid, and so is "GND" to a trigger coupling query.
-// - for a value setting: one number and nothing else (blanks around it
-//   allowed), plain or with an exponent, "." as the decimal point, within
-//   what the program itself sends for that setting (the setting editors'
-//   choice lists and typed limits; see each form below). A reply holding
-//   ">", "<" or "*" (the instrument's marks of a value out of its range or
-//   of no value), no number ("abc", "#5.000e-04", a NUL-led line), or
-//   anything after its number ("x64", "1.0V") is invalid.
-// - for the logic channels' readers: their own forms (below).
+//   exist; case counts). A fallback word of a display converter ("any other
+//   reply shows as GND") is not a reply word: "XX" to a coupling query is
+//   invalid, and so is "GND" to a trigger coupling query.
+// - for a value setting: one number and nothing else, plain or with an
+//   exponent, "." as the decimal point, within what the program itself sends
+//   for that setting (the setting editors' choice lists and typed limits; see
+//   each form below). A reply holding ">", "<" or "*" (the instrument's marks
+//   of a value out of its range or of no value), no number ("abc",
+//   "#5.000e-04", a NUL-led line), or anything after its number ("x64",
+//   "1.0V", "500mV", "0,5") is invalid.
+// - for a whole number (the averages, a video line, the logic channels'
+//   status, positions and codes): decimal digits alone, without a sign and
+//   without leading zeros ("0" itself aside), within the form's range; "+5",
+//   "064" and "0255" are invalid alike.
 // An empty reply is never valid: it holds neither a word nor a number.
 // Whether a reply came at all is the link's to say, not this unit's.
 
+#include <QString>
 #include <QStringView>
 
 enum class ReplyForm {
     // Words (reply texts of the instrument).
-    RunState,          // "RUN", "STOP"
+    RunState,          // "STOP" is stopped; any other word running: printable characters
+                       // without blanks inside and without ">", "<" or "*" ("RUN", "WAIT",
+                       // "AUTO", "T'D")
+    ActiveChannel,     // the channel the set form takes back: "CHANNEL1", "CHANNEL2", "CH1", "CH2"
     OnOff,             // "ON", "OFF"
     LaSize,            // "BIG", "SMALL"
     AcqMode,           // "REAL_TIME", "EQUAL_TIME"
@@ -46,8 +61,11 @@ enum class ReplyForm {
     EdgeSource,        // "CH1", "CH2", "EXT", "EXT5", "ACLINE", "D0" .. "D15"
     PulseSource,       // as EdgeSource
     AnalogSource,      // video and slope sources: "CH1", "CH2", "EXT", "EXT5"
-    VideoStandard,     // "NTSC", "PAL/SECAM"
-    LaThreshold,       // "TTL", "CMOS", "ECL", or "User " and a Volts number
+    VideoStandard,     // "NTSC", and the other standard as the reply word "PAL/SECAM" or as
+                       // its set token "PALSECAM"
+    LaThreshold,       // "TTL", "CMOS", "ECL", or "User", one separating character (a blank,
+                       // or any printable one that is no digit, sign, point or mark) and a
+                       // number of volts within the typed limit
     // Numbers (base units).
     Volts,             // any value (a trigger level in volts)
     VoltsPerDiv,       // 2 mV .. 10 V per division at probe 1X, times the probe (up to 1000X)
@@ -57,35 +75,47 @@ enum class ReplyForm {
     Sensitivity,       // the sensitivity list: 0.10 .. 1.00 div
     Probe,             // 1, 2, 5, 10, 50, 100, 500 or 1000 (any number form)
     Averages,          // "2", "4", "8", "16", "32", "64", "128" or "256" (stored as it came)
-    VideoLine,         // a whole number 1 .. 625 written in digits (stored as it came)
+    VideoLine,         // a whole number 1 .. 625 (stored as it came)
+    SampleRate,        // samples per second: a number above 0
+    Measurement,       // an automatic measurement in its base unit: any number
     // The logic channels' own forms.
-    LaStatus,          // a whole number 0 .. 65535 in digits: bit k = Dk on
-    LaLocation,        // "<left>,<right>", whole numbers 0 .. 4294967295 in digits
-    LaPosition,        // one channel's position: a whole number 0 .. 15 in digits
-    Pattern,           // "<value>,<mask>", optionally ",None" or ",<4 letters><k>,Positive|Negative":
-                       // value and mask 0 .. 65535 in digits, k 0 .. 15
+    LaStatus,          // a whole number 0 .. 65535: bit k = Dk on
+    LaLocation,        // "<left>,<right>", whole numbers 0 .. 4294967295
+    LaPosition,        // one channel's position: a whole number 0 .. 15
+    Pattern,           // "<value>,<mask>", optionally ",None" or ",<prefix><k>,Positive|Negative":
+                       // value and mask whole numbers 0 .. 65535; the prefix any four
+                       // printable characters that are no digit, blank, comma or mark (the
+                       // reader drops them unread: "Chan"), k a whole number 0 .. 15
     // The reply to "*IDN?".
     Identity,          // "<maker>,<model>,<serial>,<firmware>": four fields (or more), split at
                        // commas, the maker naming a maker (a letter in it); who the maker and
                        // the model are is the connect's to judge
 };
 
-// True when reply (cut at its first CR or LF) is one form can answer.
+// The answer a reply holds: the text before its first CR or LF, without the
+// blanks and tabs around it. What every reader takes of a valid reply.
+QString ReplyAnswer(QStringView reply);
+
+// True when the answer of reply is one form can answer.
 bool ReplyValid(ReplyForm form, QStringView reply);
 
 // The form of the reply to a query line the program sends (the query cut at
 // its "?", case as sent): ":CHANNEL1:COUPLING?" gives ChannelCoupling,
-// ":TRIGGER:ALTERNATION:EDGE:COUPLING?" TriggerCoupling. A query whose reply
-// is no setting of the instrument's (":CHANNEL:ACTIVE?", "*IDN?", the
-// measurements and blocks) gives no form: false, *form untouched.
+// ":TRIGGER:ALTERNATION:EDGE:COUPLING?" TriggerCoupling,
+// ":MEASURE:VPP? CHANNEL1" Measurement. A line that is no query, or a query
+// this unit does not know, gives no form: false, *form untouched.
 bool ReplyFormOf(QStringView query, ReplyForm *form);
 
-// True when reply is valid for the form of query (ReplyFormOf); for a query
-// of no known form, when it holds a value (InvalidValueReply is false) and is
-// not empty.
+// True when reply is valid for the form of query (ReplyFormOf). A query of
+// no known form has no valid reply.
 bool ReplyValidFor(QStringView query, QStringView reply);
 
-// True when the text, blanks around it aside, is one number and nothing
-// else, finite and below MaxValueMagnitude (values/valuereply.h), with no
-// ">", "<" or "*" anywhere.
+// The number a valid number reply of query holds, in *value; false (and
+// *value untouched) for a reply that is not valid or a query whose reply is
+// no number.
+bool ReplyNumberFor(QStringView query, QStringView reply, double *value);
+
+// True when the answer of the text is one number and nothing else, finite
+// and below MaxValueMagnitude (values/valuereply.h), with no ">", "<" or "*"
+// anywhere.
 bool IsNumberReply(QStringView reply);

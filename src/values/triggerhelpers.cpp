@@ -1,6 +1,5 @@
 #include "values/triggerhelpers.h"
 
-#include "values/replycheck.h"
 
 #include "texts/stringres.h"
 #include "values/normvalue.h"
@@ -103,6 +102,13 @@ QString VideoStandardToken(const QString &shown)
     return shown;
 }
 
+QString VideoStandardDisplay(const QString &reply)
+{
+    if (reply == QLatin1String("PALSECAM"))
+        return QStringLiteral("PAL/SECAM");
+    return reply;
+}
+
 QString ProbeRatioDisplay(const QString &reply)
 {
     const double r = ReadNumber(reply);
@@ -118,11 +124,6 @@ QString AcLineDisplay(const QString &reply)
     if (reply == QLatin1String("ACLINE"))
         return word(Word::WordACLine);
     return reply;
-}
-
-bool TrigSourceReplyValid(QStringView reply, bool logic)
-{
-    return ReplyValid(logic ? ReplyForm::EdgeSource : ReplyForm::AnalogSource, reply);
 }
 
 QString LevelVoltsText(const QString &level, const QString &scale, const QString &offset)

@@ -33,18 +33,15 @@ QString LAUserThreshold(const QString &reply);
 QString SourceToken(const QString &shown);
 // "PAL/SECAM" -> "PALSECAM"; anything else unchanged.
 QString VideoStandardToken(const QString &shown);
+// A video standard reply as the choice list shows it: the set token
+// "PALSECAM" (which an instrument may answer) -> "PAL/SECAM"; anything else
+// unchanged.
+QString VideoStandardDisplay(const QString &reply);
 // The probe reply as a ratio text: 1, 2, 5, 10, 50, 100, 500 -> "1X" ..
 // "500X"; any other number "1000X".
 QString ProbeRatioDisplay(const QString &reply);
 // "ACLINE" -> the AC-line word of the current language; anything else unchanged.
 QString AcLineDisplay(const QString &reply);
-
-// True when a trigger source reply (cut at its line end) names a source the
-// instrument reports for that trigger type: "CH1", "CH2", "EXT" and "EXT5"
-// for every type, and "ACLINE" and "D0" .. "D15" too where logic is true (the
-// edge and pulse triggers). Anything else ("XX", ">CH1", "CHANNEL1", "CH1 ",
-// an empty reply) is no source: no level can be made for it.
-bool TrigSourceReplyValid(QStringView reply, bool logic);
 
 // A level in divisions ("1.50div") as volts for a source of the given scale
 // and offset replies: level x scale - offset, written without blanks (".4",

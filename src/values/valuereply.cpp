@@ -113,55 +113,6 @@ QString CutAtLF(QStringView text)
     return beforeLF(text).toString();
 }
 
-bool StartsWithNumber(QStringView text)
-{
-    const QStringView s = beforeLF(text);
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    const auto skip = [&] {
-        while (i < n && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n'))
-            ++i;
-    };
-    const auto digit = [&] { return i < n && s[i] >= u'0' && s[i] <= u'9'; };
-    skip();
-    if (i < n && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    skip();
-    if (digit())
-        return true;
-    if (i < n && s[i] == u'.') {
-        ++i;
-        skip();
-        return digit();
-    }
-    return false;
-}
-
-bool MarkedReply(QStringView reply)
-{
-    if (notAValue(reply))
-        return true;
-    const double v = ReadNumber(beforeLF(reply));
-    return !std::isfinite(v) || std::fabs(v) >= MaxValueMagnitude;
-}
-
-bool InvalidValueReply(QStringView reply)
-{
-    if (MarkedReply(reply))
-        return true;
-    return !beforeLF(reply).isEmpty() && !StartsWithNumber(reply);
-}
-
-bool NoValueReply(QStringView reply)
-{
-    return beforeLF(reply).isEmpty() || InvalidValueReply(reply);
-}
-
-QString ValidValueReply(QStringView reply)
-{
-    return InvalidValueReply(reply) ? QString() : CutAtLF(reply);
-}
-
 qint16 ValueValid()
 {
     return valuesState().ValueValid;

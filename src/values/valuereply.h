@@ -24,31 +24,9 @@ QString CutAtLF(QStringView text);
 // "1e308", or "1e600" (which reads as the largest double), is no value.
 inline constexpr double MaxValueMagnitude = 1e21;
 
-// True when a value reply holds no value the instrument can mean: it holds
-// ">", "<" or "*" (the instrument's marks of a value out of its range, or of
-// no value at all), it does not start with a number (after blanks, tabs and
-// line feeds, an optional sign, then a digit, or a point and a digit: "abc",
-// "junk", "x64", "#5.000e-04" or a NUL-led line hold none), or the number it
-// starts with is not finite or is at least MaxValueMagnitude in size. An empty
-// reply is not invalid here (whether one came is the link's to say).
-bool InvalidValueReply(QStringView reply);
-// True when a reply that may be a word or a value holds a mark of no value
-// (">", "<" or "*"), or starts with a number that is not finite or is at
-// least MaxValueMagnitude in size. A word passes; whether it is one of its
-// setting's words is its reader's to judge.
-bool MarkedReply(QStringView reply);
-// True when a reply that must hold a value holds none: it is empty (its line
-// end alone) or invalid (InvalidValueReply). What a reading, a scale or a time
-// base is judged by where no earlier value can stand in for it.
-bool NoValueReply(QStringView reply);
-// The reply cut at its line end, or the empty text when it is invalid
-// (InvalidValueReply): what a reader that keeps its value on an empty reply
-// takes.
-QString ValidValueReply(QStringView reply);
-// True when the text, cut at its line end, starts with a number ReadNumber
-// reads: blanks, tabs and line feeds skipped, an optional sign, then a digit,
-// or a point and a digit.
-bool StartsWithNumber(QStringView text);
+// Whether a reply holds a valid value is the judge's to say
+// (values/replycheck.h); the parsers below read the unit texts of the
+// program's own read-outs and the replies the judge let through.
 
 // The flag of the last parse: -1 when the last reply held a value, 0 otherwise.
 qint16 ValueValid();

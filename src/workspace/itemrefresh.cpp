@@ -160,8 +160,13 @@ void startRefresh(const RefreshWindow &w)
         } else {
             // Each tick of the refresh clock releases one load, whatever the
             // interval option says by then.
-            const auto loadOnce = [&w, &f] {
+            const auto loadOnce = [&w, &f, &on] {
                 w.load();
+                // A reply that was not valid ends a continuous refresh at
+                // once: its load has said so, once, and another cycle would
+                // only meet it again.
+                if (!exchangeInvalidReply().isEmpty())
+                    on = false;
                 f.RefreshElapsed = 0;
                 w.clock->stop();
                 w.clock->start(intervalMs());

@@ -3,7 +3,8 @@
 // waveform, data table and measure windows. A press loads once ("Single"
 // refresh option) or starts a continuous refresh: a load, then one more after
 // every tick of the window's refresh clock, until a Refresh press in a window
-// of the same kind, a window's unload, a lost link or a busy transfer ends it.
+// of the same kind, a window's unload, a lost link, a busy transfer or a load
+// that met a reply that was not valid ends it.
 // Only one continuous refresh runs at a time across the three kinds: while one
 // runs, a Refresh press in a window of another kind is refused silently.
 //

@@ -326,6 +326,79 @@ private slots:
         QVERIFY(!settingsHoldInfOrNan());
     }
 
+    // A reply of Set Trig to 50% that is no answer to its query ends the
+    // action there: every member and node keeps what it showed before (the
+    // source too), and one message in the language in force names the
+    // setting; the link stays.
+    void trig50InvalidReplyKeepsTheTree_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("simSetup");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("setting");
+        struct Row {
+            const char *tag, *setup;
+            QStringList sim;
+            const char *query, *reply, *english, *chinese;
+        };
+        const Row rows[] = {
+            {"EDGE source XX", "EdgeSource=CH2;EdgeLevel=2.50div", {}, ":TRIGGER:EDGE:SOURCE?", "XX",
+             "Trigger EDGE Source", "触发系统 边沿触发 信源选择"},
+            {"EDGE scale with junk after it", "EdgeLevel=2.50div", {}, ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div",
+             "CH1 档位"},
+            {"EDGE level 12abc", "EdgeLevel=2.50div", {}, ":TRIGGER:EDGE:LEVEL?", "12abc", "Trigger EDGE Level",
+             "触发系统 边沿触发 触发电平"},
+            {"PULSE threshold without a number", "TrigMethod=@WordPulse;PulseLevel=1.00div",
+             {":TRIGGER:PULSE:SOURCE DIGITAL3"}, ":LA:THRESHOLD?", "User abc", "LA Threshold", "LA 门限类型"},
+            {"ALTERNATIVE level 1.0V", "TrigMethod=@WordAlternative;AltCH2EdgeLevel=1.00div",
+             {":TRIGGER:MODE ALTERNATION"}, ":TRIGGER:ALTERNATION:EDGE:LEVEL?", "1.0V", "Trigger CH1 EDGE Level",
+             "触发系统 CH1 边沿触发 触发电平"},
+        };
+        for (const Row &r : rows) {
+            for (int lang : {LanguageEnglish, LanguageChinese})
+                QTest::addRow("%s, %s", r.tag, lang ? "English" : "Chinese")
+                    << lang << QString::fromLatin1(r.setup) << r.sim << QByteArray(r.query) << QByteArray(r.reply)
+                    << QString::fromUtf8(lang ? r.english : r.chinese);
+        }
+    }
+    void trig50InvalidReplyKeepsTheTree()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, setup);
+        QFETCH(QStringList, simSetup);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
+        EditorsFixture f(lang);
+        for (const QString &l : simSetup)
+            f.simSet(l.toLatin1());
+        QVERIFY(setMembers(setup));
+        f.rebuild();
+        const CtrlSettings before = app().Settings;
+        QStringList tree;
+        for (QTreeWidgetItemIterator it(f.tree()); *it; ++it)
+            tree << (*it)->text(0);
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        f.sim.setFaults(faults);
+        f.doubleClick(1, 4);
+        QCOMPARE(f.simLines().last(), QString::fromLatin1(query)); // nothing after it
+        QVERIFY(app().Settings == before);
+        QStringList treeAfter;
+        for (QTreeWidgetItemIterator it(f.tree()); *it; ++it)
+            treeAfter << (*it)->text(0);
+        QCOMPARE(treeAfter, tree);
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                       "The controller keeps the settings it showed before.")
+                            .arg(setting)
+                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        QVERIFY(app().link.LinkConnected);
+    }
+
     // Over the serial link: the same lines, each after its pacing and pause;
     // with the instrument silent every query times out and every member
     // keeps its text.

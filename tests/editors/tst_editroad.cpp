@@ -271,10 +271,10 @@ private slots:
     }
 
     // A read-back whose reply holds no value the instrument can mean (marked
-    // ">" or "<", or a number beyond any of its values): the setting and its
-    // node stay as the apply left them before it asked (the offset keeps the
-    // value typed, the holdoff and the delay what they held), never a zero or
-    // an absurd text made of the reply.
+    // ">" or "<", or a number beyond any of its values) ends the edit: the
+    // setting and its node keep what they showed before the edit (not the
+    // value typed, nor a zero or an absurd text made of the reply), and one
+    // message names the setting. The link stays.
     void readBackWithoutAValue_data()
     {
         QTest::addColumn<int>("group");
@@ -283,13 +283,13 @@ private slots:
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("mark");
         QTest::addColumn<QByteArray>("number");
-        QTest::addColumn<QString>("kept"); // empty: the text before the apply
+        QTest::addColumn<QString>("setting");
         QTest::newRow("< to the CH1 offset") << 2 << 4 << "0.25" << QByteArray(":CHANNEL1:OFFSET?") << QByteArray("<")
-                                             << QByteArray() << "250mV";
+                                             << QByteArray() << "CH1 Offset";
         QTest::newRow("> to the holdoff") << 6 << 9 << "0.001" << QByteArray(":TRIGGER:HOLDOFF?") << QByteArray(">")
-                                          << QByteArray("1.000e+01") << "";
+                                          << QByteArray("1.000e+01") << "Trigger Holdoff";
         QTest::newRow("< to the delay") << 5 << 16 << "0.002" << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("<")
-                                        << QByteArray() << "";
+                                        << QByteArray() << "Time Base Delay";
     }
     void readBackWithoutAValue()
     {
@@ -299,13 +299,13 @@ private slots:
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, mark);
         QFETCH(QByteArray, number);
-        QFETCH(QString, kept);
+        QFETCH(QString, setting);
         EditorsFixture f(LanguageEnglish, LinkKind::Serial);
         app().Settings.Delay = QStringLiteral("1.0000ms"); // not what a zero would show
         f.rebuild();
         const QString node = CtrlNodeText(group, item);
-        if (kept.isEmpty())
-            kept = node.section(QStringLiteral(" ["), 1).chopped(1);
+        const QString kept = node.section(QStringLiteral(" ["), 1).chopped(1);
+        const CtrlSettings before = app().Settings;
         Qm4100Sim::Faults faults;
         faults.valueMark = mark;
         faults.absurdValue = number;
@@ -314,10 +314,92 @@ private slots:
         f.edit(group, item, [&](CtrlDialog &d) { type(d, typed); });
         QCOMPARE(f.sim.count(query), 1);
         QCOMPARE(f.simLines().last(), QString::fromLatin1(query));
-        QCOMPARE(CtrlNodeText(group, item), node.section(QStringLiteral(" ["), 0, 0) + QStringLiteral(" [") + kept + u']');
+        QCOMPARE(CtrlNodeText(group, item), node);
+        QVERIFY(app().Settings == before);
         const CtrlSettings &s = app().Settings;
         QCOMPARE(group == 2 ? s.CH1Offset : group == 6 ? s.Holdoff : s.Delay, kept);
-        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                "The controller keeps the settings it showed before.")
+                     .arg(setting));
+        QVERIFY(!app().ctrl.CtrlFileModified);
+        QVERIFY(app().link.LinkConnected);
+    }
+
+    // A read-back that is no answer to its query ends the edit: the tree and
+    // the settings keep what they showed before it (not the value the user
+    // asked for), the control file is not marked, and one message in the
+    // language in force names the setting. The link stays.
+    void invalidReadBackKeepsTheTree_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("action"); // "pick:" an entry, or "type:" a number
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("setting");
+        struct Row {
+            const char *tag;
+            int group, item;
+            const char *action;
+            const char *query;
+            const char *reply;
+            const char *english, *chinese;
+        };
+        const Row rows[] = {
+            {"CH1 display off, read back maybe", 2, 2, "pick:@WordOff", ":CHANNEL1:DISPLAY?", "maybe", "CH1 Display",
+             "CH1 显示"},
+            {"CH1 offset, read back 12abc", 2, 4, "type:0.25", ":CHANNEL1:OFFSET?", "12abc", "CH1 Offset", "CH1 偏移"},
+            {"CH2 probe, scale read back 500mV", 3, 7, "pick:10X", ":CHANNEL2:SCALE?", "500mV", "CH2 Volt/Div",
+             "CH2 档位"},
+            {"time/div, read back 5ms", 5, 15, "pick:1.000ms", ":TIMEBASE:SCALE?", "5ms", "Time Base Time/Div",
+             "水平系统 时基"},
+            {"sampling mode, read back the set token", 7, 3, "pick:@WordEqualTime", ":ACQUIRE:MODE?", "ETIME",
+             "Acquire Sampling Mode", "采样系统 采样方式"},
+        };
+        for (const Row &r : rows) {
+            for (int lang : {LanguageEnglish, LanguageChinese})
+                QTest::addRow("%s, %s", r.tag, lang ? "English" : "Chinese")
+                    << lang << r.group << r.item << QString::fromLatin1(r.action) << QByteArray(r.query)
+                    << QByteArray(r.reply) << QString::fromUtf8(lang ? r.english : r.chinese);
+        }
+    }
+    void invalidReadBackKeepsTheTree()
+    {
+        QFETCH(int, lang);
+        QFETCH(int, group);
+        QFETCH(int, item);
+        QFETCH(QString, action);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
+        EditorsFixture f(lang);
+        QVERIFY(f.connected);
+        f.rebuild();
+        const QString node = CtrlNodeText(group, item);
+        const CtrlSettings before = app().Settings;
+        app().ctrl.CtrlFileModified = false;
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        f.sim.setFaults(faults);
+        f.edit(group, item, [&](CtrlDialog &d) {
+            if (action.startsWith(QLatin1String("pick:")))
+                choose(d, resolved(action.mid(5)));
+            else
+                type(d, action.mid(5));
+        });
+        QCOMPARE(f.simLines().last(), QString::fromLatin1(query)); // nothing after it
+        QCOMPARE(CtrlNodeText(group, item), node);
+        QVERIFY(app().Settings == before);
+        QVERIFY(!app().ctrl.CtrlFileModified);
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                       "The controller keeps the settings it showed before.")
+                            .arg(setting)
+                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
         QVERIFY(app().link.LinkConnected);
     }
 

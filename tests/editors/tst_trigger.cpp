@@ -246,16 +246,30 @@ private slots:
             closed = !d.isVisible();
         });
         QVERIFY(closed);
-        QStringList expected{"*IDN?", sourceLine};
-        if (method.startsWith(QLatin1String("SLOPE")) && !serial)
-            expected << sourceLine;
+        // Nothing is asked after the source's reply: an empty line is no
+        // source, and not a valid reply either.
+        const QStringList expected{"*IDN?", sourceLine};
         QCOMPARE(f.simLines(), expected);
         QCOMPARE(f.sim.setting(":TRIGGER:" + method.toLatin1()), levelBefore);
         QVERIFY2(memberCheck(member).isEmpty(), qPrintable(memberCheck(member)));
         QVERIFY2(nodeCheck(nodeSpec).isEmpty(), qPrintable(nodeCheck(nodeSpec)));
         QVERIFY(!app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text, message(Msg::MsgReadFailed));
+        // Silence loses the link, which says so; an empty line is no valid
+        // source, and the edit names it.
+        const QString type = method.left(method.indexOf(u':'));
+        const QString english = QStringLiteral("Trigger %1 Source").arg(type);
+        const QString chinese = QStringLiteral("触发系统 %1 信源选择")
+                                    .arg(type == QLatin1String("EDGE")    ? QStringLiteral("边沿触发")
+                                         : type == QLatin1String("PULSE") ? QStringLiteral("脉宽触发")
+                                         : type == QLatin1String("VIDEO") ? QStringLiteral("视频触发")
+                                                                          : QStringLiteral("斜率触发"));
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 serial ? message(Msg::MsgReadFailed)
+                 : lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                         "The controller keeps the settings it showed before.")
+                              .arg(english)
+                        : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(chinese));
         QCOMPARE(f.fakeUi.messages().at(0).icon, MsgIcon::Exclamation);
         QCOMPARE(app().link.LinkConnected != 0, !serial);
     }
@@ -753,67 +767,102 @@ private slots:
         row("the empty choice", "TrigMethod=Foo;Holdoff=1.00us", sim, "6,2", "=",
             {":TRIGGER:MODE DURATION", ":TRIGGER:HOLDOFF?", ":LA:DISPLAY?"}, {}, {"TrigMethod=", "Holdoff=100ns"},
             {"6,2|@ItemMethod|"}, {":TRIGGER:MODE=DURATION"});
-
-        // Read-backs that get no usable reply keep the member's text.
-        const QString edgeCh1 = QStringLiteral("TrigMethod=@WordPulse;EdgeSource=CH2;EdgeLevel=1.24div;Holdoff=7.00us");
-        const QStringList edgeLines{":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE?", ":CHANNEL1:SCALE?",
-                                    ":TRIGGER:EDGE:SLOPE?", ":TRIGGER:EDGE:SWEEP?", ":TRIGGER:EDGE:COUPLING?",
-                                    ":TRIGGER:EDGE:LEVEL?", ":TRIGGER:EDGE:SENSITIVITY?", ":TRIGGER:HOLDOFF?",
-                                    ":LA:DISPLAY?"};
-        for (const char *scale : {"0", "abc", "", ">1.000e+00", "1e3x"}) {
-            // No scale is a Volt/Div the program sends (a reply of "0" is not
-            // taken for the AC line's missing scale): the level is asked and
-            // its reply dropped.
-            const QStringList lines = edgeLines;
-            row(QStringLiteral("EDGE with a CH1 scale of \"%1\"").arg(QLatin1String(scale)), edgeCh1,
-                {":TRIGGER:EDGE:SOURCE CHANNEL1"}, "6,2", "=@WordEdge", lines, {},
-                {"EdgeSource=CH1", "EdgeLevel=1.24div", "EdgeSensitivity=0.10div", "Holdoff=100ns"},
-                {"6,7|@ItemLevel|1.24div"}, {}, {}, {QStringLiteral(":CHANNEL1:SCALE?=") + QLatin1String(scale)});
-        }
-        row("EDGE without a source reply", edgeCh1, {}, "6,2", "=@WordEdge",
-            {":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE?", ":LA:DISPLAY?"}, {},
-            {"EdgeSource=CH2", "EdgeLevel=1.24div", "Holdoff=7.00us"}, {"6,3|@ItemSource|CH2"}, {}, {},
-            {":TRIGGER:EDGE:SOURCE?="});
-        row("PULSE without a source reply", "TrigMethod=@WordEdge;PulseSource=CH2;PulseLevel=-0.40div",
-            {":TRIGGER:PULSE:SOURCE DIGITAL2"}, "6,2", "=@WordPulse",
-            {":TRIGGER:MODE PULSE", ":TRIGGER:PULSE:SOURCE?", ":TRIGGER:PULSE:MODE?", ":TRIGGER:PULSE:WIDTH?",
-             ":TRIGGER:PULSE:SWEEP?", ":TRIGGER:PULSE:COUPLING?", ":LA:THRESHOLD?", ":TRIGGER:PULSE:SENSITIVITY?",
-             ":TRIGGER:HOLDOFF?", ":LA:DISPLAY?"},
-            {}, {"PulseSource=CH2", "PulseLevel=-0.40div"}, {"6,8|@ItemLevel|-0.40div"}, {}, {},
-            {":TRIGGER:PULSE:SOURCE?="});
-        // Read-backs that are no answer to their query (a word none of the
-        // setting's, a number beyond what the program sends, a marked or
-        // foreign form) keep the member's text, as no reply does.
-        row("EDGE read-backs that are no answer", edgeCh1 + QStringLiteral(";EdgeSensitivity=0.30div"),
-            {":TRIGGER:EDGE:SOURCE CHANNEL1", ":TRIGGER:EDGE:COUPLING AC"}, "6,2", "=@WordEdge", edgeLines, {},
-            {"EdgeSource=CH1", "EdgeCoupling=@WordDC", "EdgeSlope=@WordRising", "EdgeSensitivity=0.30div",
-             "Holdoff=7.00us"},
-            {"6,8|@ItemSensitivity|0.30div"}, {}, {},
-            {":TRIGGER:EDGE:COUPLING?=HFR", ":TRIGGER:EDGE:SLOPE?=#~POSITIVE", ":TRIGGER:EDGE:SENSITIVITY?=5",
-             ":TRIGGER:HOLDOFF?=junk"});
-        row("VIDEO read-backs that are no answer", "TrigMethod=@WordEdge;VideoSource=EXT;VideoLine=7",
-            {":TRIGGER:VIDEO:SOURCE CHANNEL2", ":TRIGGER:VIDEO:LINE 10"}, "6,2", "=@WordVideo",
-            {":TRIGGER:MODE VIDEO", ":TRIGGER:VIDEO:SOURCE?", ":TRIGGER:VIDEO:POLARITY?", ":TRIGGER:VIDEO:MODE?",
-             ":TRIGGER:VIDEO:LINE?", ":TRIGGER:VIDEO:STANDARD?", ":TRIGGER:VIDEO:LEVEL?", ":TRIGGER:VIDEO:SENSITIVITY?",
-             ":TRIGGER:HOLDOFF?", ":LA:DISPLAY?"},
-            {}, {"VideoSource=EXT", "VideoLine=7", "VideoStandard=NTSC"}, {"6,6|@ItemLineNumber|7"}, {}, {},
-            {":TRIGGER:VIDEO:SOURCE?=D3", ":TRIGGER:VIDEO:LINE?=10x", ":TRIGGER:VIDEO:STANDARD?=SECAM"});
-        row("PATTERN read-back of a marked code", "TrigMethod=@WordEdge;PatCode[9]=L;PatCode[10]=X", {}, "6,2",
-            "=@WordPattern",
-            {":TRIGGER:MODE PATTERN", ":TRIGGER:PATTERN:PATTERN?", ":TRIGGER:PATTERN:SWEEP?", ":TRIGGER:HOLDOFF?",
-             ":LA:DISPLAY?"},
-            {}, {"PatCode[9]=L", "PatCode[10]=X"}, {"21,13|@ItemD7|L", "21,14|@ItemD6|X"}, {}, {},
-            {":TRIGGER:PATTERN:PATTERN?=>128,192,Chan6,Positive"});
-        row("ALTERNATIVE with a CH1 scale of 0", "TrigMethod=@WordEdge;AltCH1Type=@WordEdge;AltCH2Type=@WordEdge;"
-            "AltCH1EdgeLevel=2.24div", {alt + "SOURCE CHANNEL1", alt + "EDGE:HOLDOFF 2e-6"}, "6,2", "=@WordAlternative",
-            {":TRIGGER:MODE ALTERNATION", ":CHANNEL1:SCALE?", alt + "SOURCE CHANNEL1", alt + "EDGE:SLOPE?",
-             alt + "EDGE:COUPLING?", alt + "EDGE:LEVEL?", alt + "EDGE:HOLDOFF?", alt + "EDGE:SENSITIVITY?",
-             ":CHANNEL2:SCALE?", alt + "SOURCE CHANNEL2", alt + "EDGE:SLOPE?", alt + "EDGE:COUPLING?",
-             alt + "EDGE:LEVEL?", alt + "EDGE:HOLDOFF?", alt + "EDGE:SENSITIVITY?", ":LA:DISPLAY?"},
-            {}, {"AltCH1EdgeLevel=2.24div", "AltCH1EdgeHoldoff=2.00us", "AltCH2EdgeLevel=0.00div"},
-            {"19,17|@ItemLevel|2.24div"}, {}, {}, {":CHANNEL1:SCALE?=0"});
     }
     void method() { runRow(); }
+
+    // A method's read-back whose reply is not valid (a scale no Volt/Div
+    // holds, an empty or foreign source, a word none of the setting's, a
+    // marked code) ends the edit there: nothing more is asked or sent, the
+    // settings and the tree keep what they showed before the edit (the
+    // method too), the control file is not marked, and one message names the
+    // setting whose reply it was; the link stays.
+    void invalidReadBackEndsTheMethodEdit_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("simSetup");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("replies"); // "query=reply"
+        QTest::addColumn<QStringList>("lines");   // after "*IDN?"
+        QTest::addColumn<QString>("setting");
+        const auto row = [](const QString &name, const QString &setup, const QStringList &simSetup,
+                            const QString &input, const QStringList &replies, const QStringList &lines,
+                            const char *english, const char *chinese) {
+            for (int lang : {LanguageEnglish, LanguageChinese})
+                QTest::newRow(qPrintable(name + (lang ? QStringLiteral(" (English)") : QStringLiteral(" (Chinese)"))))
+                    << lang << setup << simSetup << input << replies << lines
+                    << QString::fromUtf8(lang ? english : chinese);
+        };
+        const QString edgeCh1 = QStringLiteral("TrigMethod=@WordPulse;EdgeSource=CH2;EdgeLevel=1.24div;Holdoff=7.00us");
+        for (const char *scale : {"0", "abc", "", ">1.000e+00", "1e3x", "500mV", "5.000e-01xyz", "-5.000e-01"})
+            row(QStringLiteral("EDGE with a CH1 scale of \"%1\"").arg(QLatin1String(scale)), edgeCh1,
+                {":TRIGGER:EDGE:SOURCE CHANNEL1"}, "=@WordEdge", {QStringLiteral(":CHANNEL1:SCALE?=") + QLatin1String(scale)},
+                {":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE?", ":CHANNEL1:SCALE?"}, "CH1 Volt/Div", "CH1 档位");
+        row("EDGE with an empty source line", edgeCh1, {}, "=@WordEdge", {":TRIGGER:EDGE:SOURCE?="},
+            {":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE?"}, "Trigger EDGE Source", "触发系统 边沿触发 信源选择");
+        row("PULSE with an empty source line", "TrigMethod=@WordEdge;PulseSource=CH2;PulseLevel=-0.40div",
+            {":TRIGGER:PULSE:SOURCE DIGITAL2"}, "=@WordPulse", {":TRIGGER:PULSE:SOURCE?="},
+            {":TRIGGER:MODE PULSE", ":TRIGGER:PULSE:SOURCE?"}, "Trigger PULSE Source", "触发系统 脉宽触发 信源选择");
+        row("EDGE slope of a foreign form", edgeCh1, {":TRIGGER:EDGE:SOURCE CHANNEL1"}, "=@WordEdge",
+            {":TRIGGER:EDGE:COUPLING?=HFR", ":TRIGGER:EDGE:SLOPE?=#~POSITIVE"},
+            {":TRIGGER:MODE EDGE", ":TRIGGER:EDGE:SOURCE?", ":CHANNEL1:SCALE?", ":TRIGGER:EDGE:SLOPE?"},
+            "Trigger EDGE Slope", "触发系统 边沿触发 边沿类型");
+        row("VIDEO with a logic source", "TrigMethod=@WordEdge;VideoSource=EXT;VideoLine=7",
+            {":TRIGGER:VIDEO:SOURCE CHANNEL2"}, "=@WordVideo", {":TRIGGER:VIDEO:SOURCE?=D3"},
+            {":TRIGGER:MODE VIDEO", ":TRIGGER:VIDEO:SOURCE?"}, "Trigger VIDEO Source", "触发系统 视频触发 信源选择");
+        row("PATTERN with a marked code", "TrigMethod=@WordEdge;PatCode[9]=L;PatCode[10]=X", {}, "=@WordPattern",
+            {":TRIGGER:PATTERN:PATTERN?=>128,192,Chan6,Positive"},
+            {":TRIGGER:MODE PATTERN", ":TRIGGER:PATTERN:PATTERN?"}, "Trigger PATTERN Code", "触发系统 码型触发 码型");
+        row("ALTERNATIVE with a CH1 scale of 0", "TrigMethod=@WordEdge;AltCH1Type=@WordEdge;AltCH2Type=@WordEdge;"
+            "AltCH1EdgeLevel=2.24div", {}, "=@WordAlternative", {":CHANNEL1:SCALE?=0"},
+            {":TRIGGER:MODE ALTERNATION", ":CHANNEL1:SCALE?"}, "CH1 Volt/Div", "CH1 档位");
+        row("ALTERNATIVE with a CH2 level of junk", "TrigMethod=@WordEdge;AltCH1Type=@WordEdge;AltCH2Type=@WordEdge",
+            {}, "=@WordAlternative", {":TRIGGER:ALTERNATION:EDGE:LEVEL?=12abc"},
+            {":TRIGGER:MODE ALTERNATION", ":CHANNEL1:SCALE?", ":TRIGGER:ALTERNATION:SOURCE CHANNEL1",
+             ":TRIGGER:ALTERNATION:EDGE:SLOPE?", ":TRIGGER:ALTERNATION:EDGE:COUPLING?", ":TRIGGER:ALTERNATION:EDGE:LEVEL?"},
+            "Trigger CH1 EDGE Level", "触发系统 CH1 边沿触发 触发电平");
+    }
+    void invalidReadBackEndsTheMethodEdit()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, setup);
+        QFETCH(QStringList, simSetup);
+        QFETCH(QString, input);
+        QFETCH(QStringList, replies);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, setting);
+        EditorsFixture f(lang);
+        QVERIFY(f.connected);
+        ReplacedReplies replaced;
+        for (const QString &r : replies) {
+            const qsizetype eq = r.indexOf(u'=');
+            replaced.replies.insert(r.left(eq), r.mid(eq + 1));
+        }
+        for (const QString &l : simSetup)
+            f.simSet(l.toLatin1());
+        QVERIFY(setMembers(setup));
+        f.rebuild();
+        const CtrlSettings before = app().Settings;
+        const QString methodNode = CtrlNodeText(6, 2);
+        app().ctrl.CtrlFileModified = false;
+        bool closed = false;
+        f.edit(6, 2, [&](CtrlDialog &d) {
+            act(d, input);
+            closed = !d.isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(f.simLines(), QStringList{"*IDN?"} + lines);
+        QVERIFY(app().Settings == before);
+        QCOMPARE(CtrlNodeText(6, 2), methodNode);
+        QVERIFY(!app().ctrl.CtrlFileModified);
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).text,
+                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                       "The controller keeps the settings it showed before.")
+                            .arg(setting)
+                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        QVERIFY(app().link.LinkConnected);
+    }
 
     // Under the X-Y format the method cannot change: the dialog closes after
     // the identification query and nothing is sent, stored or marked.

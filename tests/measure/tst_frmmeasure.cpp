@@ -224,6 +224,21 @@ private slots:
                                            << int(MeasVpre) << "*****";
         QTest::newRow("* to the positive duty") << QByteArray(":MEASURE:PDUTYCYCLE? CHANNEL1") << QByteArray("*")
                                                 << int(MeasDutyPos) << "*";
+        // A number with anything after it is no reading: never the number
+        // read from its start.
+        QTest::newRow("12abc to the rms") << QByteArray(":MEASURE:VRMS? CHANNEL1") << QByteArray("12abc")
+                                          << int(MeasVrms) << "*****";
+        QTest::newRow("a unit to Vpp") << QByteArray(":MEASURE:VPP? CHANNEL1") << QByteArray("7.350e-01V")
+                                       << int(MeasVpp) << "*****";
+        QTest::newRow("junk after Vmax") << QByteArray(":MEASURE:VMAX? CHANNEL1") << QByteArray("5.000e-01xyz")
+                                         << int(MeasVmax) << "*****";
+        QTest::newRow("a percent sign to the overshoot") << QByteArray(":MEASURE:OVERSHOOT? CHANNEL1")
+                                                         << QByteArray("12.5%") << int(MeasVover) << "*****";
+        // Only the instrument's own mark of no value shows as it came.
+        QTest::newRow("**** to the negative duty") << QByteArray(":MEASURE:NDUTYCYCLE? CHANNEL1") << QByteArray("****")
+                                                   << int(MeasDutyNeg) << "****";
+        QTest::newRow("12* to the negative duty") << QByteArray(":MEASURE:NDUTYCYCLE? CHANNEL1") << QByteArray("12*")
+                                                  << int(MeasDutyNeg) << "*****";
     }
     void invalidReadingsShowTheMark()
     {
@@ -291,6 +306,66 @@ private slots:
                                    << "CH1 1.00V  10.00us *****" + date;
         QTest::newRow("junk trigger mode") << QByteArray(":TRIGGER:MODE?") << QByteArray("junk")
                                            << "CH1 1.00V  ***** 33.33MSa" + date;
+        QTest::newRow("time base with junk after it") << QByteArray(":TIMEBASE:SCALE?") << QByteArray("1e-5abc")
+                                         << "CH1 1.00V  ***** 33.33MSa" + date;
+        QTest::newRow("scale with junk after it") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("5.000e-01xyz")
+                                                  << "CH1 *****  10.00us 33.33MSa" + date;
+        QTest::newRow("scale with a unit") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("500mV")
+                                           << "CH1 *****  10.00us 33.33MSa" + date;
+        QTest::newRow("rate with a unit") << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("3.333e+07Sa")
+                                          << "CH1 1.00V  10.00us *****" + date;
+    }
+
+    // The run state the transfer asks first: any word but "STOP" is the
+    // instrument running, and the readings come in; a reply that is no run
+    // state ends the refresh with one message naming it, in the language in
+    // force, and the window keeps its readings.
+    void runStateOfTheRefresh_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("told"); // empty: taken
+        for (int lang : {1, 0}) {
+            const char *l = lang ? "English" : "Chinese";
+            for (const char *running : {"WAIT", "AUTO", "T'D", "STOP"})
+                QTest::addRow("%s, %s", running, l) << lang << QByteArray(running) << QString();
+            const QString told = lang ? QStringLiteral("The setting \"Running Control Run|Stop\" could not be read: "
+                                                       "the instrument's reply is not valid. The refresh was stopped "
+                                                       "and the window was not changed.")
+                                      : QStringLiteral("无法读取设置“运行控制 运行|停止”：仪器的应答无效。刷新已停止，窗口内容未更改。");
+            for (const char *invalid : {"****", "RUN NOW"})
+                QTest::addRow("%s, %s", invalid, l) << lang << QByteArray(invalid) << told;
+        }
+    }
+    void runStateOfTheRefresh()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, status);
+        QFETCH(QString, told);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        app().Settings.CH1Display = word(Word::WordOn); // in the language's words
+        app().Settings.CH2Display = word(Word::WordOff);
+        connectVisa();
+        frmMeasure *w = openItem();
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(":TRIGGER:STATUS?", status);
+        fx->sim.setFaults(faults);
+        w->cmdRefresh->click();
+
+        const MeasDoc &doc = app().Sheet.MeasDocs[0];
+        if (told.isEmpty()) {
+            QVERIFY(doc.HasData);
+            QCOMPARE(column(w, 1), kCh1Rows);
+            QVERIFY(fx->fakeUi.messages().isEmpty());
+            return;
+        }
+        QVERIFY(!doc.HasData);
+        QCOMPARE(column(w, 1), QStringList(18, QString()));
+        QCOMPARE(fx->lines(), QList<QByteArray>{":TRIGGER:STATUS?"});
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        QCOMPARE(fx->fakeUi.messages().first().text, told);
+        QVERIFY(app().link.LinkConnected);
     }
     void invalidInfoValuesShowTheMark()
     {

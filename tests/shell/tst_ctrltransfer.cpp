@@ -241,8 +241,11 @@ private slots:
             QCOMPARE(linesWithoutArgument(f.sim), QStringList());
             QCOMPARE(member, QStringLiteral("1.00div"));
             QVERIFY(!app().ctrl.CtrlFileModified);
+            // The scale is not valid: the edit names it, and the link stays.
             QCOMPARE(f.fakeUi.messages().size(), 1);
-            QCOMPARE(f.fakeUi.messages().at(0).text, message(Msg::MsgReadFailed));
+            QCOMPARE(f.fakeUi.messages().at(0).text,
+                     QStringLiteral("The setting \"CH1 Volt/Div\" could not be read: the instrument's reply is not "
+                                    "valid. The controller keeps the settings it showed before."));
             QVERIFY(app().link.LinkConnected);
         }
     }

@@ -107,6 +107,22 @@ private slots:
              ":TRIGGER:EDGE:LEVEL .25"},
             {"1e308 level", ":TRIGGER:EDGE:LEVEL?", "1e308", "Trigger EDGE Level", "触发系统 边沿触发 触发电平",
              ":TRIGGER:EDGE:LEVEL .25"},
+            // The active channel goes back to the instrument as it came: a
+            // reply that names no channel refuses the download like any other.
+            {"active channel junk", ":CHANNEL:ACTIVE?", "junk", "Active Channel", "当前通道",
+             ":CHANNEL1:COUPLING DC"},
+            {"active channel FF NUL CH", ":CHANNEL:ACTIVE?", QByteArray("\xff\0CH", 4), "Active Channel", "当前通道",
+             ":CHANNEL1:COUPLING DC"},
+            // The transfer's first run state is judged as the download's own.
+            {"marked run state", ":TRIGGER:STATUS?", "****", "Running Control Run|Stop", "运行控制 运行|停止",
+             ":CHANNEL1:COUPLING DC"},
+            {"volts/div with junk after it", ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div", "CH1 档位",
+             ":CHANNEL1:SCALE 100MV"},
+            {"volts/div with a unit", ":CHANNEL1:SCALE?", "500mV", "CH1 Volt/Div", "CH1 档位", ":CHANNEL1:SCALE 100MV"},
+            {"volts/div zero", ":CHANNEL1:SCALE?", "0", "CH1 Volt/Div", "CH1 档位", ":CHANNEL1:SCALE 100MV"},
+            {"volts/div negative", ":CHANNEL1:SCALE?", "-5.000e-01", "CH1 Volt/Div", "CH1 档位", ":CHANNEL1:SCALE 100MV"},
+            {"volts/div 1e-30", ":CHANNEL1:SCALE?", "1e-30", "CH1 Volt/Div", "CH1 档位", ":CHANNEL1:SCALE 100MV"},
+            {"delay 12abc", ":TIMEBASE:OFFSET?", "12abc", "Time Base Delay", "水平系统 位移", ":TIMEBASE:SCALE 500.0US"},
         };
         for (const Row &r : rows) {
             for (int lang : {1, 0}) {
@@ -159,6 +175,7 @@ private slots:
         QVERIFY(f.fakeUi.messages().first().text.contains(setting));
         QVERIFY(app().link.LinkConnected);
         QCOMPARE(f.sim.activeChannel(), 2);
+        QVERIFY(f.simLines().filter(QStringLiteral(":CHANNEL:ACTIVE ")).isEmpty());
 
         // The next Upload sends what the tree held.
         f.sim.setFaults(Qm4100Sim::Faults{});
@@ -167,6 +184,58 @@ private slots:
         handlePendingEvents();
         QVERIFY2(f.simLines().contains(QString::fromLatin1(uploaded)), qPrintable(f.simLines().join(u'\n')));
         QCOMPARE(f.fakeUi.messages().size(), 1);
+    }
+
+    // A running instrument reports its trigger state: any word but "STOP" is
+    // running, so the download is taken whole with the run word, from the
+    // controller's Download and from Auto Set (which ends in a download).
+    void runningWordsAreDownloaded_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("autoSet");
+        for (const char *status : {"WAIT", "AUTO", "T'D"}) {
+            for (int lang : {1, 0}) {
+                for (bool autoSet : {false, true})
+                    QTest::addRow("%s, %s%s", status, lang ? "English" : "Chinese", autoSet ? ", Auto Set" : "")
+                        << lang << QByteArray(status) << autoSet;
+            }
+        }
+    }
+    void runningWordsAreDownloaded()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, status);
+        QFETCH(bool, autoSet);
+        ExchangeFixture f(lang);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        knownRecord(app().Settings);
+        app().Settings.RunStop = word(Word::WordStop);
+        BuildCtrlTree();
+        f.sim.handle(":CHANNEL:ACTIVE CHANNEL2", Qm4100Sim::Framing::LengthPrefix);
+        f.sim.clearLog();
+        Qm4100Sim::Faults faults;
+        faults.delayMs = ReplyDelayMs;
+        faults.textReplyTo.insert(":TRIGGER:STATUS?", status);
+        f.sim.setFaults(faults);
+        app().ctrl.CtrlFileModified = false;
+
+        if (autoSet)
+            f.pressNode(1, 3);
+        else
+            pane->cmdDownload()->click();
+        handlePendingEvents();
+
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        QCOMPARE(app().Settings.RunStop, word(Word::WordRun));
+        if (!autoSet)
+            QCOMPARE(app().Settings.CH1VoltDiv, QStringLiteral("1.00V")); // the instrument's, not the record's
+        QVERIFY(app().ctrl.CtrlFileModified);
+        QCOMPARE(f.simLines().last(), QStringLiteral(":CHANNEL:ACTIVE CHANNEL2"));
+        QVERIFY(f.simLines().contains(QStringLiteral(":DISPLAY:GRID?")));
+        if (autoSet)
+            QCOMPARE(f.simLines().first(), QStringLiteral(":AUTO"));
     }
 
     // The same instrument without the bad reply: the download is taken

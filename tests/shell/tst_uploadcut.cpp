@@ -29,12 +29,32 @@ QString silenceText(int lang)
         + u'\n' + cutText(lang);
 }
 
-// What the user reads when the reply to query held no value for line.
+// The setting a query reads, as the tree names it in lang.
+QString settingOf(int lang, const QString &query)
+{
+    struct Row {
+        const char *query, *english, *chinese;
+    };
+    static const Row rows[] = {
+        {":CHANNEL1:SCALE?", "CH1 Volt/Div", "CH1 档位"},
+        {":CHANNEL2:SCALE?", "CH2 Volt/Div", "CH2 档位"},
+        {":CHANNEL1:OFFSET?", "CH1 Offset", "CH1 偏移"},
+        {":TRIGGER:EDGE:SOURCE?", "Trigger EDGE Source", "触发系统 边沿触发 信源选择"},
+    };
+    for (const Row &r : rows) {
+        if (query == QLatin1String(r.query))
+            return QString::fromUtf8(lang == 0 ? r.chinese : r.english);
+    }
+    return QStringLiteral("<no name for %1>").arg(query);
+}
+
+// What the user reads when the reply to query was not valid for line.
 QString invalidText(int lang, const QString &query, const QString &line)
 {
-    return (lang == 0 ? QStringLiteral("仪器对 %1 的应答不是有效值，%2 未能发送。")
-                      : QStringLiteral("The instrument's reply to %1 holds no valid value: %2 was not sent."))
-               .arg(query, line)
+    return (lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。%2 未能发送。")
+                      : QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                       "%2 was not sent."))
+               .arg(settingOf(lang, query), line)
         + u'\n' + cutText(lang);
 }
 
@@ -100,6 +120,20 @@ private slots:
                                << ":CHANNEL1:SCALE?" << ":TRIGGER:EDGE:LEVEL";
             row("offset of junk") << false << 0 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray("junk") << false
                                   << ":CHANNEL1:OFFSET?" << ":TRIGGER:EDGE:LEVEL";
+            // A number with anything after it, or beyond any volts/div: no
+            // level is ever made from the number it starts with.
+            row("scale with a unit") << false << 0 << QByteArray(":CHANNEL1:SCALE?") << QByteArray("500mV") << false
+                                     << ":CHANNEL1:SCALE?" << ":TRIGGER:EDGE:LEVEL";
+            row("scale with junk after it") << false << 0 << QByteArray(":CHANNEL1:SCALE?")
+                                            << QByteArray("5.000e-01xyz") << false << ":CHANNEL1:SCALE?"
+                                            << ":TRIGGER:EDGE:LEVEL";
+            row("scale of 1e-30") << false << 0 << QByteArray(":CHANNEL1:SCALE?") << QByteArray("1e-30") << false
+                                  << ":CHANNEL1:SCALE?" << ":TRIGGER:EDGE:LEVEL";
+            row("negative scale") << false << 0 << QByteArray(":CHANNEL1:SCALE?") << QByteArray("-5.000e-01") << false
+                                  << ":CHANNEL1:SCALE?" << ":TRIGGER:EDGE:LEVEL";
+            row("offset with junk after it") << false << 0 << QByteArray(":CHANNEL1:OFFSET?")
+                                             << QByteArray("1.0e-01xyz") << false << ":CHANNEL1:OFFSET?"
+                                             << ":TRIGGER:EDGE:LEVEL";
             row("source word of no trigger") << false << 0 << QByteArray(":TRIGGER:EDGE:SOURCE?") << QByteArray("XX")
                                              << false << ":TRIGGER:EDGE:SOURCE?" << ":TRIGGER:EDGE:LEVEL";
             row("source in its command form") << false << 0 << QByteArray(":TRIGGER:EDGE:SOURCE?")
@@ -167,6 +201,43 @@ private slots:
             QCOMPARE(lines.filter(held + u' ').size(), alternate ? 1 : 0); // CH1's level went out
             QVERIFY(app().link.LinkConnected);
         }
+    }
+
+    // The run state every transfer asks first is judged too: a reply that is
+    // none ends the upload before its first line, and the user is told which
+    // setting the instrument did not answer and that the first line was not
+    // sent (nothing of the settings went out, so nothing is said of a part).
+    void invalidRunStateSendsNothing_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("status");
+        for (int lang : {1, 0})
+            for (const char *status : {"****", "RUN NOW", ""})
+                QTest::addRow("'%s', %s", status, lang ? "English" : "Chinese") << lang << QByteArray(status);
+    }
+    void invalidRunStateSendsNothing()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, status);
+        ExchangeFixture f(lang);
+        QVERIFY(app().link.LinkConnected);
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Settings.RunStop = word(Word::WordStop);
+        f.sim.clearLog();
+        Qm4100Sim::Faults faults = f.sim.faults();
+        faults.textReplyTo.insert(":TRIGGER:STATUS?", status);
+        f.sim.setFaults(faults);
+        pane->cmdUpload()->click();
+        handlePendingEvents();
+
+        QCOMPARE(uploadLines(f), QStringList{":TRIGGER:STATUS?"});
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().first().text,
+                 lang ? QStringLiteral("The setting \"Running Control Run|Stop\" could not be read: the instrument's "
+                                       "reply is not valid. :STOP was not sent.")
+                      : QStringLiteral("无法读取设置“运行控制 运行|停止”：仪器的应答无效。:STOP 未能发送。"));
+        QVERIFY(app().link.LinkConnected);
     }
 
     // Every line of the upload went out: nothing is said of a part, not even

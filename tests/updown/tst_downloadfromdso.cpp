@@ -381,6 +381,25 @@ private slots:
         QTest::newRow("probe and threshold")
             << QStringList{":CHANNEL2:PROBE?=2", ":LA:THRESHOLD?=User 0.5"}
             << QStringList{"CH2Probe=2X", "LAThreshold=500mV"};
+        // "STOP" is stopped and any other word running: a running instrument
+        // reports its trigger state ("RUN" is only one example of it).
+        for (const char *running : {"WAIT", "AUTO", "T'D", "RUN"})
+            QTest::addRow("run state word %s", running)
+                << QStringList{QStringLiteral(":TRIGGER:STATUS?=") + QLatin1String(running)}
+                << QStringList{"RunStop=RUN"};
+        // Blanks around a reply and a line ended by CR LF are the same answer,
+        // a word's as much as a number's.
+        QTest::newRow("blanks and CR around words and numbers")
+            << QStringList{":CHANNEL1:COUPLING?= DC ", ":TIMEBASE:FORMAT?=Y-T\r", ":ACQUIRE:AVERAGES?=64 ",
+                           ":TRIGGER:EDGE:SLOPE?=NEGATIVE\r", ":TIMEBASE:SCALE?= 5.000e-04\r"}
+            << QStringList{"CH1Coupling=DC", "TimebaseFormat=Y-T", "AcqAverages=64", "EdgeSlope=FALLING",
+                           "TimeDiv=500.0us"};
+        // The other video standard as the set token, and a user threshold
+        // whose separator is no blank: forms the documents allow.
+        QTest::newRow("standard token and user threshold")
+            << QStringList{":TRIGGER:VIDEO:STANDARD?=PALSECAM", ":LA:THRESHOLD?=User:1.4",
+                           ":TRIGGER:ALTERNATION:VIDEO:STANDARD?=PALSECAM"}
+            << QStringList{"VideoStandard=PAL/SECAM", "LAThreshold=1.40V", "AltCH2VideoStandard=PAL/SECAM"};
     }
 
     void validReplies()
@@ -390,7 +409,8 @@ private slots:
         UpDownFixture f(Link::Visa);
         Qm4100Sim::Faults x;
         for (const QString &r : replies)
-            x.textReplyTo.insert(r.section(QLatin1Char('='), 0, 0).toLatin1(), r.section(QLatin1Char('='), 1).toLatin1());
+            x.textReplyTo.insert(r.section(QLatin1Char('='), 0, 0).toLatin1(),
+                                 r.section(QLatin1Char('='), 1).replace(QStringLiteral("\\r"), QStringLiteral("\r")).toLatin1());
         f.sim.setFaults(x);
         scramble(app().Settings);
         DownloadSettings();
@@ -423,8 +443,19 @@ private slots:
         const auto row = [](const char *tag, const char *query, const char *reply, const char *name) {
             QTest::newRow(tag) << QByteArray(query) << QByteArray(reply) << QString::fromUtf8(name);
         };
-        row("run state word", ":TRIGGER:STATUS?", "WAIT", "Running Control Run|Stop");
+        // (A running word, "WAIT" among them, is a valid run state: validReplies.)
         row("empty run state", ":TRIGGER:STATUS?", "", "Running Control Run|Stop");
+        row("marked run state", ":TRIGGER:STATUS?", "****", "Running Control Run|Stop");
+        row("run state of two words", ":TRIGGER:STATUS?", "RUN NOW", "Running Control Run|Stop");
+        row("active channel junk", ":CHANNEL:ACTIVE?", "junk", "Active Channel");
+        row("active channel of 200 letters", ":CHANNEL:ACTIVE?", QByteArray(200, 'A').constData(), "Active Channel");
+        row("scale with a unit", ":CHANNEL1:SCALE?", "500mV", "CH1 Volt/Div");
+        row("scale with junk after it", ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div");
+        row("negative scale", ":CHANNEL1:SCALE?", "-5.000e-01", "CH1 Volt/Div");
+        row("offset with a decimal comma", ":CHANNEL1:OFFSET?", "0,5", "CH1 Offset");
+        row("delay with junk after it", ":TIMEBASE:OFFSET?", "12abc", "Time Base Delay");
+        row("averages with a leading zero", ":ACQUIRE:AVERAGES?", "064", "Acquire Averages");
+        row("logic status with a leading zero", ":LA:STATUS?", "0255", "LA Channel");
         row("fallback coupling", ":CHANNEL1:COUPLING?", "XYZ", "CH1 Coupling");
         row("method", ":TRIGGER:MODE?", "none", "Trigger Method");
         row("sampling mode set token", ":ACQUIRE:MODE?", "RTIME", "Acquire Sampling Mode");

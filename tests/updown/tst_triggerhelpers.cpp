@@ -150,26 +150,26 @@ private slots:
     {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QString>("invalid"); // the query named; empty: none
+        QTest::addColumn<QString>("invalid"); // the setting named; empty: none
         QTest::addColumn<QStringList>("queries");
         const QStringList both{":CHANNEL1:SCALE?", ":CHANNEL1:OFFSET?"};
         const QStringList scaleOnly{":CHANNEL1:SCALE?"};
         QTest::newRow("marked scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray(">5.000e-01")
-                                      << ":CHANNEL1:SCALE?" << scaleOnly;
+                                      << "CH1 Volt/Div" << scaleOnly;
         QTest::newRow("scale of no number") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("abc")
-                                            << ":CHANNEL1:SCALE?" << scaleOnly;
+                                            << "CH1 Volt/Div" << scaleOnly;
         QTest::newRow("NUL-led scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("\0\xFF" "5.000e-01", 11)
-                                       << ":CHANNEL1:SCALE?" << scaleOnly;
+                                       << "CH1 Volt/Div" << scaleOnly;
         QTest::newRow("scale of 0") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("0.000e+00")
-                                    << ":CHANNEL1:SCALE?" << scaleOnly;
+                                    << "CH1 Volt/Div" << scaleOnly;
         QTest::newRow("negative scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray("-5.000e-01")
-                                        << ":CHANNEL1:SCALE?" << scaleOnly;
-        QTest::newRow("empty scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray() << ":CHANNEL1:SCALE?"
+                                        << "CH1 Volt/Div" << scaleOnly;
+        QTest::newRow("empty scale") << QByteArray(":CHANNEL1:SCALE?") << QByteArray() << "CH1 Volt/Div"
                                      << scaleOnly;
         QTest::newRow("offset of junk") << QByteArray(":CHANNEL1:OFFSET?") << QByteArray("junk")
-                                        << ":CHANNEL1:OFFSET?" << both;
+                                        << "CH1 Offset" << both;
         QTest::newRow("marked offset") << QByteArray(":CHANNEL1:OFFSET?") << QByteArray("<-1.000e+02")
-                                       << ":CHANNEL1:OFFSET?" << both;
+                                       << "CH1 Offset" << both;
         QTest::newRow("no scale reply") << QByteArray("silent") << QByteArray() << "" << scaleOnly;
     }
     void levelFromRepliesWithoutAValue()
@@ -187,38 +187,11 @@ private slots:
         else
             x.textReplyTo.insert(query, reply);
         f.sim.setFaults(x);
-        QString named = QStringLiteral("unchanged");
         const LinkExchange exchange;
-        QCOMPARE(TrigLevelToVolts(QStringLiteral("1.50div"), QStringLiteral("CH1"), &named), QString());
-        QCOMPARE(named, invalid);
+        QCOMPARE(TrigLevelToVolts(QStringLiteral("1.50div"), QStringLiteral("CH1")), QString());
+        QCOMPARE(exchangeInvalidReply(), invalid);
+        QVERIFY(exchangeFailed()); // nothing more of the exchange goes out
         QCOMPARE(f.simLines(), queries);
-    }
-
-    // The trigger source replies that name a source of their trigger type;
-    // the rest name none.
-    void sourceReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("logic"); // edge and pulse: the AC line and the logic channels too
-        QTest::addColumn<bool>("valid");
-        for (const char *r : {"CH1", "CH2", "EXT", "EXT5"}) {
-            QTest::addRow("%s, edge", r) << r << true << true;
-            QTest::addRow("%s, video", r) << r << false << true;
-        }
-        for (const char *r : {"ACLINE", "D0", "D9", "D10", "D15"}) {
-            QTest::addRow("%s, edge", r) << r << true << true;
-            QTest::addRow("%s, slope", r) << r << false << false;
-        }
-        for (const char *r : {"", "XX", "CHANNEL1", "CH1 ", " CH1", ">CH1", "ch1", "CH3", "D16", "D", "D-1", "D05",
-                              "D1x", "DIGITAL3", "AC", "EXT6"})
-            QTest::addRow("'%s', edge", r) << r << true << false;
-    }
-    void sourceReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, logic);
-        QFETCH(bool, valid);
-        QCOMPARE(TrigSourceReplyValid(reply, logic), valid);
     }
 
     // Levels and volts no display or instrument can mean give no text, so

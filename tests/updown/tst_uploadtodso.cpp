@@ -8,6 +8,7 @@
 #include "controller/ctrlcommands.h"
 #include "transfer/frmprgress.h"
 #include "transfer/transferrunner.h"
+#include "values/replynames.h"
 
 #include <QtTest>
 
@@ -508,6 +509,14 @@ private slots:
                 << link << QStringLiteral("write fails") << false << QString();
             QTest::newRow(qPrintable("a marked scale" + on))
                 << link << QStringLiteral(">1.000e+00") << false << QStringLiteral(":CHANNEL1:SCALE?");
+            QTest::newRow(qPrintable("a scale with a unit" + on))
+                << link << QStringLiteral("500mV") << false << QStringLiteral(":CHANNEL1:SCALE?");
+            QTest::newRow(qPrintable("a scale with junk after it" + on))
+                << link << QStringLiteral("5.000e-01xyz") << false << QStringLiteral(":CHANNEL1:SCALE?");
+            QTest::newRow(qPrintable("a scale below any volts/div" + on))
+                << link << QStringLiteral("1e-30") << false << QStringLiteral(":CHANNEL1:SCALE?");
+            QTest::newRow(qPrintable("an offset with junk after it" + on))
+                << link << QStringLiteral("1.0e-01xyz") << false << QStringLiteral(":CHANNEL1:OFFSET?");
         }
     }
     void linesThatWentOut()
@@ -549,11 +558,12 @@ private slots:
             commands += e.query ? 0 : 1;
         QCOMPARE(qsizetype(u.UploadLinesOut), commands);
         QCOMPARE(u.UploadWhole, whole);
-        QCOMPARE(u.UploadInvalidQuery, invalid);
+        QCOMPARE(u.UploadInvalidSetting, invalid.isEmpty() ? QString() : ReplyName(invalid));
         QCOMPARE(u.UploadHeldLine, invalid.isEmpty() ? QString() : QStringLiteral(":TRIGGER:EDGE:LEVEL"));
         QCOMPARE(f.simLines().contains(QStringLiteral(":DISPLAY:GRID FULL")), whole);
         if (!invalid.isEmpty()) {
-            QCOMPARE(f.simLines().last(), invalid); // the offset is not asked after it
+            QCOMPARE(f.simLines().last(), invalid); // nothing is asked or sent after it
+            QVERIFY(!f.simLines().contains(QStringLiteral(":TRIGGER:EDGE:LEVEL -.1")));
             QVERIFY(app().link.LinkConnected);
         }
     }
@@ -576,8 +586,8 @@ private slots:
                 << link << 1 << true << silence;
             QTest::newRow(qPrintable("marked scale" + on))
                 << link << 0 << false
-                << QStringLiteral("The instrument's reply to :CHANNEL1:SCALE? holds no valid value: "
-                                  ":TRIGGER:EDGE:LEVEL was not sent.\n")
+                << QStringLiteral("The setting \"CH1 Volt/Div\" could not be read: the instrument's reply is not "
+                                  "valid. :TRIGGER:EDGE:LEVEL was not sent.\n")
                        + cut;
         }
     }

@@ -1,8 +1,11 @@
-// Replies judged against what their query can answer: each form's words and
-// ranges, the marks and shapes that make a reply invalid, the logic
-// channels' own forms, and the form each query line of the program has.
+// Replies judged against what their query can answer: every row of the shared
+// table of valid and invalid replies, blanks and line ends around a reply,
+// whole numbers and number replies, and the form each query line of the
+// program has.
 
 #include "values/replycheck.h"
+
+#include "support/replyrows.h"
 
 #include <QtTest>
 
@@ -12,127 +15,21 @@ class TestReplyCheck : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every row of the shared table: the replies the documents allow are
+    // valid, the others not.
     void replyValid_data()
     {
         QTest::addColumn<ReplyForm>("form");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("valid");
-        using F = ReplyForm;
-        const auto row = [](const char *tag, F form, const QString &reply, bool valid) {
-            QTest::newRow(tag) << form << reply << valid;
-        };
-        // Words: exactly the instrument's reply words.
-        row("coupling DC", F::ChannelCoupling, "DC", true);
-        row("coupling DC, LF ending", F::ChannelCoupling, "DC\n", true);
-        row("channel grounded", F::ChannelCoupling, "GND", true);
-        row("coupling XX", F::ChannelCoupling, "XX", false);
-        row("trigger never grounded", F::TriggerCoupling, "GND", false);
-        row("trigger coupling HFR", F::TriggerCoupling, "HFR", false);
-        row("coupling lower case", F::ChannelCoupling, "dc", false);
-        row("coupling with a blank", F::ChannelCoupling, "DC ", false);
-        row("slope #~POSITIVE", F::EdgeSlope, "#~POSITIVE", false);
-        row("slope ALTERNATION", F::EdgeSlope, "ALTERNATION", true);
-        row("run", F::RunState, "RUN", true);
-        row("run state WAIT", F::RunState, "WAIT", false);
-        row("empty word", F::OnOff, "", false);
-        row("LF alone", F::OnOff, "\n", false);
-        row("sampling mode set token", F::AcqMode, "RTIME", false);
-        row("sampling mode", F::AcqMode, "REAL_TIME", true);
-        row("condition with its blank", F::Condition, "+LESS THAN", true);
-        row("condition as sent", F::Condition, "+LESSTHAN", false);
-        row("video sync", F::VideoSync, "ODD FIELD", true);
-        row("qualifier", F::DurationQualifier, "GREATER THAN", true);
-        row("alternate type PATTERN", F::AltTrigType, "PATTERN", false);
-        row("method ALTERNATION", F::TrigMethod, "ALTERNATION", true);
-        row("sweep empty", F::Sweep, "", false);
-        row("format roll", F::TimebaseFormat, "SCANNING", true);
-        row("format YT as sent", F::TimebaseFormat, "YT", false);
-        row("edge source D15", F::EdgeSource, "D15", true);
-        row("edge source D16", F::EdgeSource, "D16", false);
-        row("edge source D05", F::EdgeSource, "D05", false);
-        row("edge source AC line", F::EdgeSource, "ACLINE", true);
-        row("edge source as sent", F::EdgeSource, "CHANNEL1", false);
-        row("video source D3", F::AnalogSource, "D3", false);
-        row("video source EXT5", F::AnalogSource, "EXT5", true);
-        row("standard", F::VideoStandard, "PAL/SECAM", true);
-        row("standard SECAM", F::VideoStandard, "SECAM", false);
-        row("threshold TTL", F::LaThreshold, "TTL", true);
-        row("threshold user", F::LaThreshold, "User 1.4", true);
-        row("threshold user marked", F::LaThreshold, "User >1.4", false);
-        row("threshold user no number", F::LaThreshold, "User abc", false);
-        // Numbers: one number and nothing else, within what the program sends.
-        row("volts/div", F::VoltsPerDiv, "5.000e-01", true);
-        row("volts/div at 1000X", F::VoltsPerDiv, "1.000e+04", true);
-        row("volts/div abc", F::VoltsPerDiv, "abc", false);
-        row("volts/div zero", F::VoltsPerDiv, "0", false);
-        row("volts/div marked", F::VoltsPerDiv, ">1.000e+00", false);
-        row("volts/div beyond", F::VoltsPerDiv, "2e4", false);
-        row("volts/div with a unit", F::VoltsPerDiv, "500mV", false);
-        row("time/div after NUL FF 13 9C", F::TimePerDiv, QString::fromLatin1("\0\xff\x13\x9c#5.000e-04", 15), false);
-        row("time/div", F::TimePerDiv, "5.000e-04", true);
-        row("time/div 1 ns", F::TimePerDiv, "1.000e-09", true);
-        row("time/div zero", F::TimePerDiv, "0.000e+00", false);
-        row("time/div 100 s", F::TimePerDiv, "100", false);
-        row("holdoff junk", F::Time, "junk", false);
-        row("holdoff", F::Time, " 1.000e-07 ", true);
-        row("time beyond typed", F::Time, "-1e40", false);
-        row("time with a star", F::Time, "1.0e-6*", false);
-        row("offset", F::Offset, "-2.500e+01", true);
-        row("offset beyond typed", F::Offset, "5e5", false);
-        row("level 1e308", F::Volts, "1e308", false);
-        row("level 1e600", F::Volts, "1e600", false);
-        row("level", F::Volts, "-.25", true);
-        row("level without digits", F::Volts, ".", false);
-        row("level exponent only", F::Volts, "e5", false);
-        row("sensitivity", F::Sensitivity, "1.000e-01", true);
-        row("sensitivity negative", F::Sensitivity, "-.5", false);
-        row("sensitivity 2", F::Sensitivity, "2", false);
-        row("probe ?", F::Probe, "?", false);
-        row("probe 10", F::Probe, "1.000e+01", true);
-        row("probe 3", F::Probe, "3", false);
-        row("probe 20", F::Probe, "20", false);
-        row("averages x64", F::Averages, "x64", false);
-        row("averages 64", F::Averages, "64", true);
-        row("averages 64.0", F::Averages, "64.0", false);
-        row("averages 3", F::Averages, "3", false);
-        row("video line 625", F::VideoLine, "625", true);
-        row("video line 626", F::VideoLine, "626", false);
-        row("video line 0", F::VideoLine, "0", false);
-        row("video line 10x", F::VideoLine, "10x", false);
-        // The logic channels' forms.
-        row("status 255", F::LaStatus, "255", true);
-        row("status >255", F::LaStatus, ">255", false);
-        row("status 65536", F::LaStatus, "65536", false);
-        row("status negative", F::LaStatus, "-1", false);
-        row("location", F::LaLocation, "1985229328,4275878552", true);
-        row("location LF", F::LaLocation, "0,0\n", true);
-        row("location garbage", F::LaLocation, "garbage", false);
-        row("location marked", F::LaLocation, ">1985229328,0", false);
-        row("location without comma", F::LaLocation, "4275878552", false);
-        row("location beyond 32 bits", F::LaLocation, "4294967296,0", false);
-        row("position 15", F::LaPosition, "15", true);
-        row("position 16", F::LaPosition, "16", false);
-        row("pattern none", F::Pattern, "65535,65535,None", true);
-        row("pattern edge", F::Pattern, "128,192,Chan6,Positive", true);
-        row("pattern two parts", F::Pattern, "0,255", true);
-        row("pattern marked", F::Pattern, ">128,192,Chan6,Positive", false);
-        row("pattern star", F::Pattern, "*", false);
-        row("pattern channel 16", F::Pattern, "1,2,Chan16,Negative", false);
-        row("pattern edge word", F::Pattern, "1,2,Chan3,Rising", false);
-        row("pattern five parts", F::Pattern, "1,2,Chan3,Positive,x", false);
-        row("pattern value beyond", F::Pattern, "65536,0", false);
-        // The identity: maker, model, serial and firmware; who they are is
-        // the connect's to judge. Late replies to other queries are none.
-        row("identity", F::Identity, "KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n", true);
-        row("identity of another maker", F::Identity, "ACME,QM4102CD,SN1,1", true);
-        row("identity with empty fields", F::Identity, "KARVO TECHNOLOGIES,QM4D,,", true);
-        row("identity of three fields", F::Identity, "KARVO TECHNOLOGIES,QM4102CD,SN000001", false);
-        row("identity without comma", F::Identity, "KARVO TECHNOLOGIES", false);
-        row("identity, a value", F::Identity, "5.000e-04", false);
-        row("identity, a word", F::Identity, "RUN", false);
-        row("identity, a pattern", F::Identity, "128,192,Chan6,Positive", false);
-        row("identity, a location", F::Identity, "1985229328,4275878552", false);
-        row("identity, empty", F::Identity, "\n", false);
+        for (const ReplyRows &r : replyRows()) {
+            for (const QByteArray &v : r.valid)
+                QTest::addRow("form %d, valid '%s'", int(r.form), v.toPercentEncoding(" ").constData())
+                    << r.form << QString::fromLatin1(v) << true;
+            for (const QByteArray &v : r.invalid + invalidForEveryForm())
+                QTest::addRow("form %d, invalid '%s'", int(r.form), v.toPercentEncoding(" ").constData())
+                    << r.form << QString::fromLatin1(v) << false;
+        }
     }
 
     void replyValid()
@@ -141,6 +38,79 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(bool, valid);
         QCOMPARE(ReplyValid(form, reply), valid);
+        // A reply ends at its line end: what follows it is no part of it.
+        QCOMPARE(ReplyValid(form, reply + QStringLiteral("\njunk")), valid);
+    }
+
+    // Blanks around a reply and a line that ends in CR LF are the same answer
+    // for every form, words included; the answer is the reply without them.
+    void blanksAndCarriageReturn_data()
+    {
+        QTest::addColumn<ReplyForm>("form");
+        QTest::addColumn<QString>("reply");
+        for (const ReplyRows &r : replyRows())
+            for (const QByteArray &v : r.valid)
+                QTest::addRow("form %d, '%s'", int(r.form), v.constData()) << r.form << QString::fromLatin1(v);
+    }
+    void blanksAndCarriageReturn()
+    {
+        QFETCH(ReplyForm, form);
+        QFETCH(QString, reply);
+        for (const QString &around : {QStringLiteral(" %1"), QStringLiteral("%1 "), QStringLiteral("\t%1 \r"),
+                                      QStringLiteral("%1\r\n"), QStringLiteral("  %1\t\r")}) {
+            const QString framed = around.arg(reply);
+            QVERIFY2(ReplyValid(form, framed), qPrintable(framed));
+            QCOMPARE(ReplyAnswer(framed), reply);
+        }
+        QCOMPARE(ReplyAnswer(reply), reply);
+    }
+
+    // The whole numbers treat a sign and leading zeros alike, whatever the
+    // form: none takes either.
+    void wholeNumbersOneWay()
+    {
+        using F = ReplyForm;
+        for (F form : {F::Averages, F::VideoLine, F::LaStatus, F::LaPosition}) {
+            QVERIFY(ReplyValid(form, u"8"));
+            QVERIFY(!ReplyValid(form, u"08"));
+            QVERIFY(!ReplyValid(form, u"+8"));
+            QVERIFY(!ReplyValid(form, u"8.0"));
+        }
+        QVERIFY(!ReplyValid(F::LaLocation, u"08,8"));
+        QVERIFY(!ReplyValid(F::LaLocation, u"8,+8"));
+        QVERIFY(!ReplyValid(F::Pattern, u"08,8"));
+        QVERIFY(!ReplyValid(F::Pattern, u"8,+8"));
+        QVERIFY(ReplyValid(F::Pattern, u"8,8"));
+    }
+
+    // Every form has its rows in the shared table, so that every reader
+    // is walked with valid and invalid replies of its form.
+    void everyFormHasRows()
+    {
+        for (int f = int(ReplyForm::RunState); f <= int(ReplyForm::Identity); ++f) {
+            const ReplyRows *r = replyRowsOf(ReplyForm(f));
+            QVERIFY2(r, qPrintable(QStringLiteral("form %1").arg(f)));
+            QVERIFY(!r->valid.isEmpty() && !r->invalid.isEmpty());
+        }
+    }
+
+    // A number reader takes the whole valid reply, never a leading number.
+    void numbers()
+    {
+        double v = -1;
+        QVERIFY(ReplyNumberFor(u":CHANNEL1:SCALE?", u" 5.000e-01\r", &v));
+        QCOMPARE(v, 0.5);
+        v = -1;
+        QVERIFY(!ReplyNumberFor(u":CHANNEL1:SCALE?", u"5.000e-01xyz", &v));
+        QVERIFY(!ReplyNumberFor(u":CHANNEL1:SCALE?", u"500mV", &v));
+        QVERIFY(!ReplyNumberFor(u":TIMEBASE:OFFSET?", u"12abc", &v));
+        QVERIFY(!ReplyNumberFor(u":CHANNEL1:COUPLING?", u"DC", &v)); // a word is no number
+        QCOMPARE(v, -1.0);
+        QVERIFY(ReplyNumberFor(u":ACQUIRE:SAMP? CHANNEL2", u"3.333e+07", &v));
+        QCOMPARE(v, 3.333e7);
+        QVERIFY(ReplyNumberFor(u":MEASURE:VRMS? CHANNEL1", u"-2.5e-01", &v));
+        QCOMPARE(v, -0.25);
+        QVERIFY(!ReplyNumberFor(u":MEASURE:VRMS? CHANNEL1", u"12abc", &v));
     }
 
     // Every query line the setting readers send has the form its reply
@@ -157,6 +127,18 @@ private slots:
         row(":CHANNEL1:PROBE?", int(F::Probe));
         row(":CHANNEL1:BWLIMIT?", int(F::OnOff));
         row(":TRIGGER:STATUS?", int(F::RunState));
+        row(":CHANNEL:ACTIVE?", int(F::ActiveChannel));
+        row(":MATH:DISPLAY?", int(F::OnOff));
+        row(":FFT:DISPLAY?", int(F::OnOff));
+        row(":CHANNEL2:INVERT?", int(F::OnOff));
+        row(":TIMEBASE:FORMAT?", int(F::TimebaseFormat));
+        row(":ACQUIRE:SAMP? CHANNEL1", int(F::SampleRate));
+        row(":MEASURE:VMAX? CHANNEL1", int(F::Measurement));
+        row(":MEASURE:PDUTYCYCLE? CHANNEL2", int(F::Measurement));
+        row(":TRIGGER:VIDEO:STANDARD?", int(F::VideoStandard));
+        row(":TRIGGER:ALTERNATION:VIDEO:STANDARD?", int(F::VideoStandard));
+        row(":TRIGGER:EDGE:SOURCE?", int(F::EdgeSource));
+        row(":TRIGGER:VIDEO:SOURCE?", int(F::AnalogSource));
         row(":TIMEBASE:SCALE?", int(F::TimePerDiv));
         row(":TRIGGER:ALTERNATION:TIMESCALE?", int(F::TimePerDiv));
         row(":TRIGGER:ALTERNATION:TIMEOFFSET?", int(F::Time));
@@ -187,10 +169,10 @@ private slots:
         row(":ACQUIRE:AVERAGES?", int(F::Averages));
         row(":DISPLAY:GRID?", int(F::Grid));
         row(":DISPLAY:PERSIST?", int(F::OnOff));
-        row(":CHANNEL:ACTIVE?", -1);
-        row("*IDN?", -1);
-        row(":MEASURE:VMAX? CHANNEL1", -1);
         row(":TRIGGER:EDGE:COUPLING DC", -1); // a command, no query
+        row(":SYSTEM:DATA?", -1);              // a block
+        row(":WAVEFORM:DATA? CHANNEL1", -1);
+        row(":TRIGGER:MODE? EDGE", -1);        // no argument after this query
     }
 
     void formOfQuery()
@@ -204,13 +186,14 @@ private slots:
             QCOMPARE(int(got), form);
     }
 
-    // A query of no known form takes any reply that holds a value.
-    void validForUnknownQuery()
+    // A query of no known form has no valid reply; a known one is judged by
+    // its form.
+    void validForQuery()
     {
         QVERIFY(ReplyValidFor(u":CHANNEL1:COUPLING?", u"AC"));
         QVERIFY(!ReplyValidFor(u":CHANNEL1:COUPLING?", u"XX"));
-        QVERIFY(ReplyValidFor(u":SOMETHING:NEW?", u"1.5"));
-        QVERIFY(!ReplyValidFor(u":SOMETHING:NEW?", u">1.5"));
+        QVERIFY(ReplyValidFor(u":TRIGGER:STATUS?", u"WAIT"));
+        QVERIFY(!ReplyValidFor(u":SOMETHING:NEW?", u"1.5"));
         QVERIFY(!ReplyValidFor(u":SOMETHING:NEW?", u""));
     }
 };

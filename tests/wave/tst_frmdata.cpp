@@ -424,6 +424,102 @@ private slots:
         QVERIFY(!app().measure.AutoRefresh.DataAutoRefreshOn);
     }
 
+    // The logic table's info line shows the instrument's run state as it
+    // answered it: any word but "STOP" is running (its trigger state), and
+    // blanks and a CR around it are no part of it.
+    void logicTableShowsTheRunState_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("T'D") << QByteArray("T'D") << "LA T'D  ";
+        QTest::newRow("WAIT") << QByteArray("WAIT") << "LA WAIT  ";
+        QTest::newRow("STOP with a blank and CR") << QByteArray(" STOP\r") << "LA STOP  ";
+    }
+    void logicTableShowsTheRunState()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QString, shown);
+        connectVisa();
+        rowScene();
+        display(false, false, true);
+        frmData *w = openItem();
+        QCOMPARE(w->options().firstSelected(), int(DataLA));
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(":TRIGGER:STATUS?", status);
+        fx->sim.setFaults(faults);
+        w->cmdRefresh->click();
+        const DataDoc &doc = app().Sheet.DataDocs[0];
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+        QVERIFY(doc.HasData);
+        QVERIFY2(doc.InfoLine.startsWith(shown), qPrintable(doc.InfoLine));
+        QCOMPARE(w->SettingLabel->text(), doc.InfoLine);
+    }
+
+    // A continuous refresh that meets a reply which is not valid stops at
+    // it: one message, in the language in force, naming the setting; no
+    // further cycle asks again (the clock runs on for many intervals); the
+    // button shows Refresh again and the link stays.
+    void continuousRefreshStopsAtAnInvalidReply_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("goodLoads"); // loads taken before the reply turns bad
+        for (int lang : {1, 0}) {
+            QTest::addRow("first load, %s", lang ? "English" : "Chinese") << lang << 0;
+            QTest::addRow("after two loads, %s", lang ? "English" : "Chinese") << lang << 2;
+        }
+    }
+    void continuousRefreshStopsAtAnInvalidReply()
+    {
+        QFETCH(int, lang);
+        QFETCH(int, goodLoads);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        display(true, false, false); // in the language's words
+        connectVisa();
+        app().shell.RefreshType = QStringLiteral("Auto");
+        app().shell.RefreshInterval = 1000;
+        frmData *w = openItem();
+        int loads = 0;
+        int pumps = 0;
+        setPump([&] {
+            const int n = countLines(fx->lines(), ":WAVEFORM:DATA? CHANNEL1");
+            if (n > loads) {
+                loads = n;
+                if (loads == goodLoads) {
+                    Qm4100Sim::Faults faults;
+                    faults.textReplyTo.insert(":CHANNEL1:SCALE?", "5.000e-01xyz");
+                    fx->sim.setFaults(faults);
+                }
+            }
+            if (++pumps > 20000)
+                app().measure.AutoRefresh.DataAutoRefreshOn = false; // guard against a hang
+            fx->serial->pumpOnce(fx->clock);
+        });
+        if (goodLoads == 0) {
+            Qm4100Sim::Faults faults;
+            faults.textReplyTo.insert(":CHANNEL1:SCALE?", "5.000e-01xyz");
+            fx->sim.setFaults(faults);
+        }
+        w->cmdRefresh->click();
+        QVERIFY(pumps < 20000);
+        // The clock runs on: nothing more is asked.
+        const qsizetype linesAtEnd = fx->lines().size();
+        fx->clock.advance(10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(fx->lines().size(), linesAtEnd);
+        QCOMPARE(countLines(fx->lines(), ":WAVEFORM:DATA? CHANNEL1"), goodLoads);
+        QCOMPARE(fx->lines().last(), QByteArray(":CHANNEL1:SCALE?"));
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        QCOMPARE(fx->fakeUi.messages().first().text,
+                 lang ? QStringLiteral("The setting \"CH1 Volt/Div\" could not be read: the instrument's reply is not "
+                                       "valid. The refresh was stopped and the window was not changed.")
+                      : QStringLiteral("无法读取设置“CH1 档位”：仪器的应答无效。刷新已停止，窗口内容未更改。"));
+        QVERIFY(!w->showsStopPictures() && w->cmdRefresh->isEnabled());
+        QVERIFY(!app().measure.AutoRefresh.DataAutoRefreshOn);
+        QVERIFY(!app().Sheet.DataDocs[0].Refreshing);
+        QVERIFY(app().link.LinkConnected);
+    }
+
     void continuousRefreshEndsWhenLinkLost()
     {
         connectVisa();
@@ -651,37 +747,58 @@ private slots:
     }
 
     // A refresh that reads a reply which is no answer to its query (a scale,
-    // offset, time base, delay or rate without a valid number or beyond what
-    // its info line can show, a trigger mode or an invert state that is not
-    // one of its words) takes no table: it ends there (no later line, no
-    // block), the item keeps its rows, info line and flags, the sheet is not
-    // modified, and the user reads "Can't Read data from Device!" once in the
-    // language in force; the link stays.
+    // offset, time base, delay or rate without a valid number, with a unit or
+    // junk after it, or beyond what the instrument can mean, a trigger mode,
+    // run state or invert state that is not one of its words) takes no
+    // table: it ends there (no later line, no block), the item keeps its
+    // rows, info line and flags, the sheet is not modified, and the user
+    // reads once, in the language in force, which setting's reply was not
+    // valid; the link stays.
     void invalidReplyKeepsTheTable_data()
     {
         QTest::addColumn<int>("lang");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("reply");
-        const QByteArray scale(":CHANNEL1:SCALE?");
-        QTest::newRow("marked offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray(">1.000e+00");
-        QTest::newRow("empty offset") << 1 << QByteArray(":CHANNEL1:OFFSET?") << QByteArray();
-        QTest::newRow("abc scale") << 1 << scale << QByteArray("abc");
-        QTest::newRow("abc scale, chinese") << 0 << scale << QByteArray("abc");
-        QTest::newRow("#~ scale") << 1 << scale << QByteArray("#~5.000e-01");
-        QTest::newRow("10 MV scale") << 1 << scale << QByteArray("1e7");
-        QTest::newRow("NUL-led time base") << 1 << QByteArray(":TIMEBASE:SCALE?")
-                                           << QByteArray("\0\xff\x13\x9c#5.000e+01", 14);
-        QTest::newRow("junk delay") << 1 << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("junk");
-        QTest::newRow("junk rate") << 1 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray("junk");
-        QTest::newRow("marked rate, chinese") << 0 << QByteArray(":ACQUIRE:SAMP? CHANNEL1") << QByteArray(">6.667e+00");
-        QTest::newRow("junk trigger mode") << 1 << QByteArray(":TRIGGER:MODE?") << QByteArray("junk");
-        QTest::newRow("junk invert") << 1 << QByteArray(":CHANNEL1:INVERT?") << QByteArray("junk");
+        QTest::addColumn<QString>("setting");
+        struct Row {
+            const char *tag;
+            const char *query;
+            QByteArray reply;
+            const char *english;
+            const char *chinese;
+        };
+        const Row rows[] = {
+            {"marked offset", ":CHANNEL1:OFFSET?", ">1.000e+00", "CH1 Offset", "CH1 偏移"},
+            {"empty offset", ":CHANNEL1:OFFSET?", "", "CH1 Offset", "CH1 偏移"},
+            {"abc scale", ":CHANNEL1:SCALE?", "abc", "CH1 Volt/Div", "CH1 档位"},
+            {"#~ scale", ":CHANNEL1:SCALE?", "#~5.000e-01", "CH1 Volt/Div", "CH1 档位"},
+            {"10 MV scale", ":CHANNEL1:SCALE?", "1e7", "CH1 Volt/Div", "CH1 档位"},
+            {"scale with junk after it", ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div", "CH1 档位"},
+            {"scale with a unit", ":CHANNEL1:SCALE?", "500mV", "CH1 Volt/Div", "CH1 档位"},
+            {"zero scale", ":CHANNEL1:SCALE?", "0", "CH1 Volt/Div", "CH1 档位"},
+            {"negative scale", ":CHANNEL1:SCALE?", "-5.000e-01", "CH1 Volt/Div", "CH1 档位"},
+            {"NUL-led time base", ":TIMEBASE:SCALE?", QByteArray("\0\xff\x13\x9c#5.000e+01", 14), "Time Base Time/Div",
+             "水平系统 时基"},
+            {"junk delay", ":TIMEBASE:OFFSET?", "junk", "Time Base Delay", "水平系统 位移"},
+            {"delay with junk after it", ":TIMEBASE:OFFSET?", "12abc", "Time Base Delay", "水平系统 位移"},
+            {"junk rate", ":ACQUIRE:SAMP? CHANNEL1", "junk", "Acquire Sample Rate", "采样系统 采样率"},
+            {"marked rate", ":ACQUIRE:SAMP? CHANNEL1", ">6.667e+00", "Acquire Sample Rate", "采样系统 采样率"},
+            {"junk trigger mode", ":TRIGGER:MODE?", "junk", "Trigger Method", "触发系统 触发模式"},
+            {"junk invert", ":CHANNEL1:INVERT?", "junk", "CH1 Invert", "CH1 反相"},
+            {"marked run state", ":TRIGGER:STATUS?", "****", "Running Control Run|Stop", "运行控制 运行|停止"},
+        };
+        for (const Row &r : rows) {
+            for (int lang : {1, 0})
+                QTest::addRow("%s, %s", r.tag, lang ? "english" : "chinese")
+                    << lang << QByteArray(r.query) << r.reply << QString::fromUtf8(lang ? r.english : r.chinese);
+        }
     }
     void invalidReplyKeepsTheTable()
     {
         QFETCH(int, lang);
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
         app().texts.LanguageIndex = lang;
         ApplyLanguage(lang);
         display(true, false, false); // in the language's words
@@ -715,8 +832,11 @@ private slots:
         QCOMPARE(w->SettingLabel->text(), info);
         QCOMPARE(fx->fakeUi.messages().size(), 1);
         const RecordedMessage &m = fx->fakeUi.messages().first();
-        QCOMPARE(m.text, lang ? QStringLiteral("Can't Read data from Device!") : QStringLiteral("不能读取设备数据！"));
-        QCOMPARE(m.title, message(Msg::MsgDeviceReadTitle));
+        QCOMPARE(m.text, lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not "
+                                               "valid. The refresh was stopped and the window was not changed.")
+                                    .arg(setting)
+                              : QStringLiteral("无法读取设置“%1”：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(setting));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
         QVERIFY(app().link.LinkConnected);
         QVERIFY(w->cmdRefresh->isEnabled());
 

@@ -857,37 +857,62 @@ private slots:
     }
 
     // A refresh that reads a reply which is no answer to its query (a scale,
-    // offset or time base without a valid number or beyond what its label
-    // can show, a word that is not one of its query's words) ends there: no
-    // later line is sent, the item keeps its trace, labels, settings, picture
-    // and flags, the program's settings and the sheet's modified flag stay,
-    // and the user reads "Can't Read data from Device!" once in the language
-    // in force; the link stays. The instrument has meanwhile moved CH1 from
-    // 500 mV to 1 V/div, so a trace taken under the old label would be half
-    // its height.
+    // offset or time base without a valid number, with a unit or junk after
+    // it, or beyond what the instrument can mean, a word that is not one of
+    // its query's words) ends there: no later line is sent, the item keeps
+    // its trace, labels, settings, picture and flags, the program's settings
+    // and the sheet's modified flag stay, and the user reads once, in the
+    // language in force, which setting's reply was not valid; the link stays.
+    // The instrument has meanwhile moved CH1 from 500 mV to 1 V/div, so a
+    // trace taken under the old label would be half its height.
     void invalidReplyKeepsTheItem_data()
     {
         QTest::addColumn<bool>("serial");
         QTest::addColumn<int>("lang");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QByteArray>("reply");
-        const QByteArray scale1(":CHANNEL1:SCALE?");
-        QTest::newRow("marked scale") << false << 1 << scale1 << QByteArray(">1.000e+00");
-        QTest::newRow("marked scale, serial, chinese") << true << 0 << scale1 << QByteArray(">1.000e+00");
-        QTest::newRow("garbage scale") << false << 1 << scale1 << QByteArray("abc");
-        QTest::newRow("garbage scale, serial") << true << 1 << scale1 << QByteArray("abc");
-        QTest::newRow("#~ scale") << false << 1 << scale1 << QByteArray("#~1.000000e+00");
-        QTest::newRow("10 MV scale") << false << 1 << scale1 << QByteArray("1e7");
-        QTest::newRow("empty scale") << false << 1 << scale1 << QByteArray();
-        QTest::newRow("junk CH2 offset") << false << 1 << QByteArray(":CHANNEL2:OFFSET?") << QByteArray("junk");
-        QTest::newRow("NUL-led time base, chinese") << false << 0 << QByteArray(":TIMEBASE:SCALE?")
-                                                    << QByteArray("\0\xff\x13\x9c#5.000e-04", 14);
-        QTest::newRow("< delay") << false << 1 << QByteArray(":TIMEBASE:OFFSET?") << QByteArray("<1.000e+00");
-        QTest::newRow("junk MATH display") << false << 1 << QByteArray(":MATH:DISPLAY?") << QByteArray("junk");
-        QTest::newRow("junk FFT display") << false << 1 << QByteArray(":FFT:DISPLAY?") << QByteArray("junk");
-        QTest::newRow("junk trigger mode") << false << 1 << QByteArray(":TRIGGER:MODE?") << QByteArray("junk");
-        QTest::newRow("YT format") << false << 1 << QByteArray(":TIMEBASE:FORMAT?") << QByteArray("YT");
-        QTest::newRow("junk CH1 invert") << false << 1 << QByteArray(":CHANNEL1:INVERT?") << QByteArray("junk");
+        QTest::addColumn<QString>("setting");
+        struct Row {
+            const char *tag;
+            const char *query;
+            QByteArray reply;
+            const char *english;
+            const char *chinese;
+        };
+        const Row rows[] = {
+            {"marked scale", ":CHANNEL1:SCALE?", ">1.000e+00", "CH1 Volt/Div", "CH1 档位"},
+            {"garbage scale", ":CHANNEL1:SCALE?", "abc", "CH1 Volt/Div", "CH1 档位"},
+            {"#~ scale", ":CHANNEL1:SCALE?", "#~1.000000e+00", "CH1 Volt/Div", "CH1 档位"},
+            {"10 MV scale", ":CHANNEL1:SCALE?", "1e7", "CH1 Volt/Div", "CH1 档位"},
+            {"empty scale", ":CHANNEL1:SCALE?", "", "CH1 Volt/Div", "CH1 档位"},
+            {"scale with junk after it", ":CHANNEL1:SCALE?", "5.000e-01xyz", "CH1 Volt/Div", "CH1 档位"},
+            {"zero scale", ":CHANNEL1:SCALE?", "0", "CH1 Volt/Div", "CH1 档位"},
+            {"junk CH2 offset", ":CHANNEL2:OFFSET?", "junk", "CH2 Offset", "CH2 偏移"},
+            {"NUL-led time base", ":TIMEBASE:SCALE?", QByteArray("\0\xff\x13\x9c#5.000e-04", 14), "Time Base Time/Div",
+             "水平系统 时基"},
+            {"< delay", ":TIMEBASE:OFFSET?", "<1.000e+00", "Time Base Delay", "水平系统 位移"},
+            {"delay with junk after it", ":TIMEBASE:OFFSET?", "12abc", "Time Base Delay", "水平系统 位移"},
+            {"junk MATH display", ":MATH:DISPLAY?", "junk", "MATH Display", "MATH 显示"},
+            {"junk FFT display", ":FFT:DISPLAY?", "junk", "FFT Display", "FFT 显示"},
+            {"junk trigger mode", ":TRIGGER:MODE?", "junk", "Trigger Method", "触发系统 触发模式"},
+            {"YT format", ":TIMEBASE:FORMAT?", "YT", "Time Base Format", "水平系统 模式"},
+            {"junk CH1 invert", ":CHANNEL1:INVERT?", "junk", "CH1 Invert", "CH1 反相"},
+            {"marked run state", ":TRIGGER:STATUS?", "*", "Running Control Run|Stop", "运行控制 运行|停止"},
+        };
+        for (const Row &r : rows) {
+            for (int lang : {1, 0}) {
+                for (bool serial : {false, true}) {
+                    // Every row in English over VISA; a few over the serial
+                    // link and in Chinese too.
+                    if ((serial || !lang) && QByteArray(r.tag) != "marked scale" && QByteArray(r.tag) != "garbage scale"
+                        && QByteArray(r.tag) != "scale with junk after it" && QByteArray(r.tag) != "NUL-led time base")
+                        continue;
+                    QTest::addRow("%s, %s%s", r.tag, lang ? "english" : "chinese", serial ? ", serial" : "")
+                        << serial << lang << QByteArray(r.query) << r.reply
+                        << QString::fromUtf8(lang ? r.english : r.chinese);
+                }
+            }
+        }
     }
     void invalidReplyKeepsTheItem()
     {
@@ -895,6 +920,7 @@ private slots:
         QFETCH(int, lang);
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
         app().texts.LanguageIndex = lang;
         ApplyLanguage(lang);
         setDisplays(true, true, false, false); // in the language's words
@@ -925,8 +951,11 @@ private slots:
         QVERIFY(!app().Sheet.Modified);
         QCOMPARE(fx->fakeUi.messages().size(), 1);
         const RecordedMessage &m = fx->fakeUi.messages().first();
-        QCOMPARE(m.text, lang ? QStringLiteral("Can't Read data from Device!") : QStringLiteral("不能读取设备数据！"));
-        QCOMPARE(m.title, message(Msg::MsgDeviceReadTitle));
+        QCOMPARE(m.text, lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not "
+                                               "valid. The refresh was stopped and the window was not changed.")
+                                    .arg(setting)
+                              : QStringLiteral("无法读取设置“%1”：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(setting));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
         QVERIFY(app().link.LinkConnected);
         QVERIFY(w->cmdRefresh->isEnabled());
 
