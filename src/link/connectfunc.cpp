@@ -129,6 +129,9 @@ bool IsColorDisplay()
 {
     if (!app().link.LinkOpened)
         return false;
+    // The model's letter at its place in an identity; a reply that is no
+    // identity (a late reply of another query, junk) tells nothing of the
+    // screen, which is then taken for a monochrome one.
     const QString r = QueryString(QStringLiteral("*IDN?"));
-    return r.size() >= 26 && r.at(25) == QLatin1Char('C');
+    return ReplyValidFor(u"*IDN?", r) && r.size() >= 26 && r.at(25) == QLatin1Char('C');
 }

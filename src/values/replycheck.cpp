@@ -324,6 +324,8 @@ bool ReplyFormOf(QStringView query, ReplyForm *form)
             f = F::OnOff;
         else
             return false;
+    } else if (q == u"*IDN") {
+        f = F::Identity;
     } else if (q == u":TRIGGER:STATUS") {
         f = F::RunState;
     } else if (q == u":CHANNEL:ACTIVE") {

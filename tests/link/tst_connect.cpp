@@ -252,6 +252,31 @@ private slots:
         QCOMPARE(app().link.LinkConnected, qint16(0));
     }
 
+    // The screen's colour is read from an identity only: a reply that is no
+    // identity says nothing of it, even with a "C" at the model's place.
+    void colourOnlyFromAnIdentity_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("colour");
+        QTest::newRow("identity") << QByteArray("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01") << true;
+        QTest::newRow("no fields") << QByteArray("KARVO TECHNOLOGIES QM4102CD SN000001 00.04.01") << false;
+        QTest::newRow("a number") << QByteArray("1234567890123456789012345C7") << false;
+        QTest::newRow("three fields") << QByteArray("KARVO TECHNOLOGIES,QM4102CD,SN000001") << false;
+    }
+    void colourOnlyFromAnIdentity()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, colour);
+        LinkFixture f;
+        f.useVisa();
+        ConnectInstrument();
+        QVERIFY(app().link.LinkConnected);
+        f.sim.setIdentityText(reply);
+        f.sim.clearLog();
+        QCOMPARE(IsColorDisplay(), colour);
+        QCOMPARE(f.lines(), QList<QByteArray>{"*IDN?"});
+    }
+
     void bandwidthClasses()
     {
         const QList<QPair<double, int>> table{{2, 0}, {4, 1}, {6, 2}, {10, 3}, {15, 3}, {20, 4},

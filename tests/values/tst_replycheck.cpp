@@ -128,6 +128,7 @@ private slots:
         row(":CHANNEL1:BWLIMIT?", int(F::OnOff));
         row(":TRIGGER:STATUS?", int(F::RunState));
         row(":CHANNEL:ACTIVE?", int(F::ActiveChannel));
+        row("*IDN?", int(F::Identity));
         row(":MATH:DISPLAY?", int(F::OnOff));
         row(":FFT:DISPLAY?", int(F::OnOff));
         row(":CHANNEL2:INVERT?", int(F::OnOff));
