@@ -10,10 +10,11 @@
 //         bInterfaceNumber. Every resource the search then lists must parse
 //         back to that device's ids, serial and interface, rebuild to
 //         itself, open (through the backend's opener), and be the one its
-//         identity names; a session opened is over, its state freed, once
-//         finishUsbtmcSessions() returns.
+//         identity names; a session opened is over, its thread ended and
+//         its state destroyed, once finishUsbtmcSessions() returns.
 
 #include "platform/visa/usbtmc.h"
+#include "platform/visa/usbtmcsession.h"
 #include "scratchdir.h"
 
 #include <QByteArray>
@@ -137,9 +138,10 @@ void checkDevice(const QList<QByteArray> &fields)
     }
     if (backend.resources().size() != devices.size())
         std::abort();
-    // The session opened has ended, and let go of its state, before the next
-    // input: a leak check sees only what is truly lost.
-    if (!finishUsbtmcSessions())
+    // The session opened has ended, its thread has destroyed its state and
+    // is joined, before the next input: a leak check sees only what is truly
+    // lost.
+    if (!finishUsbtmcSessions() || UsbtmcSession::statesForTest() != 0)
         std::abort();
 }
 
