@@ -586,8 +586,6 @@ void writeSeeds(const QString &folder)
          {{QStringLiteral(":CHANNEL1:COUPLING?"), QStringLiteral("DCX\n")}}},
         {QStringLiteral("download_level_beyond_magnitude"), QStringLiteral("download_acline"),
          {{QStringLiteral(":TRIGGER:EDGE:LEVEL?"), QStringLiteral("1.0e+25\n")}}},
-        {QStringLiteral("trig50_edge_source_and_more"), QStringLiteral("trig50_edge"),
-         {{QStringLiteral(":TRIGGER:EDGE:SOURCE?"), QStringLiteral("CH1X\n")}}},
     };
     seeds.append({QStringLiteral("download_acline"), 3, 0, {}, {}, {":TRIGGER:EDGE:SOURCE ACLINE"}});
     ApplyLanguage(LanguageEnglish);

@@ -327,7 +327,7 @@ void writeSeeds(const QString &folder)
         {"wave_roll", 0, 3, {roll}, Roll, {}},
         {"wave_roll_math_control", 4, 7, {roll, math}, Roll | Math, {}},
         // A word with more after it, no word of its form.
-        {"wave_math_word_and_more", 0, 15, {math}, Math, {{":MATH:DISPLAY?", "ONX\n"}}},
+        {"wave_mode_word_and_more", 0, 3, {}, Plain, {{":TRIGGER:MODE?", "EDGEX\n"}}},
         // A sample rate beyond the magnitude of any number reply.
         {"table_ch1_rate_beyond_magnitude", 1, 0, {}, Plain, {{":ACQUIRE:SAMP?", "2.5e+22\n"}}},
     };
