@@ -23,9 +23,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +151,17 @@ void checkDevice(const QList<QByteArray> &fields)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // A session's thread that destroys the session's state is kept at the
+    // start of it until finishUsbtmcSessions() waits for that thread: were
+    // the end taken from the state let go of, not from its destruction, the
+    // check after it would see the state still there.
+    UsbtmcSession::setStateEndHookForTest([main = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() == main)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!UsbtmcSession::awaitingThreadEndForTest() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    });
     // On a memory file system when there is one: the tree is written
     // again for every input.
     gSys = newScratchDir();
