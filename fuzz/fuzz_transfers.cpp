@@ -21,7 +21,8 @@
 // rows it had; a refresh goes into the item whole (a block of its own for
 // every source it reads: both channels in X-Y, MATH's being the FFT block
 // while the FFT is on; the MATH and FFT levels on their trace's scale) or
-// leaves the item as it was; a data table has at most 600 rows and none
+// leaves the item as it was, and shows the format the instrument named (the
+// roll mode for "SCANNING"); a data table has at most 600 rows and none
 // without a block, and its export holds one line per row; the picture keeps
 // its size, is painted whole and is the same each time it is drawn. What the
 // judge of replies decided agrees with its own rules (replyforms.h): a
@@ -187,6 +188,24 @@ void checkDataTable(int kind, bool infNan)
     check(file.count('\n') != file.count("\r\n"));
 }
 
+// A refresh that went in shows the format the instrument named: "Y-T",
+// "X-Y", or the roll mode ("SCANNING").
+void checkFormat(const WaveDoc &doc, const QList<replyforms::Asked> &asked)
+{
+    for (const auto &[query, reply] : asked) {
+        if (query != QLatin1String(":TIMEBASE:FORMAT?"))
+            continue;
+        const QString format = ReplyAnswer(reply);
+        if (format == QLatin1String("Y-T"))
+            check(!doc.YTFormat || doc.XYFormat);
+        else if (format == QLatin1String("X-Y"))
+            check(!doc.XYFormat || doc.YTFormat || doc.RollMode);
+        else
+            check(!doc.RollMode || doc.YTFormat || doc.XYFormat);
+        return;
+    }
+}
+
 // What the judge decided, against its own rules.
 void checkJudged(const QList<replyforms::Asked> &asked)
 {
@@ -285,6 +304,8 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
     else
         checkWaveforms(before, doc, infNan);
     checkJudged(script.asked);
+    if (!table && app().xfer.Committed)
+        checkFormat(doc, script.asked);
     fuzzlink::disconnect();
 }
 
