@@ -3,29 +3,44 @@
 // holds a line break; and a record read from a file is written and read back
 // to the same record (values holding a double quote aside, which the format
 // cannot store). A record read is uploaded as the controller uploads it, in
-// the language byte 0 picks (bit 0: English, else Chinese; the file is the
-// rest), and again under another trigger method, or under the alternate
-// trigger with other types, that the file's length picks, so that fuzzing
-// reaches every block from any file, to an instrument that names CH1 as every trigger source and answers
-// 1 V/div for CH1, 2 V/div for CH2 and no offset: no line sent holds a line
-// break, and the trigger block that goes out is the one of the record's
-// trigger method in that language (the edge, pulse, video and slope blocks
-// ask for their source, the alternate trigger names each channel once more;
-// the pattern and duration blocks, whose lines may all lack a value, only
-// never run for another). Every setting of the block in force (of each
-// channel's group, under the alternate trigger) goes out once, as the
-// record's value in the instrument's form, unless that value makes none; and
-// every trigger level is in volts of its own channel's scale.
+// the language byte 0 picks (bit 0: English, else Chinese), and again under
+// another trigger method, or under the alternate trigger with other types,
+// that the file's length picks, so that fuzzing reaches every block from any
+// file, to an instrument that names CH1 as every trigger source and answers
+// 1 V/div for CH1, 2 V/div for CH2 and no offset, unless bit 1 of byte 0
+// says the input gives its read-backs: then bytes 1-2 are the little-endian
+// length of a section of replies, separated by NUL bytes, that answer the
+// upload's queries in their order (the instrument's own answers after the
+// last). The file is the rest.
+//
+// Invariants: no line sent holds a line break, and the trigger block that
+// goes out is the one of the record's trigger method in that language (the
+// edge, pulse, video and slope blocks ask for their source, the alternate
+// trigger names each channel once more; the pattern and duration blocks,
+// whose lines may all lack a value, only never run for another); every
+// trigger level is in volts of its own channel's scale (its block's source,
+// as the instrument named it; its group's channel under the alternate
+// trigger). The read-backs are judged as their forms allow (replyforms.h):
+// at the first one its form does not allow the upload ends, held with that
+// setting named, and no line goes out after it; an upload whose read-backs
+// were all allowed is not held at one, and every setting of the block in
+// force (of each channel's group, under the alternate trigger) goes out
+// once, as the record's value in the instrument's form, unless that value
+// makes none.
 // Inputs go up to 64 KiB.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write a New Control File of
-// each trigger method (and each alternate trigger type) in each language.
+// each trigger method (and each alternate trigger type) in each language,
+// and some with read-backs of their own (the instrument's, a source word
+// with more after it, a scale beyond the Volt/Div range).
 #include "maxlen.h"
+#include "replyforms.h"
 
 #include "app/appstate.h"
 #include "controller/ctrlfile.h"
 #include "link/cmdfunc.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
 #include "transfer/triggerlines.h"
@@ -40,21 +55,49 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
 #include <span>
 
 namespace {
 
-// The instrument of the upload: keeps every line; every trigger block's
-// source is CH1; CH1 is at 1 V/div, CH2 at 2 V/div, both without offset;
-// other queries get no reply.
+// The instrument of the upload: keeps every line that goes out, and the
+// reply each query got; answers from the input's read-backs while they last, then as the
+// instrument: every trigger block's source is CH1; CH1 is at 1 V/div, CH2 at
+// 2 V/div, both without offset; other queries get no reply.
 class KeptLines final : public InstrumentLines {
 public:
     QStringList sent;
-    void sendCommand(const QString &line) override { sent << line; }
+    QStringList got; // for each line sent: the reply of a query (a null text for a command)
+    std::deque<QString> readBacks;
+    // As the link: once the exchange has failed or was abandoned, nothing
+    // more goes out.
+    void sendCommand(const QString &line) override
+    {
+        if (exchangeFailed() || exchangeAbandoned())
+            return;
+        sent << line;
+        got << QString();
+    }
     QString queryString(const QString &line) override
     {
+        if (exchangeFailed() || exchangeAbandoned())
+            return QString();
+        QString reply;
+        if (!readBacks.empty()) {
+            reply = readBacks.front();
+            readBacks.pop_front();
+        } else {
+            reply = instrument(line);
+        }
         sent << line;
+        got << (reply.isNull() ? QStringLiteral("") : reply);
+        return reply;
+    }
+
+private:
+    static QString instrument(const QString &line)
+    {
         if (line.startsWith(QLatin1String(":TRIGGER:")) && line.endsWith(QLatin1String(":SOURCE?")))
             return QStringLiteral("CH1\n");
         if (line == QLatin1String(":CHANNEL1:SCALE?"))
@@ -259,27 +302,50 @@ void checkTriggerSettings(const CtrlSettings &s, const QStringList &lines)
 }
 
 // Every trigger level goes out in volts of its own channel: the scale asked
-// last before it is its source's (CH1 for every main block), or the channel's
-// of its group in the alternate trigger.
-void checkLevelScales(const QStringList &lines)
+// last before it is its source's (the channel the block's source query
+// named, none for another source), or the channel's of its group in the
+// alternate trigger.
+void checkLevelScales(const KeptLines &lines)
 {
-    int group = 0, asked = 0;
-    for (const QString &l : lines) {
-        if (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:SOURCE CHANNEL")))
+    int group = 0, asked = 0, source = 0;
+    for (qsizetype i = 0; i < lines.sent.size(); ++i) {
+        const QString &l = lines.sent[i];
+        if (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:SOURCE CHANNEL"))) {
             group = l.back().digitValue();
-        else if (l == QLatin1String(":CHANNEL1:SCALE?"))
+        } else if (l.startsWith(QLatin1String(":TRIGGER:")) && l.endsWith(QLatin1String(":SOURCE?"))) {
+            const QString named = ReplyAnswer(lines.got[i]);
+            source = named == QLatin1String("CH1") ? 1 : named == QLatin1String("CH2") ? 2 : 0;
+        } else if (l == QLatin1String(":CHANNEL1:SCALE?")) {
             asked = 1;
-        else if (l == QLatin1String(":CHANNEL2:SCALE?"))
+        } else if (l == QLatin1String(":CHANNEL2:SCALE?")) {
             asked = 2;
-        else if (l.startsWith(QLatin1String(":TRIGGER:")) && l.contains(QLatin1String(":LEVEL")) && l.contains(u' ')) {
-            check(asked != (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:")) ? group : 1),
+        } else if (l.startsWith(QLatin1String(":TRIGGER:")) && l.contains(QLatin1String(":LEVEL")) && l.contains(u' ')) {
+            check(asked != (l.startsWith(QLatin1String(":TRIGGER:ALTERNATION:")) ? group : source),
                   "a trigger level in volts of another channel's scale");
             asked = 0;
         }
     }
 }
 
-void checkUpload(const CtrlSettings &s, int language)
+// The read-backs against the judge's rules: the first one its form does not
+// allow holds the upload, named, with no line after it. True when one held it.
+bool checkReadBacks(const KeptLines &lines)
+{
+    for (qsizetype i = 0; i < lines.sent.size(); ++i) {
+        if (lines.got[i].isNull())
+            continue;
+        if (replyforms::allowsFor(lines.sent[i], lines.got[i]))
+            continue;
+        if (i + 1 != lines.sent.size())
+            replyforms::fail("a line went out after a read-back its form does not allow", lines.sent[i], lines.got[i]);
+        check(app().updown.UploadInvalidSetting.isEmpty(), "an upload held at a read-back names no setting");
+        return true;
+    }
+    check(!app().updown.UploadInvalidSetting.isEmpty(), "an upload held at a read-back its form allows");
+    return false;
+}
+
+void checkUpload(const CtrlSettings &s, int language, const std::deque<QString> &readBacks)
 {
     resetApp();
     ApplyLanguage(language);
@@ -287,8 +353,13 @@ void checkUpload(const CtrlSettings &s, int language)
     app().Settings = s;
     app().link.LaPresent = -1;
     KeptLines lines;
+    lines.readBacks = readBacks;
     setInstrumentLines(&lines);
-    UploadSettings();
+    {
+        // One exchange, as the transfer that runs it.
+        const LinkExchange exchange;
+        UploadSettings();
+    }
     setInstrumentLines(nullptr);
     setAppClock(nullptr);
     for (const QString &line : lines.sent)
@@ -304,8 +375,10 @@ void checkUpload(const CtrlSettings &s, int language)
         check(ran && !inForce, "a trigger block ran for another trigger method");
         check(b.alwaysMarked && inForce && !ran, "the trigger method's block did not run");
     }
-    checkTriggerSettings(s, lines.sent);
-    checkLevelScales(lines.sent);
+    const bool held = checkReadBacks(lines);
+    if (!held)
+        checkTriggerSettings(s, lines.sent);
+    checkLevelScales(lines);
 }
 
 void writeSeeds(const QString &folder);
@@ -329,7 +402,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const int language = data[0] & 1 ? LanguageEnglish : LanguageChinese;
-    const QByteArray input(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    QByteArrayView rest(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    std::deque<QString> readBacks;
+    if (data[0] & 2) {
+        if (rest.size() < 2)
+            return 0;
+        const qsizetype n = std::min<qsizetype>(quint8(rest[0]) | quint8(rest[1]) << 8, rest.size() - 2);
+        for (const QByteArray &r : rest.sliced(2, n).toByteArray().split('\0'))
+            readBacks.push_back(QString::fromLatin1(r));
+        rest = rest.sliced(2 + n);
+    }
+    const QByteArray input = rest.toByteArray();
     // The record's defaults are the words of the language in force.
     resetApp();
     ApplyLanguage(language);
@@ -364,7 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the file's length picks: a file one byte longer or shorter reaches
     // another block (every upload of every variant costs seven times the
     // fuzzing speed).
-    checkUpload(s, language);
+    checkUpload(s, language, readBacks);
     static constexpr Word Methods[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope,
                                        Word::WordPattern, Word::WordDuration};
     static constexpr Word AltTypes[] = {Word::WordEdge, Word::WordPulse, Word::WordVideo, Word::WordSlope};
@@ -379,7 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         up.AltCH2Type = word(AltTypes[(variant - methods + 1) % types]);
     }
     if (!(up == s))
-        checkUpload(up, language);
+        checkUpload(up, language, readBacks);
     if (quote)
         return 0;
 
@@ -434,6 +517,32 @@ void writeSeeds(const QString &folder)
                 std::abort();
             f.write(QByteArray(1, char(language == LanguageEnglish ? 1 : 0)) + ControlFileBytes(s));
         }
+    }
+    // Files with read-backs of their own: the instrument's (the source, then
+    // a level's scale and offset), a source word with more after it, a
+    // scale beyond the Volt/Div range.
+    struct ReadBackSeed {
+        const char *name;
+        Word method;
+        QList<QByteArray> replies;
+    };
+    const ReadBackSeed readBackSeeds[] = {
+        {"edge_readbacks", Word::WordEdge, {"CH2\n", "5.000e-01\n", "1.000e-01\n"}},
+        {"edge_source_and_more", Word::WordEdge, {"CH1X\n"}},
+        {"alternate_scale_out_of_range", Word::WordAlternative, {"2.000e+05\n", "0.000e+00\n"}},
+    };
+    for (const ReadBackSeed &seed : readBackSeeds) {
+        resetApp();
+        ApplyLanguage(LanguageEnglish);
+        CtrlSettings s;
+        s.reset();
+        s.TrigMethod = word(seed.method);
+        const QByteArray replies = seed.replies.join('\0');
+        QFile f(folder + u'/' + QLatin1String(seed.name) + QStringLiteral("_en.rmt"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        f.write(QByteArray(1, char(1 | 2)) + char(replies.size() & 0xFF) + char(replies.size() >> 8) + replies
+                + ControlFileBytes(s));
     }
 }
 

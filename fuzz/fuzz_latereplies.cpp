@@ -20,6 +20,11 @@
 // (the serial control's other faults are not these links'), and a read after
 // a line the Stop may have let go out is given up, as the link gives it up.
 //
+// When a line went out is what the link's write says: on asrl, a write that
+// reports the line whole put it on the line then, and the instrument takes
+// it at that moment (it answers from then on); over USB-TMC, whose write may
+// be queued behind a read given up, the instrument's receipt tells.
+//
 // Invariants: a reply read is the exchange's own reply, never another's: a
 // text line is its own reply to its line feed (USB-TMC: the message whole), a
 // block its own bytes. This holds as long as every reply given up before it
@@ -38,6 +43,7 @@
 #include "platform/pump.h"
 #include "platform/replysizes.h"
 #include "platform/visa/usbtmc.h"
+#include "platform/visa/usbtmcsession.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
 #include "scratchdir.h"
@@ -130,6 +136,20 @@ struct Instrument {
             pieces.push_back({e.reply.mid(at, chunk), due});
             due += e.delivery.gapMs;
         }
+    }
+
+    // The line of exchange i, which the program's write reports gone out:
+    // the instrument takes it now, so that its reply is reckoned from the
+    // moment the link reckons it owes it. The terminal hands the bytes over
+    // a moment later in real time; they are awaited, briefly.
+    void takeLineOf(qsizetype i)
+    {
+        for (int turn = 0; turn < 5000 && lineAt[i] < 0; ++turn) {
+            pollfd q{fd, POLLIN, 0};
+            ::poll(&q, 1, 1);
+            serve();
+        }
+        check(lineAt[i] < 0, "a line the write reported gone out never reached the instrument");
     }
 
     int untaken() const
@@ -266,6 +286,13 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
             const ViStatus ws = viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), &written);
             // A write the user gave up may still go out (USB-TMC queues it).
             const bool queryOut = ws == VI_SUCCESS || ws == VI_ERROR_ABORT;
+            // The VISA serial resource's write that reports the line whole
+            // has put it on the line: it went out now, whenever the
+            // instrument's end gets to reading it. (A USB-TMC write may be
+            // queued behind a read given up: there the instrument's receipt
+            // tells.)
+            if (!usb && ws == VI_SUCCESS && written == ViUInt32(line.size()))
+                gInstrument.takeLineOf(i);
             if (e.fault == fuzzlink::Fault::StopAfterLine && gStoppedAt < 0) {
                 // The user's Stop once the line is out, before its read begins.
                 gStopAt = -1;
@@ -389,6 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     resetVisa();
     // The session closed has ended, and let go of its state, before the next input.
     check(!finishUsbtmcSessions(), "a closed session did not end");
+    check(UsbtmcSession::statesForTest() != 0, "a closed session's state outlived its end");
     if (slave >= 0)
         ::close(slave);
     setPump({});

@@ -41,7 +41,11 @@
 // sent back in volts holds no blank; a time/div list is one of the
 // instrument's, in rising order. The settings download takes each member from
 // its replies or keeps it: the same replies downloaded again onto what it gave
-// change nothing.
+// change nothing. What the judge decided agrees with its own rules
+// (replyforms.h): a read-back stores only what a reply its form allows
+// gives; a download committed believed only such replies, and one that was
+// not was refused at its last reply, one its form does not allow (or a level
+// no screen shows): the simulator's own replies are always taken.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each reader (and to a choice of edit keys), and stop.
@@ -63,6 +67,7 @@
 #include "values/tokenpairs.h"
 #include "values/triggerhelpers.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/ui/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "transfer/downloadfromdso.h"
@@ -71,6 +76,8 @@
 #include "values/valuereply.h"
 
 #include "sim/qm4100sim.h"
+
+#include "replyforms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,13 +112,22 @@ public:
                 return CutAtLF(r);
         return std::nullopt;
     }
-    // Every reply query got, cut.
+    // The same, when that reply is one its form allows (replyforms.h).
+    std::optional<QString> allowedReplyOf(const QString &query) const
+    {
+        for (const auto &[q, r] : asked)
+            if (q == query)
+                return replyforms::allowsFor(q, r) ? std::optional<QString>(ReplyAnswer(r)) : std::nullopt;
+        return std::nullopt;
+    }
+    // Every reply query got that its form allows, as its answer: only these
+    // may become a setting.
     QStringList repliesOf(const QString &query) const
     {
         QStringList out;
         for (const auto &[q, r] : asked)
-            if (q == query)
-                out << CutAtLF(r);
+            if (q == query && replyforms::allowsFor(q, r))
+                out << ReplyAnswer(r);
         return out;
     }
     void sendCommand(const QString &line) override
@@ -240,13 +256,13 @@ void readBackHelpers(const ScriptedLines &lines, uint8_t flags, bool infNan)
         checkReadBack(level, keep, converted(lines, QStringLiteral(":LA:THRESHOLD?"), LAThresholdDisplay), "threshold");
     } else {
         checkLevel(level, keep);
-        const std::optional<QString> reply = lines.replyOf(QStringLiteral(":TRIGGER:EDGE:LEVEL?"));
+        const std::optional<QString> reply = lines.allowedReplyOf(QStringLiteral(":TRIGGER:EDGE:LEVEL?"));
         checkReadBack(level, keep, {reply ? FormatPerDiv(*reply, src.scale) : QString()}, "level against its reply");
     }
     QString other = keep;
-    ReadTrigLevel(QStringLiteral(":TRIGGER:SLOPE:ALEVEL?"), src.scale, other);
+    ReadTrigLevel(QStringLiteral(":TRIGGER:SLOPE:LEVELA?"), src.scale, other);
     checkLevel(other, keep);
-    checkReadBack(other, keep, {FormatPerDiv(lines.replyOf(QStringLiteral(":TRIGGER:SLOPE:ALEVEL?")).value_or(QString()), src.scale)},
+    checkReadBack(other, keep, {FormatPerDiv(lines.allowedReplyOf(QStringLiteral(":TRIGGER:SLOPE:LEVELA?")).value_or(QString()), src.scale)},
                   "level A against its reply");
     const QString sens = TrigSensitivityText(CutAtLF(instrumentLines().queryString(QStringLiteral(":TRIGGER:EDGE:SENSITIVITY?"))));
     check(!sens.isEmpty() && !QRegularExpression(QStringLiteral("\\A-?[0-9]+\\.[0-9]{2}div\\z")).match(sens).hasMatch(),
@@ -428,6 +444,14 @@ void checkDownload(ScriptedLines &lines, const CtrlSettings &before, const std::
             check((s.*(f.text)).isEmpty() && !(before.*(f.text)).isEmpty(), f.name);
     if (lines.sim)
         return; // making seeds: the simulator's replies are those of one download
+    // What the judge decided against its own rules: a download committed
+    // believed only replies their forms allow; one not committed was refused
+    // at its last reply, one its form does not allow (or a level no screen
+    // shows). A missing reply here is an empty one, which no form allows.
+    if (app().xfer.Committed)
+        replyforms::checkCommitted(lines.asked);
+    else
+        replyforms::checkRefusedAt(lines.asked);
     const CtrlSettings first = s;
     lines.replies = replies;
     DownloadSettings();
@@ -449,6 +473,9 @@ void run(const uint8_t *data, const QByteArray &body, ScriptedLines &lines)
     setAppClock(gClock);
     gUi->clear();
     setUi(gUi);
+    // Each input starts as a command does: no failure or invalid reply of
+    // an earlier input's exchange holds its lines back.
+    { const LinkExchange fresh; }
     ApplyLanguage((data[0] & 0x80) ? LanguageChinese : LanguageEnglish);
     app().Settings.reset();
     app().link.LaPresent = -1;
@@ -478,9 +505,12 @@ void run(const uint8_t *data, const QByteArray &body, ScriptedLines &lines)
     case 1:
         readBackHelpers(lines, data[1], infNan);
         break;
-    case 2:
+    case 2: {
+        // One exchange, as the transfer that runs it.
+        const LinkExchange exchange;
         UploadSettings();
         break;
+    }
     case 3: {
         const std::deque<QString> replies = lines.replies;
         DownloadSettings();
@@ -544,10 +574,33 @@ void writeSeeds(const QString &folder)
         {QStringLiteral("alternate_slope_ch2"), 7, 1 | 3 << 1, {}, {}, {":TRIGGER:MODE ALTERNATION"}},
         {QStringLiteral("alternate_method_video"), 7, 8 | 2 << 1, {}, {}, {}},
     };
+    // Seeds made of another's replies with one put in place of the
+    // simulator's (to the first asking of the query that begins so): one
+    // the judge must refuse, while the rest goes on as it would.
+    struct Altered {
+        QString name, of;
+        QList<std::pair<QString, QString>> replies;
+    };
+    const QList<Altered> altered = {
+        {QStringLiteral("download_word_and_more"), QStringLiteral("download"),
+         {{QStringLiteral(":CHANNEL1:COUPLING?"), QStringLiteral("DCX\n")}}},
+        {QStringLiteral("download_level_beyond_magnitude"), QStringLiteral("download_acline"),
+         {{QStringLiteral(":TRIGGER:EDGE:LEVEL?"), QStringLiteral("1.0e+25\n")}}},
+    };
+    seeds.append({QStringLiteral("download_acline"), 3, 0, {}, {}, {":TRIGGER:EDGE:SOURCE ACLINE"}});
     ApplyLanguage(LanguageEnglish);
     const int keys = int(ApplyKeyChain().size());
     for (int k = 0; k < keys; k += std::max(1, keys / 6))
         seeds.append({QStringLiteral("edit_%1").arg(k, 3, 10, QLatin1Char('0')), 0, uint8_t(k), "ON", "0.5", {}});
+    for (const Altered &a : altered) {
+        for (const Seed &seed : std::as_const(seeds)) {
+            if (seed.name == a.of) {
+                seeds.append(seed);
+                seeds.last().name = a.name;
+                break;
+            }
+        }
+    }
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
         Qm4100Sim sim;
@@ -557,6 +610,28 @@ void writeSeeds(const QString &folder)
         lines.sim = &sim;
         const uint8_t head[2] = {seed.b0, seed.b1};
         run(head, seed.list + '\0' + seed.input, lines);
+        // The simulator's own replies are always taken whole.
+        if (seed.b0 % 8 == 3 && !app().xfer.Committed) {
+            std::fprintf(stderr, "seed %s: the simulator's download did not complete\n", qPrintable(seed.name));
+            std::abort();
+        }
+        QList<std::pair<QString, QString>> replace;
+        for (const Altered &a : altered)
+            if (a.name == seed.name)
+                replace = a.replies;
+        for (qsizetype i = 0; i < lines.asked.size() && i < lines.recorded.size(); ++i) {
+            for (qsizetype k = 0; k < replace.size(); ++k) {
+                if (lines.asked[i].first.startsWith(replace[k].first)) {
+                    lines.recorded[i] = replace.takeAt(k).second;
+                    break;
+                }
+            }
+        }
+        if (!replace.isEmpty()) {
+            std::fprintf(stderr, "seed %s: the query \"%s\" was not asked\n", qPrintable(seed.name),
+                         qPrintable(replace.front().first));
+            std::abort();
+        }
         QByteArray file = QByteArray(1, char(seed.b0)) + char(seed.b1) + seed.list + '\0' + seed.input;
         for (const QString &r : lines.recorded)
             file += '\0' + r.toUtf8();

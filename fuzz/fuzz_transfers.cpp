@@ -21,14 +21,21 @@
 // rows it had; a refresh goes into the item whole (a block of its own for
 // every source it reads: both channels in X-Y, MATH's being the FFT block
 // while the FFT is on; the MATH and FFT levels on their trace's scale) or
-// leaves the item as it was; a data table has at most 600 rows and none
+// leaves the item as it was, and shows the format the instrument named (the
+// roll mode for "SCANNING"); a data table has at most 600 rows and none
 // without a block, and its export holds one line per row; the picture keeps
-// its size, is painted whole and is the same each time it is drawn.
+// its size, is painted whole and is the same each time it is drawn. What the
+// judge of replies decided agrees with its own rules (replyforms.h): a
+// transfer committed believed only replies their forms allow, and one it
+// refused ended at its last reply, one its form does not allow.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
-// simulator gives to each kind of request, one file per request, and stop.
+// simulator gives to each kind of request (the roll mode's among them), and
+// the same with one reply the judge must refuse (a word with more after it,
+// a number beyond every reply's magnitude), one file per request, and stop.
 
 #include "maxlen.h"
+#include "replyforms.h"
 #include "scriptedlink.h"
 
 #include "common/constants.h"
@@ -181,6 +188,36 @@ void checkDataTable(int kind, bool infNan)
     check(file.count('\n') != file.count("\r\n"));
 }
 
+// A refresh that went in shows the format the instrument named: "Y-T",
+// "X-Y", or the roll mode ("SCANNING").
+void checkFormat(const WaveDoc &doc, const QList<replyforms::Asked> &asked)
+{
+    for (const auto &[query, reply] : asked) {
+        if (query != QLatin1String(":TIMEBASE:FORMAT?"))
+            continue;
+        const QString format = ReplyAnswer(reply);
+        if (format == QLatin1String("Y-T"))
+            check(!doc.YTFormat || doc.XYFormat);
+        else if (format == QLatin1String("X-Y"))
+            check(!doc.XYFormat || doc.YTFormat || doc.RollMode);
+        else
+            check(!doc.RollMode || doc.YTFormat || doc.XYFormat);
+        return;
+    }
+}
+
+// What the judge decided, against its own rules.
+void checkJudged(const QList<replyforms::Asked> &asked)
+{
+    if (app().xfer.Committed) {
+        replyforms::checkCommitted(asked);
+        return;
+    }
+    ReplyForm form;
+    if (!exchangeInvalidReply().isEmpty() && !asked.isEmpty() && replyforms::formOf(asked.back().first, &form))
+        replyforms::checkRefusedAt(asked);
+}
+
 } // namespace
 
 // The font system keeps its caches for the life of the process.
@@ -222,6 +259,7 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
     if (!app().link.LinkConnected)
         std::abort();
     script.recorded.clear();
+    script.asked.clear();
     fuzzlink::takeSizedReplies(replies, &script);
     if (control) {
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
@@ -265,39 +303,54 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         checkDataTable(kind, infNan);
     else
         checkWaveforms(before, doc, infNan);
+    checkJudged(script.asked);
+    if (!table && app().xfer.Committed)
+        checkFormat(doc, script.asked);
     fuzzlink::disconnect();
 }
 
 void writeSeeds(const QString &folder)
 {
     // What the set-up lines must have made of the simulator.
-    enum Made { Plain = 0, Math = 1, Fft = 2, Xy = 4, Alternation = 8 };
+    enum Made { Plain = 0, Math = 1, Fft = 2, Xy = 4, Alternation = 8, Roll = 16 };
     struct Seed {
         const char *name;
         uint8_t b0, b1;
         QList<QByteArray> setup; // lines the simulator takes first
         int made;
+        // Replies put in place of the simulator's (to the first asking of
+        // the query that begins so): one the judge must refuse, while the
+        // rest of the transfer goes on as it would.
+        QList<std::pair<QByteArray, QByteArray>> altered;
     };
     // ":KEY:MATH" steps MATH off -> MATH on -> FFT on (":MATH:DISPLAY" is a query only).
     const QByteArray math = ":KEY:MATH";
     const QByteArray alternation = ":TRIGGER:MODE ALTERNATION";
+    const QByteArray roll = ":TIMEBASE:FORMAT SCANNING";
     const Seed seeds[] = {
-        {"wave_ch1_ch2", 0, 3, {}, Plain},
-        {"wave_all_math", 0, 15, {math}, Math},
-        {"wave_fft", 0, 5, {math, math}, Math | Fft},
-        {"wave_xy", 0, 3, {":TIMEBASE:FORMAT XY"}, Xy},
-        {"wave_alternation_serial", 2, 3, {alternation}, Alternation},
-        {"table_ch1", 1, 0, {}, Plain},
-        {"table_ch2_alternation", 1, 1, {alternation}, Alternation},
-        {"table_la", 1, 2, {}, Plain},
-        {"table_ch1_serial", 3, 0, {}, Plain},
-        {"wave_ch1_ch2_control", 4, 3, {}, Plain},
-        {"wave_all_control_pieces", 4 | (5 << 4), 15, {math}, Math},
-        {"wave_fft_control", 4, 5, {math, math}, Math | Fft},
-        {"wave_xy_serial", 2, 3, {":TIMEBASE:FORMAT XY"}, Xy},
-        {"wave_alternation_control_bytes", 4 | (1 << 4), 3, {alternation}, Alternation},
-        {"table_ch2_control", 5, 1, {}, Plain},
-        {"table_la_control_pieces", 5 | (6 << 4), 2, {}, Plain},
+        {"wave_ch1_ch2", 0, 3, {}, Plain, {}},
+        {"wave_all_math", 0, 15, {math}, Math, {}},
+        {"wave_fft", 0, 5, {math, math}, Math | Fft, {}},
+        {"wave_xy", 0, 3, {":TIMEBASE:FORMAT XY"}, Xy, {}},
+        {"wave_alternation_serial", 2, 3, {alternation}, Alternation, {}},
+        {"table_ch1", 1, 0, {}, Plain, {}},
+        {"table_ch2_alternation", 1, 1, {alternation}, Alternation, {}},
+        {"table_la", 1, 2, {}, Plain, {}},
+        {"table_ch1_serial", 3, 0, {}, Plain, {}},
+        {"wave_ch1_ch2_control", 4, 3, {}, Plain, {}},
+        {"wave_all_control_pieces", 4 | (5 << 4), 15, {math}, Math, {}},
+        {"wave_fft_control", 4, 5, {math, math}, Math | Fft, {}},
+        {"wave_xy_serial", 2, 3, {":TIMEBASE:FORMAT XY"}, Xy, {}},
+        {"wave_alternation_control_bytes", 4 | (1 << 4), 3, {alternation}, Alternation, {}},
+        {"table_ch2_control", 5, 1, {}, Plain, {}},
+        {"table_la_control_pieces", 5 | (6 << 4), 2, {}, Plain, {}},
+        // The roll mode: the instrument's format word "SCANNING".
+        {"wave_roll", 0, 3, {roll}, Roll, {}},
+        {"wave_roll_math_control", 4, 7, {roll, math}, Roll | Math, {}},
+        // A word with more after it, no word of its form.
+        {"wave_mode_word_and_more", 0, 3, {}, Plain, {{":TRIGGER:MODE?", "EDGEX\n"}}},
+        // A sample rate beyond the magnitude of any number reply.
+        {"table_ch1_rate_beyond_magnitude", 1, 0, {}, Plain, {{":ACQUIRE:SAMP?", "2.5e+22\n"}}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
@@ -305,7 +358,8 @@ void writeSeeds(const QString &folder)
         fuzzlink::setUpSimulator(sim, seed.name, seed.setup);
         const int made = (sim.mathDisplay() ? Math : 0) | (sim.fftDisplay() ? Fft : 0)
             | (sim.setting(":TIMEBASE:FORMAT") == "X-Y" ? Xy : 0)
-            | (sim.setting(":TRIGGER:MODE") == "ALTERNATION" ? Alternation : 0);
+            | (sim.setting(":TRIGGER:MODE") == "ALTERNATION" ? Alternation : 0)
+            | (sim.setting(":TIMEBASE:FORMAT") == "SCANNING" ? Roll : 0);
         if (made != seed.made) {
             qCritical("seed %s: the set-up lines left the simulator in state %d, not %d", seed.name, made, seed.made);
             std::abort();
@@ -313,10 +367,28 @@ void writeSeeds(const QString &folder)
         fuzzlink::Script script;
         script.sim = &sim;
         runRequest(seed.b0, seed.b1, script, {}, false);
+        if (!app().xfer.Committed) {
+            qCritical("seed %s: the simulator's transfer was not committed", seed.name);
+            std::abort();
+        }
+        QList<QByteArray> replies = script.recorded;
+        QList<std::pair<QByteArray, QByteArray>> altered = seed.altered;
+        for (qsizetype i = 0; i < script.asked.size() && i < replies.size(); ++i) {
+            for (qsizetype k = 0; k < altered.size(); ++k) {
+                if (script.asked[i].first.startsWith(QLatin1String(altered[k].first))) {
+                    replies[i] = altered.takeAt(k).second;
+                    break;
+                }
+            }
+        }
+        if (!altered.isEmpty()) {
+            qCritical("seed %s: the query \"%s\" was not asked", seed.name, altered.front().first.constData());
+            std::abort();
+        }
         QFile f(folder + QLatin1Char('/') + QLatin1String(seed.name));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
-        f.write(QByteArray(1, char(seed.b0)) + char(seed.b1) + fuzzlink::sizedReplies(script.recorded));
+        f.write(QByteArray(1, char(seed.b0)) + char(seed.b1) + fuzzlink::sizedReplies(replies));
     }
 }
 

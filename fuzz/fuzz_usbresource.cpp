@@ -10,10 +10,11 @@
 //         bInterfaceNumber. Every resource the search then lists must parse
 //         back to that device's ids, serial and interface, rebuild to
 //         itself, open (through the backend's opener), and be the one its
-//         identity names; a session opened is over, its state freed, once
-//         finishUsbtmcSessions() returns.
+//         identity names; a session opened is over, its thread ended and
+//         its state destroyed, once finishUsbtmcSessions() returns.
 
 #include "platform/visa/usbtmc.h"
+#include "platform/visa/usbtmcsession.h"
 #include "scratchdir.h"
 
 #include <QByteArray>
@@ -22,9 +23,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -137,9 +140,10 @@ void checkDevice(const QList<QByteArray> &fields)
     }
     if (backend.resources().size() != devices.size())
         std::abort();
-    // The session opened has ended, and let go of its state, before the next
-    // input: a leak check sees only what is truly lost.
-    if (!finishUsbtmcSessions())
+    // The session opened has ended, its thread has destroyed its state and
+    // is joined, before the next input: a leak check sees only what is truly
+    // lost.
+    if (!finishUsbtmcSessions() || UsbtmcSession::statesForTest() != 0)
         std::abort();
 }
 
@@ -147,6 +151,17 @@ void checkDevice(const QList<QByteArray> &fields)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // A session's thread that destroys the session's state is kept at the
+    // start of it until finishUsbtmcSessions() waits for that thread: were
+    // the end taken from the state let go of, not from its destruction, the
+    // check after it would see the state still there.
+    UsbtmcSession::setStateEndHookForTest([main = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() == main)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!UsbtmcSession::awaitingThreadEndForTest() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    });
     // On a memory file system when there is one: the tree is written
     // again for every input.
     gSys = newScratchDir();

@@ -30,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace fuzzlink {
 
@@ -69,6 +70,9 @@ struct Script {
     bool ownIdentity = false;
     QByteArray identity = MonoIdentity;
     QList<QByteArray> written; // every line the program wrote
+    // Every query line the program wrote (its line end left off) and the
+    // reply it was given (nothing: none came).
+    QList<std::pair<QString, QString>> asked;
     // Answers a query before the script does (true: *reply is the answer).
     std::function<bool(const QByteArray &line, QByteArray *reply)> answer;
     // Making seeds: a simulator answers every line, and its replies are kept.
@@ -96,19 +100,23 @@ public:
             if (line.contains('?')) {
                 pending_ = reply;
                 script_->recorded.push_back(reply);
+                keep(line);
             }
             return VI_SUCCESS;
         }
         if (!line.contains('?'))
             return VI_SUCCESS;
-        if (script_->answer && script_->answer(line, &pending_))
+        if (script_->answer && script_->answer(line, &pending_)) {
+            keep(line);
             return VI_SUCCESS;
+        }
         if (!script_->ownIdentity && line.startsWith("*IDN?")) {
             pending_ = script_->identity;
         } else if (!script_->replies.empty()) {
             pending_ = script_->replies.front();
             script_->replies.pop_front();
         }
+        keep(line);
         return VI_SUCCESS;
     }
     ViStatus read(ViBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32) override
@@ -131,6 +139,14 @@ public:
     ViStatus setAttribute(ViAttr, ViAttrState) override { return VI_SUCCESS; }
 
 private:
+    // The query and the reply it is given.
+    void keep(QByteArray line)
+    {
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(pending_)});
+    }
+
     Script *script_;
     QByteArray pending_;
 };
@@ -206,6 +222,8 @@ public:
                 return false;
             }
             script_->written << line;
+            if (a.query)
+                script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(a.reply)});
             queue(a);
             if (a.fault == Fault::StopAfterLine) {
                 ++stops_;

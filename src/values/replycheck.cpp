@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -20,10 +21,11 @@ QStringView cut(QStringView text)
     return text;
 }
 
-bool oneOf(QStringView reply, std::initializer_list<const char16_t *> words)
+// Exactly one of the words.
+bool oneOf(QStringView reply, const QStringList &words)
 {
-    for (const char16_t *w : words) {
-        if (reply == QStringView(w))
+    for (const QString &w : words) {
+        if (reply == w)
             return true;
     }
     return false;
@@ -123,23 +125,24 @@ double numberOf(QStringView reply)
     return IsNumberReply(reply) ? ReadNumber(answer(reply)) : std::nan("");
 }
 
-// Within [lo, hi], allowing the rounding of a reply written with four
-// significant digits.
-bool within(double v, double lo, double hi)
+// A whole number of [rule.low, rule.high].
+bool wholeWithin(QStringView s, const ReplyRule &rule)
 {
-    constexpr double slack = 1e-3;
-    const double low = lo < 0 ? lo * (1 + slack) : lo * (1 - slack);
-    const double high = hi < 0 ? hi * (1 - slack) : hi * (1 + slack);
-    return v >= low && v <= high;
+    if (!digitsUpTo(s, quint64(rule.high)))
+        return false;
+    return rule.low <= 0 || ReadNumber(s) >= rule.low;
 }
 
-bool sourceWord(QStringView r, bool acLine, bool logic)
+// Within the rule's range, allowing the rounding of a reply written with
+// four significant digits.
+bool within(double v, const ReplyRule &rule)
 {
-    if (oneOf(r, {u"CH1", u"CH2", u"EXT", u"EXT5"}))
-        return true;
-    if (acLine && r == u"ACLINE")
-        return true;
-    return logic && r.size() >= 2 && r.front() == u'D' && digitsUpTo(r.mid(1), 15);
+    const double lo = rule.low, hi = rule.high;
+    if (rule.lowOpen && !(v > lo))
+        return false;
+    const double low = lo < 0 ? lo * (1 + ReplyRangeSlack) : lo * (1 - ReplyRangeSlack);
+    const double high = hi < 0 ? hi * (1 - ReplyRangeSlack) : hi * (1 + ReplyRangeSlack);
+    return v >= low && v <= high;
 }
 
 // Any other word than "STOP" is the instrument running: one word of
@@ -155,7 +158,7 @@ bool runStateWord(QStringView r)
 
 // "User", one separating character and a number of volts: the reader drops
 // the first five characters unread.
-bool userThreshold(QStringView r)
+bool userThreshold(QStringView r, const ReplyRule &rule)
 {
     if (r.size() < 6 || !r.startsWith(u"User"))
         return false;
@@ -163,10 +166,10 @@ bool userThreshold(QStringView r)
     if (sep != u' ' && sep != u'\t'
         && (!isPrintable(sep) || isMark(sep) || isAsciiDigit(sep) || sep == u'+' || sep == u'-' || sep == u'.'))
         return false;
-    return within(numberOf(r.mid(5)), -1e20, 1e20);
+    return within(numberOf(r.mid(5)), rule);
 }
 
-bool patternForm(QStringView r)
+bool patternForm(QStringView r, const ReplyRule &rule)
 {
     const QList<QStringView> parts = r.split(u',');
     if (parts.size() < 2 || parts.size() > 4)
@@ -176,7 +179,7 @@ bool patternForm(QStringView r)
         if (parts[i].isEmpty())
             return false;
     }
-    if (!digitsUpTo(parts[0], 65535) || !digitsUpTo(parts[1], 65535))
+    if (!wholeWithin(parts[0], rule) || !wholeWithin(parts[1], rule))
         return false;
     if (parts.size() == 2)
         return true;
@@ -213,12 +216,85 @@ bool identityForm(QStringView r)
     return false;
 }
 
-bool locationForm(QStringView r)
+bool locationForm(QStringView r, const ReplyRule &rule)
 {
     const qsizetype comma = r.indexOf(u',');
     if (comma < 0)
         return false;
-    return digitsUpTo(r.left(comma), 0xFFFFFFFFull) && digitsUpTo(r.mid(comma + 1), 0xFFFFFFFFull);
+    return wholeWithin(r.left(comma), rule) && wholeWithin(r.mid(comma + 1), rule);
+}
+
+QStringList sourceWords(bool acLine, bool logic)
+{
+    QStringList words{QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("EXT"), QStringLiteral("EXT5")};
+    if (acLine)
+        words << QStringLiteral("ACLINE");
+    for (int k = 0; logic && k <= 15; ++k)
+        words << QStringLiteral("D%1").arg(k);
+    return words;
+}
+
+// The rules of every form, in the order of ReplyForm.
+QList<ReplyRule> makeRules()
+{
+    using K = ReplyRule::Kind;
+    using F = ReplyForm;
+    const auto words = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *w : list)
+            out << QString::fromLatin1(w);
+        return ReplyRule{K::Words, out, 0, 0, false, {}};
+    };
+    const auto number = [](double low, double high, bool lowOpen = false) {
+        return ReplyRule{K::Number, {}, low, high, lowOpen, {}};
+    };
+    const auto whole = [](K kind, double low, double high) { return ReplyRule{kind, {}, low, high, false, {}}; };
+    constexpr double any = std::numeric_limits<double>::infinity();
+    QList<ReplyRule> rules(int(F::Identity) + 1);
+    const auto set = [&rules](F form, const ReplyRule &rule) { rules[int(form)] = rule; };
+    set(F::RunState, ReplyRule{K::Running, {QStringLiteral("STOP")}, 0, 0, false, {}});
+    set(F::ActiveChannel, words({"CHANNEL1", "CHANNEL2", "CH1", "CH2"}));
+    set(F::OnOff, words({"ON", "OFF"}));
+    set(F::LaSize, words({"BIG", "SMALL"}));
+    set(F::AcqMode, words({"REAL_TIME", "EQUAL_TIME"}));
+    set(F::AcqType, words({"NORMAL", "PEAKDETECT", "AVERAGE"}));
+    set(F::DisplayType, words({"VECTORS", "DOTS"}));
+    set(F::Grid, words({"FULL", "HALF", "NONE"}));
+    set(F::TrigMethod, words({"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"}));
+    set(F::AltTrigType, words({"EDGE", "PULSE", "VIDEO", "SLOPE"}));
+    set(F::Sweep, words({"AUTO", "NORMAL", "SINGLE"}));
+    set(F::ChannelCoupling, words({"AC", "DC", "GND", "LF", "HF"}));
+    set(F::TriggerCoupling, words({"AC", "DC", "LF", "HF"}));
+    set(F::EdgeSlope, words({"POSITIVE", "NEGATIVE", "ALTERNATION"}));
+    set(F::Condition, words({"+LESS THAN", "-LESS THAN", "+GREATER THAN", "-GREATER THAN", "+EQUAL", "-EQUAL"}));
+    set(F::VideoPolarity, words({"POSITIVE", "NEGATIVE"}));
+    set(F::VideoSync, words({"ALL LINES", "LINE", "ODD FIELD", "EVEN FIELD"}));
+    set(F::DurationQualifier, words({"LESS THAN", "GREATER THAN", "EQUAL"}));
+    set(F::TimebaseFormat, words({"Y-T", "X-Y", "SCANNING"}));
+    set(F::EdgeSource, ReplyRule{K::Words, sourceWords(true, true), 0, 0, false, {}});
+    set(F::PulseSource, ReplyRule{K::Words, sourceWords(true, true), 0, 0, false, {}});
+    set(F::AnalogSource, ReplyRule{K::Words, sourceWords(false, false), 0, 0, false, {}});
+    set(F::VideoStandard, words({"NTSC", "PAL/SECAM", "PALSECAM"}));
+    // The user's threshold within the typed time limit, as the program sends it.
+    set(F::LaThreshold, ReplyRule{K::Threshold, {QStringLiteral("TTL"), QStringLiteral("CMOS"), QStringLiteral("ECL")},
+                                  -1e20, 1e20, false, {}});
+    set(F::Volts, number(-any, any));
+    set(F::VoltsPerDiv, number(2e-3, 10.0 * 1000.0));
+    set(F::Offset, number(-400000.0, 400000.0));
+    set(F::TimePerDiv, number(1e-9, 50.0));
+    set(F::Time, number(-1e20, 1e20));
+    set(F::Sensitivity, number(0.1, 1.0));
+    set(F::Probe, ReplyRule{K::Choice, {}, 0, 0, false, {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 500.0, 1000.0}});
+    set(F::Averages, words({"2", "4", "8", "16", "32", "64", "128", "256"}));
+    set(F::VideoLine, whole(K::Whole, 1, 625));
+    set(F::SampleRate, number(0, any, true));
+    set(F::Measurement, number(-any, any));
+    set(F::LaStatus, whole(K::Whole, 0, 65535));
+    set(F::LaLocation, whole(K::WholePair, 0, 4294967295.0));
+    set(F::LaPosition, whole(K::Whole, 0, 15));
+    set(F::Pattern, whole(K::Pattern, 0, 65535));
+    set(F::Identity, ReplyRule{K::Identity, {}, 0, 0, false, {}});
+    return rules;
 }
 
 } // namespace
@@ -237,61 +313,29 @@ bool IsNumberReply(QStringView reply)
     return std::isfinite(v) && std::fabs(v) < MaxValueMagnitude;
 }
 
+const ReplyRule &ReplyRuleOf(ReplyForm form)
+{
+    static const QList<ReplyRule> rules = makeRules();
+    return rules[int(form)];
+}
+
 bool ReplyValid(ReplyForm form, QStringView reply)
 {
     const QStringView r = answer(reply);
     if (r.isEmpty())
         return false;
-    switch (form) {
-    case ReplyForm::RunState: return r == u"STOP" || runStateWord(r);
-    case ReplyForm::ActiveChannel: return oneOf(r, {u"CHANNEL1", u"CHANNEL2", u"CH1", u"CH2"});
-    case ReplyForm::OnOff: return oneOf(r, {u"ON", u"OFF"});
-    case ReplyForm::LaSize: return oneOf(r, {u"BIG", u"SMALL"});
-    case ReplyForm::AcqMode: return oneOf(r, {u"REAL_TIME", u"EQUAL_TIME"});
-    case ReplyForm::AcqType: return oneOf(r, {u"NORMAL", u"PEAKDETECT", u"AVERAGE"});
-    case ReplyForm::DisplayType: return oneOf(r, {u"VECTORS", u"DOTS"});
-    case ReplyForm::Grid: return oneOf(r, {u"FULL", u"HALF", u"NONE"});
-    case ReplyForm::TrigMethod:
-        return oneOf(r, {u"EDGE", u"PULSE", u"VIDEO", u"SLOPE", u"ALTERNATION", u"PATTERN", u"DURATION"});
-    case ReplyForm::AltTrigType: return oneOf(r, {u"EDGE", u"PULSE", u"VIDEO", u"SLOPE"});
-    case ReplyForm::Sweep: return oneOf(r, {u"AUTO", u"NORMAL", u"SINGLE"});
-    case ReplyForm::ChannelCoupling: return oneOf(r, {u"AC", u"DC", u"GND", u"LF", u"HF"});
-    case ReplyForm::TriggerCoupling: return oneOf(r, {u"AC", u"DC", u"LF", u"HF"});
-    case ReplyForm::EdgeSlope: return oneOf(r, {u"POSITIVE", u"NEGATIVE", u"ALTERNATION"});
-    case ReplyForm::Condition:
-        return oneOf(r, {u"+LESS THAN", u"-LESS THAN", u"+GREATER THAN", u"-GREATER THAN", u"+EQUAL", u"-EQUAL"});
-    case ReplyForm::VideoPolarity: return oneOf(r, {u"POSITIVE", u"NEGATIVE"});
-    case ReplyForm::VideoSync: return oneOf(r, {u"ALL LINES", u"LINE", u"ODD FIELD", u"EVEN FIELD"});
-    case ReplyForm::DurationQualifier: return oneOf(r, {u"LESS THAN", u"GREATER THAN", u"EQUAL"});
-    case ReplyForm::TimebaseFormat: return oneOf(r, {u"Y-T", u"X-Y", u"SCANNING"});
-    case ReplyForm::EdgeSource:
-    case ReplyForm::PulseSource: return sourceWord(r, true, true);
-    case ReplyForm::AnalogSource: return sourceWord(r, false, false);
-    case ReplyForm::VideoStandard: return oneOf(r, {u"NTSC", u"PAL/SECAM", u"PALSECAM"});
-    case ReplyForm::LaThreshold: return oneOf(r, {u"TTL", u"CMOS", u"ECL"}) || userThreshold(r);
-    case ReplyForm::Volts: return IsNumberReply(r);
-    case ReplyForm::VoltsPerDiv: return within(numberOf(r), 2e-3, 10.0 * 1000.0);
-    case ReplyForm::Offset: return within(numberOf(r), -400000.0, 400000.0);
-    case ReplyForm::TimePerDiv: return within(numberOf(r), 1e-9, 50.0);
-    case ReplyForm::Time: return within(numberOf(r), -1e20, 1e20);
-    case ReplyForm::Sensitivity: return within(numberOf(r), 0.1, 1.0);
-    case ReplyForm::Probe: {
-        const double v = numberOf(r);
-        for (double p : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 500.0, 1000.0}) {
-            if (v == p)
-                return true;
-        }
-        return false;
-    }
-    case ReplyForm::Averages: return oneOf(r, {u"2", u"4", u"8", u"16", u"32", u"64", u"128", u"256"});
-    case ReplyForm::VideoLine: return r != u"0" && digitsUpTo(r, 625);
-    case ReplyForm::SampleRate: return numberOf(r) > 0;
-    case ReplyForm::Measurement: return IsNumberReply(r);
-    case ReplyForm::LaStatus: return digitsUpTo(r, 65535);
-    case ReplyForm::LaLocation: return locationForm(r);
-    case ReplyForm::LaPosition: return digitsUpTo(r, 15);
-    case ReplyForm::Pattern: return patternForm(r);
-    case ReplyForm::Identity: return identityForm(r);
+    const ReplyRule &rule = ReplyRuleOf(form);
+    using K = ReplyRule::Kind;
+    switch (rule.kind) {
+    case K::Words: return oneOf(r, rule.words);
+    case K::Running: return oneOf(r, rule.words) || runStateWord(r);
+    case K::Threshold: return oneOf(r, rule.words) || userThreshold(r, rule);
+    case K::Number: return within(numberOf(r), rule);
+    case K::Choice: return rule.values.contains(numberOf(r));
+    case K::Whole: return wholeWithin(r, rule);
+    case K::WholePair: return locationForm(r, rule);
+    case K::Pattern: return patternForm(r, rule);
+    case K::Identity: return identityForm(r);
     }
     return false;
 }

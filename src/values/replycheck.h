@@ -32,7 +32,9 @@
 // An empty reply is never valid: it holds neither a word nor a number.
 // Whether a reply came at all is the link's to say, not this unit's.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 enum class ReplyForm {
@@ -91,6 +93,40 @@ enum class ReplyForm {
                        // commas, the maker naming a maker (a letter in it); who the maker and
                        // the model are is the connect's to judge
 };
+
+// What a form allows, as the judge keeps it: one rule a form, which
+// ReplyValid applies. Whoever checks what the judge decided reads these
+// rules (ReplyRuleOf), never a copy of them.
+struct ReplyRule {
+    enum class Kind {
+        Words,     // exactly one of words (case counts)
+        Running,   // "STOP" (words), or any other one word of printable characters without
+                   // a mark of no value: the instrument running
+        Threshold, // one of words, or "User", one separating character and a number of
+                   // [low, high]
+        Number,    // one number of [low, high] (above low when lowOpen), finite and below
+                   // MaxValueMagnitude; the bounds give way by ReplyRangeSlack
+        Choice,    // one number equal to one of values
+        Whole,     // a whole number in digits alone, of [low, high]
+        WholePair, // two such whole numbers, of [low, high] each, with one comma between them
+        Pattern,   // the pattern codes: "<value>,<mask>", and perhaps its edge (ReplyForm::Pattern);
+                   // value and mask whole numbers of [low, high]
+        Identity,  // an identity (ReplyForm::Identity)
+    };
+    Kind kind = Kind::Words;
+    QStringList words;
+    double low = 0;
+    double high = 0;
+    bool lowOpen = false;
+    QList<double> values;
+};
+
+// How far a number may stand outside its form's range: the rounding of a
+// reply written with four significant digits (a share of the bound).
+inline constexpr double ReplyRangeSlack = 1e-3;
+
+// The rule of form.
+const ReplyRule &ReplyRuleOf(ReplyForm form);
 
 // The answer a reply holds: the text before its first CR or LF, without the
 // blanks and tabs around it. What every reader takes of a valid reply.

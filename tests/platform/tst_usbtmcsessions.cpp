@@ -47,6 +47,7 @@ private slots:
     }
     void cleanup()
     {
+        UsbtmcSession::setStateEndHookForTest({});
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
         resetVisa();
@@ -154,6 +155,41 @@ private slots:
             QVERIFY2(clock_.nowMs() - before <= 10000 + UsbtmcSession::DriverGraceMs + 500,
                      qPrintable(QString::number(clock_.nowMs() - before)));
         }
+    }
+
+    // The end of a session is known once its thread has destroyed the
+    // session's state, not when it merely let go of it: finishClosed() does
+    // not return while the thread is still destroying it (here the thread is
+    // kept at the start of it until finishClosed() waits for the thread).
+    void theEndIsKnownOnceTheStateIsDestroyed()
+    {
+        const int before = UsbtmcSession::statesForTest();
+        const auto testThread = std::this_thread::get_id();
+        std::atomic<bool> destroying{false};
+        UsbtmcSession::setStateEndHookForTest([testThread, &destroying] {
+            if (std::this_thread::get_id() == testThread)
+                return;
+            destroying = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!UsbtmcSession::awaitingThreadEndForTest() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        });
+        ViSession vi = VI_NULL;
+        QCOMPARE(viOpen(rm_, Resource, VI_NULL, 0, &vi), VI_SUCCESS);
+        ViUInt32 n = 0;
+        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
+        QCOMPARE(viClose(vi), VI_SUCCESS);
+        QCOMPARE(UsbtmcSession::statesForTest(), before + 1);
+        // The thread closes the device and lets go of the state (in real
+        // time: a moment).
+        for (int i = 0; i < 2000 && !destroying; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QVERIFY(destroying);
+        QVERIFY(UsbtmcSession::finishClosed());
+        const int after = UsbtmcSession::statesForTest();
+        // Whatever came of it, the thread is let go before the next test.
+        UsbtmcSession::setStateEndHookForTest({});
+        QCOMPARE(after, before);
     }
 
 private:

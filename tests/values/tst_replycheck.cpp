@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(ReplyForm)
 
 class TestReplyCheck : public QObject {
@@ -185,6 +187,86 @@ private slots:
         QCOMPARE(known, form >= 0);
         if (known)
             QCOMPARE(int(got), form);
+    }
+
+    // Each form's rule is what the judge applies: every word it lists is
+    // valid, and no word with more before or after it; every number within
+    // its range (the bounds included) is valid and none beyond the range's
+    // slack or the magnitude of every number reply; a whole number's bounds
+    // are its own.
+    void rulesAreWhatTheJudgeApplies()
+    {
+        using K = ReplyRule::Kind;
+        for (int f = int(ReplyForm::RunState); f <= int(ReplyForm::Identity); ++f) {
+            const ReplyForm form = ReplyForm(f);
+            const ReplyRule &rule = ReplyRuleOf(form);
+            const QString name = QStringLiteral("form %1").arg(f);
+            for (const QString &w : rule.words) {
+                QVERIFY2(ReplyValid(form, w), qPrintable(name + u' ' + w));
+                if (rule.kind != K::Running) {
+                    QVERIFY2(!ReplyValid(form, w + u'X'), qPrintable(name + u' ' + w));
+                    QVERIFY2(!ReplyValid(form, u'X' + w), qPrintable(name + u' ' + w));
+                }
+            }
+            switch (rule.kind) {
+            case K::Words:
+                QVERIFY2(!rule.words.isEmpty(), qPrintable(name));
+                break;
+            case K::Number: {
+                const double edge = 1 + 2 * ReplyRangeSlack;
+                const auto text = [](double v) { return QString::number(v, 'g', 17); };
+                if (std::isfinite(rule.low) && !rule.lowOpen) {
+                    QVERIFY2(ReplyValid(form, text(rule.low)), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, text(rule.low < 0 ? rule.low * edge : rule.low / edge - 1e-12)),
+                             qPrintable(name));
+                }
+                if (rule.lowOpen)
+                    QVERIFY2(!ReplyValid(form, text(rule.low)), qPrintable(name));
+                if (std::isfinite(rule.high)) {
+                    QVERIFY2(ReplyValid(form, text(rule.high)), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, text(rule.high * edge)), qPrintable(name));
+                } else {
+                    QVERIFY2(ReplyValid(form, u"1e20"), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, u"1e21"), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, u"2.5e+22"), qPrintable(name));
+                }
+                if (!std::isfinite(rule.low)) {
+                    QVERIFY2(ReplyValid(form, u"-1e20"), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, u"-1e21"), qPrintable(name));
+                }
+                break;
+            }
+            case K::Choice:
+                for (double v : rule.values) {
+                    QVERIFY2(ReplyValid(form, QString::number(v)), qPrintable(name));
+                    QVERIFY2(!ReplyValid(form, QString::number(v + 0.5)), qPrintable(name));
+                }
+                break;
+            case K::Whole:
+                QVERIFY2(ReplyValid(form, QString::number(qint64(rule.low))), qPrintable(name));
+                QVERIFY2(ReplyValid(form, QString::number(qint64(rule.high))), qPrintable(name));
+                QVERIFY2(!ReplyValid(form, QString::number(qint64(rule.high) + 1)), qPrintable(name));
+                if (rule.low > 0)
+                    QVERIFY2(!ReplyValid(form, QString::number(qint64(rule.low) - 1)), qPrintable(name));
+                break;
+            case K::WholePair: {
+                const QString high = QString::number(qint64(rule.high));
+                QVERIFY2(ReplyValid(form, high + u',' + high), qPrintable(name));
+                QVERIFY2(!ReplyValid(form, high + u',' + QString::number(qint64(rule.high) + 1)), qPrintable(name));
+                break;
+            }
+            case K::Threshold:
+                QVERIFY2(ReplyValid(form, QStringLiteral("User 1e20")), qPrintable(name));
+                QVERIFY2(!ReplyValid(form, QStringLiteral("User 1.01e20")), qPrintable(name));
+                break;
+            case K::Running:
+            case K::Pattern:
+            case K::Identity:
+                break;
+            }
+        }
+        // The roll mode's format word, which no mutation of another guesses.
+        QVERIFY(ReplyRuleOf(ReplyForm::TimebaseFormat).words.contains(QStringLiteral("SCANNING")));
     }
 
     // A query of no known form has no valid reply; a known one is judged by

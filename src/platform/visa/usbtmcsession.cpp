@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -73,14 +74,34 @@ struct UsbtmcSession::Op {
     Result result;
 };
 
+namespace {
+std::atomic<int> gStates{0};
+std::mutex gStateEndHookMutex;
+std::function<void()> gStateEndHook;
+std::atomic<bool> gAwaitingThreadEnd{false};
+} // namespace
+
 struct UsbtmcSession::Shared {
+    Shared() { ++gStates; }
     ~Shared()
     {
+        std::function<void()> hook;
+        {
+            const std::lock_guard<std::mutex> lock(gStateEndHookMutex);
+            hook = gStateEndHook;
+        }
+        if (hook)
+            hook();
         if (doneFd >= 0)
             ::close(doneFd);
         if (cancelFd >= 0)
             ::close(cancelFd);
+        --gStates;
     }
+    Shared(const Shared &) = delete;
+    Shared &operator=(const Shared &) = delete;
+
+    quint64 serial = 0; // which session: its thread's runner (see runners())
 
     int fd = -1;
     bool socket = false;
@@ -376,6 +397,64 @@ std::vector<std::weak_ptr<UsbtmcSession::Shared>> &sessions()
     return v;
 }
 
+// The thread of every session not joined yet: the session's serial, the
+// thread, and whether it has let go of the session's state (under
+// gRunnersMutex; gRunnersCv tells of each). Kept for the life of the
+// process (never destroyed: a thread still running at the program's end is
+// lost with it).
+struct Runner {
+    quint64 serial = 0;
+    std::weak_ptr<UsbtmcSession::Shared> state;
+    std::thread thread;
+    std::shared_ptr<bool> letGo;
+};
+std::mutex gRunnersMutex;
+std::condition_variable gRunnersCv;
+std::vector<Runner> &runners()
+{
+    static auto *v = new std::vector<Runner>;
+    return *v;
+}
+quint64 gNextSerial = 1; // under gRunnersMutex
+
+// Joins the threads that have let go of their session's state: each has
+// only its return left. Under gRunnersMutex.
+void joinLetGo()
+{
+    auto &all = runners();
+    for (auto it = all.begin(); it != all.end();) {
+        if (*it->letGo) {
+            it->thread.join();
+            it = all.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Waits, in real time, at most until bound, for the thread of session
+// serial to have let go of its state, then joins it. True when it has (or
+// was joined before).
+bool joinThreadOf(quint64 serial, std::chrono::steady_clock::time_point bound)
+{
+    std::unique_lock<std::mutex> lock(gRunnersMutex);
+    auto &all = runners();
+    const auto runner = [&all, serial] {
+        return std::find_if(all.begin(), all.end(), [serial](const Runner &r) { return r.serial == serial; });
+    };
+    if (runner() == all.end())
+        return true;
+    gAwaitingThreadEnd = true;
+    const bool letGo = gRunnersCv.wait_until(lock, bound, [&] { return *runner()->letGo; });
+    gAwaitingThreadEnd = false;
+    if (!letGo)
+        return false;
+    auto it = runner();
+    it->thread.join();
+    all.erase(it);
+    return true;
+}
+
 // A session closed whose thread has not ended yet; its bound in *drainBy.
 bool stillDraining(UsbtmcSession::Shared &s, qint64 *drainBy)
 {
@@ -438,7 +517,21 @@ UsbtmcSession::UsbtmcSession(int fd, const QString &device) : shared_(std::make_
     s.socket = ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
     s.doneFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     s.cancelFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    std::thread(runSession, shared_).detach();
+    const std::lock_guard<std::mutex> lock(gRunnersMutex);
+    joinLetGo();
+    s.serial = gNextSerial++;
+    auto letGo = std::make_shared<bool>(false);
+    // The thread's reference is its last act on the session: it lets go of
+    // the state (destroying it, when nobody else holds it), then says so.
+    std::thread thread([state = shared_, letGo]() mutable {
+        runSession(std::move(state));
+        {
+            const std::lock_guard<std::mutex> done(gRunnersMutex);
+            *letGo = true;
+        }
+        gRunnersCv.notify_all();
+    });
+    runners().push_back(Runner{s.serial, shared_, std::move(thread), std::move(letGo)});
 }
 
 UsbtmcSession::~UsbtmcSession()
@@ -508,27 +601,31 @@ bool UsbtmcSession::awaitPredecessor()
 
 bool UsbtmcSession::finishClosed()
 {
-    // Every session closed whose thread may still hold its state.
-    std::vector<std::weak_ptr<Shared>> closing;
+    // The thread of every session closed (its state perhaps gone already),
+    // not joined yet.
+    std::vector<std::pair<std::weak_ptr<Shared>, quint64>> closing;
     {
-        const std::lock_guard<std::mutex> lock(gSessionsMutex);
-        for (const auto &w : sessions()) {
-            const auto s = w.lock();
-            if (!s)
-                continue;
-            qint64 drainBy = -1;
-            stillDraining(*s, &drainBy);
-            if (drainBy >= 0) // its owner has closed it
-                closing.push_back(w);
+        const std::lock_guard<std::mutex> lock(gRunnersMutex);
+        for (const Runner &r : runners()) {
+            if (const auto s = r.state.lock()) {
+                qint64 drainBy = -1;
+                stillDraining(*s, &drainBy);
+                if (drainBy < 0) // still open: its owner has not closed it
+                    continue;
+            }
+            closing.emplace_back(r.state, r.serial);
         }
     }
     const qint64 start = appClock().nowMs();
     bool allEnded = true;
-    for (const auto &w : closing) {
+    for (const auto &[w, serial] : closing) {
         {
             const auto s = w.lock();
-            if (!s)
+            if (!s) {
+                if (!joinThreadOf(serial, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
+                    allEnded = false;
                 continue;
+            }
             // Its close itself, behind nothing the driver holds, is given
             // the driver's grace too.
             qint64 drainBy = -1;
@@ -542,15 +639,36 @@ bool UsbtmcSession::finishClosed()
             }
         }
         // Its last operation done, the thread lets go of the session's state
-        // as it returns: the end is awaited, so that nothing of the session
-        // outlives this call (a leak check at the program's end sees only
-        // what is truly lost).
-        for (int i = 0; !w.expired() && i < 20000; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        if (!w.expired())
+        // as it returns (destroying it): that, and the thread's end, are
+        // awaited, so that nothing of the session outlives this call (a leak
+        // check at the program's end sees only what is truly lost). It has
+        // nothing left that blocks: a second is plenty.
+        if (!joinThreadOf(serial, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
             allEnded = false;
     }
+    // The states let go of are gone: their records too.
+    {
+        const std::lock_guard<std::mutex> lock(gSessionsMutex);
+        auto &all = sessions();
+        all.erase(std::remove_if(all.begin(), all.end(), [](const auto &w) { return w.expired(); }), all.end());
+    }
     return allEnded;
+}
+
+int UsbtmcSession::statesForTest()
+{
+    return gStates;
+}
+
+void UsbtmcSession::setStateEndHookForTest(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(gStateEndHookMutex);
+    gStateEndHook = std::move(hook);
+}
+
+bool UsbtmcSession::awaitingThreadEndForTest()
+{
+    return gAwaitingThreadEnd;
 }
 
 bool UsbtmcSession::isSocket() const

@@ -66,6 +66,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 #include <memory>
 
 class UsbtmcSession {
@@ -111,10 +113,20 @@ public:
     // Waits (without handling events: the program is ending) until every
     // session closed has sent what it had queued and let go of its device,
     // at most until its bound (see "Sessions one after the other"), and its
-    // thread has let go of the session's state. True when none is left;
-    // false when some session's lines were still held at its bound: they
-    // are lost with the process.
+    // thread has destroyed the session's state and ended (joined). True when
+    // none is left; false when some session's lines were still held at its
+    // bound: they are lost with the process.
     static bool finishClosed();
+
+    // For tests: how many sessions' states exist (a session's own, or one
+    // its thread still holds).
+    static int statesForTest();
+    // For tests: hook runs on a session's thread as that thread begins to
+    // destroy the session's state (empty: none).
+    static void setStateEndHookForTest(std::function<void()> hook);
+    // For tests: true while finishClosed() waits for a session's thread to
+    // have destroyed the state and ended.
+    static bool awaitingThreadEndForTest();
 
     // The session's inner parts (shared with its thread).
     struct Shared;
