@@ -207,15 +207,24 @@ void checkFormat(const WaveDoc &doc, const QList<replyforms::Asked> &asked)
 }
 
 // What the judge decided, against its own rules.
-void checkJudged(const QList<replyforms::Asked> &asked)
+void checkJudged(const fuzzlink::Script &script)
 {
+    const QList<replyforms::Asked> &asked = script.asked;
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
         return;
     }
     ReplyForm form;
-    if (!exchangeInvalidReply().isEmpty() && !asked.isEmpty() && replyforms::formOf(asked.back().first, &form))
-        replyforms::checkRefusedAt(asked);
+    if (exchangeInvalidReply().isEmpty() || asked.isEmpty() || !replyforms::formOf(asked.back().first, &form))
+        return;
+    // The reply refused is what reached the program: over the serial
+    // control, a late tail of the reply before it (bytes after its line
+    // end, come once the next line went out) goes in front of it.
+    QList<replyforms::Asked> got = asked;
+    const auto heard = script.heard.find(got.size() - 1);
+    if (heard != script.heard.end())
+        got.back().second = QString::fromLatin1(heard->second);
+    replyforms::checkRefusedAt(got);
 }
 
 } // namespace
@@ -260,6 +269,7 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         std::abort();
     script.recorded.clear();
     script.asked.clear();
+    script.heard.clear();
     fuzzlink::takeSizedReplies(replies, &script);
     if (control) {
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
@@ -303,7 +313,7 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         checkDataTable(kind, infNan);
     else
         checkWaveforms(before, doc, infNan);
-    checkJudged(script.asked);
+    checkJudged(script);
     if (!table && app().xfer.Committed)
         checkFormat(doc, script.asked);
     fuzzlink::disconnect();

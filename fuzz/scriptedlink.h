@@ -29,6 +29,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -73,6 +74,11 @@ struct Script {
     // Every query line the program wrote (its line end left off) and the
     // reply it was given (nothing: none came).
     QList<std::pair<QString, QString>> asked;
+    // The serial control's: the bytes that reached the program while the
+    // query of asked[i] was the last line written, by i. A late tail of an
+    // earlier reply that comes after the line went out goes before its own
+    // reply: the program reads them as one. (Cleared with asked.)
+    std::map<qsizetype, QByteArray> heard;
     // Answers a query before the script does (true: *reply is the answer).
     std::function<bool(const QByteArray &line, QByteArray *reply)> answer;
     // Making seeds: a simulator answers every line, and its replies are kept.
@@ -187,6 +193,7 @@ public:
     {
         open_ = open;
         lost_ = false;
+        current_ = -1;
         pieces_.clear();
         input_.clear();
         partial_.clear();
@@ -224,6 +231,9 @@ public:
             script_->written << line;
             if (a.query)
                 script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(a.reply)});
+            // What arrives from now on comes after this line; after a line
+            // that asks nothing it is dropped before the next line goes out.
+            current_ = a.query ? script_->asked.size() - 1 : -1;
             queue(a);
             if (a.fault == Fault::StopAfterLine) {
                 ++stops_;
@@ -259,6 +269,8 @@ public:
                 return;
             }
             input_.append(pieces_.front().bytes);
+            if (current_ >= 0 && current_ < script_->asked.size())
+                script_->heard[current_] += pieces_.front().bytes;
             pieces_.pop_front();
             emit OnComm(ReceiveEvent);
             return;
@@ -381,6 +393,7 @@ private:
     QByteArray partial_;
     QByteArray input_;
     std::deque<Piece> pieces_;
+    qsizetype current_ = -1; // the query of asked whose reply is on its way
 };
 
 // The replies of an input: its bytes split at each NUL byte.
