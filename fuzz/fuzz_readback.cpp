@@ -576,7 +576,8 @@ void writeSeeds(const QString &folder)
     };
     // Seeds made of another's replies with one put in place of the
     // simulator's (to the first asking of the query that begins so): one
-    // the judge must refuse, while the rest goes on as it would.
+    // the judge must refuse, or one it must take that the simulator never
+    // gives, while the rest goes on as it would.
     struct Altered {
         QString name, of;
         QList<std::pair<QString, QString>> replies;
@@ -586,6 +587,9 @@ void writeSeeds(const QString &folder)
          {{QStringLiteral(":CHANNEL1:COUPLING?"), QStringLiteral("DCX\n")}}},
         {QStringLiteral("download_level_beyond_magnitude"), QStringLiteral("download_acline"),
          {{QStringLiteral(":TRIGGER:EDGE:LEVEL?"), QStringLiteral("1.0e+25\n")}}},
+        // A running instrument's own trigger state: any word but "STOP".
+        {QStringLiteral("download_running_word"), QStringLiteral("download"),
+         {{QStringLiteral(":TRIGGER:STATUS?"), QStringLiteral("T'D\n")}}},
     };
     seeds.append({QStringLiteral("download_acline"), 3, 0, {}, {}, {":TRIGGER:EDGE:SOURCE ACLINE"}});
     ApplyLanguage(LanguageEnglish);

@@ -269,8 +269,9 @@ void writeSeeds(const QString &folder)
         uint8_t b0;
         QList<QByteArray> setup; // lines the simulator takes first
         // Replies put in place of the simulator's (to the first asking of
-        // the query that begins so): one the judge must refuse, while the
-        // rest of the transfer goes on as it would.
+        // the query that begins so): one the judge must refuse, or one it
+        // must take that the simulator never gives, while the rest of the
+        // transfer goes on as it would.
         QList<std::pair<QByteArray, QByteArray>> altered;
     };
     const Seed seeds[] = {
@@ -282,6 +283,8 @@ void writeSeeds(const QString &folder)
         // (whose level the download judges and drops).
         {"download_level_beyond_magnitude", 2, {":TRIGGER:EDGE:SOURCE ACLINE"},
          {{":TRIGGER:EDGE:LEVEL?", "1.0e+25\n"}}},
+        // A running instrument's own trigger state: any word but "STOP".
+        {"download_running_word", 2, {}, {{":TRIGGER:STATUS?", "WAIT\n"}}},
         {"measure_ch1", 1, {}, {}},
         {"measure_ch2", 5, {}, {}},
         {"measure_beyond_magnitude", 1, {},

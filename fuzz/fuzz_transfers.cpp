@@ -329,8 +329,9 @@ void writeSeeds(const QString &folder)
         QList<QByteArray> setup; // lines the simulator takes first
         int made;
         // Replies put in place of the simulator's (to the first asking of
-        // the query that begins so): one the judge must refuse, while the
-        // rest of the transfer goes on as it would.
+        // the query that begins so): one the judge must refuse, or one it
+        // must take that the simulator never gives, while the rest of the
+        // transfer goes on as it would.
         QList<std::pair<QByteArray, QByteArray>> altered;
     };
     // ":KEY:MATH" steps MATH off -> MATH on -> FFT on (":MATH:DISPLAY" is a query only).
@@ -361,6 +362,9 @@ void writeSeeds(const QString &folder)
         {"wave_mode_word_and_more", 0, 3, {}, Plain, {{":TRIGGER:MODE?", "EDGEX\n"}}},
         // A sample rate beyond the magnitude of any number reply.
         {"table_ch1_rate_beyond_magnitude", 1, 0, {}, Plain, {{":ACQUIRE:SAMP?", "2.5e+22\n"}}},
+        // A running instrument's own trigger state (any word but "STOP"),
+        // over the serial control.
+        {"wave_running_word_control", 4, 3, {}, Plain, {{":TRIGGER:STATUS?", "AUTO\n"}}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
