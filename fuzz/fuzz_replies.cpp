@@ -120,7 +120,9 @@ void checkDownload(const Script &script)
     }
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
-    } else if (!app().updown.RefusedSetting.isEmpty()) {
+    } else if (!app().updown.RefusedSetting.isEmpty() || !exchangeInvalidReply().isEmpty()) {
+        // Refused by the download's rows, or by the transfer's own first
+        // run state query before them.
         replyforms::checkRefusedAt(asked);
     } else if (!exchangeFailed() && !exchangeAbandoned()) {
         std::fprintf(stderr, "invariant: a download that lacked no reply and refused none did not complete\n");
