@@ -856,11 +856,8 @@ private slots:
         QCOMPARE(CtrlNodeText(6, 2), methodNode);
         QVERIFY(!app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text,
-                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                       "The controller keeps the settings it showed before.")
-                            .arg(setting)
-                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        // The method had gone out before the read-back: the message says so.
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
         QVERIFY(app().link.LinkConnected);
     }
 
