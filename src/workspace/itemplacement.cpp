@@ -377,12 +377,28 @@ QList<QRect> layOut(const QList<QSize> &minimums, const QRect &area, const Tilin
     return out;
 }
 
-// How much of the least shown window is in view, from 0 to 1: each window
-// is covered by those after it (the later ones lie on top) and by the
-// area's edges.
-double leastShown(const QList<QRect> &rects, const QRect &area)
-{
+// How a grid of overlapping windows shows them: each window is covered by
+// those after it (the later ones lie on top) and by the area's edges. First
+// how many show the start of their title bar (their icon and a few letters),
+// then how much of the least shown one is in view, from 0 to 1.
+struct Shown {
+    int titles = 0;
     double least = 1.0;
+    bool operator>(const Shown &o) const { return titles != o.titles ? titles > o.titles : least > o.least; }
+};
+
+Shown shownOf(const QList<QRect> &rects, const QRect &area)
+{
+    constexpr QSize titleStart(80, 20);
+    Shown out;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        const QRect title(rects[i].topLeft(), titleStart);
+        bool titleShown = area.contains(title);
+        for (qsizetype j = i + 1; j < rects.size() && titleShown; ++j)
+            titleShown = !rects[j].intersects(title);
+        out.titles += titleShown ? 1 : 0;
+    }
+    double &least = out.least;
     for (qsizetype i = 0; i < rects.size(); ++i) {
         QRegion shown = QRegion(rects[i]).intersected(area);
         for (qsizetype j = i + 1; j < rects.size(); ++j)
@@ -393,20 +409,24 @@ double leastShown(const QList<QRect> &rects, const QRect &area)
         const qint64 whole = std::max<qint64>(qint64(rects[i].width()) * rects[i].height(), 1);
         least = std::min(least, double(pixels) / double(whole));
     }
-    return least;
+    return out;
 }
 
 // Where no grid fits, the grid of either way (the way asked for first, the
-// fewest lines first, the even cuts first) whose least shown window shows
-// most of itself.
+// fewest lines first, the even cuts first) that shows the most title bars
+// and, among those, whose least shown window shows most of itself. Past eight windows only the even cut of each number of
+// lines is tried (every cut of twelve would be 2,048 for each way).
 Tiling mostShownTiling(const QList<QSize> &minimums, const QRect &area, bool sideBySide)
 {
     const int n = int(minimums.size());
     std::optional<Tiling> best;
-    double bestShown = -1;
+    Shown bestShown{-1, -1.0};
     for (const bool way : {sideBySide, !sideBySide}) {
         for (int lines = 1; lines <= n; ++lines) {
-            for (const LineCounts &cut : cutsInto(n, lines)) {
+            QList<LineCounts> cuts = cutsInto(n, lines);
+            if (n > 8)
+                cuts.resize(std::min<qsizetype>(cuts.size(), 1));
+            for (const LineCounts &cut : cuts) {
                 Tiling t{way, {}};
                 int first = 0;
                 for (const int count : cut) {
@@ -416,7 +436,7 @@ Tiling mostShownTiling(const QList<QSize> &minimums, const QRect &area, bool sid
                     t.lines << line;
                     first += count;
                 }
-                const double shown = leastShown(layOut(minimums, area, t), area);
+                const Shown shown = shownOf(layOut(minimums, area, t), area);
                 if (shown > bestShown) {
                     best = t;
                     bestShown = shown;

@@ -159,7 +159,7 @@ private slots:
         // a measurement, a data table, a record, a stored waveform.
         const QList<QSize> kinds{{252, 208}, {444, 178}, {379, 188}, {454, 268}, {420, 442}};
         for (const QSize area : {QSize(714, 520), QSize(654, 540), QSize(940, 640), QSize(1180, 620)}) {
-            for (const int count : {2, 3, 5, 8}) {
+            for (const int count : {2, 3, 5, 8, 12}) {
                 QList<QSize> minimums;
                 for (int i = 0; i < count; ++i)
                     minimums << kinds[i % kinds.size()];
