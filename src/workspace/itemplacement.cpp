@@ -380,23 +380,41 @@ QList<QRect> layOut(const QList<QSize> &minimums, const QRect &area, const Tilin
 // How a grid of overlapping windows shows them: each window is covered by
 // those after it (the later ones lie on top) and by the area's edges. First
 // how many show the start of their title bar (their icon and a few letters),
-// then how much of the least shown one is in view, from 0 to 1.
+// then how many show their title (the middle of the title bar, where a
+// title stands centred), then how much of the least shown one is in view,
+// from 0 to 1.
 struct Shown {
     int titles = 0;
+    int titleStarts = 0;
     double least = 1.0;
-    bool operator>(const Shown &o) const { return titles != o.titles ? titles > o.titles : least > o.least; }
+    bool operator>(const Shown &o) const
+    {
+        if (titleStarts != o.titleStarts)
+            return titleStarts > o.titleStarts;
+        if (titles != o.titles)
+            return titles > o.titles;
+        return least > o.least;
+    }
 };
 
 Shown shownOf(const QList<QRect> &rects, const QRect &area)
 {
-    constexpr QSize titleStart(80, 20);
+    constexpr int titleHeight = 20; // a frame's title bar, at its top
+    constexpr int titleStart = 80;  // its icon and a few letters
+    constexpr int halfTitle = 40;   // half of a short title, either side of the middle
     Shown out;
     for (qsizetype i = 0; i < rects.size(); ++i) {
-        const QRect title(rects[i].topLeft(), titleStart);
-        bool titleShown = area.contains(title);
-        for (qsizetype j = i + 1; j < rects.size() && titleShown; ++j)
-            titleShown = !rects[j].intersects(title);
-        out.titles += titleShown ? 1 : 0;
+        // How far the title bar shows whole from its left end.
+        const QRect &r = rects[i];
+        const QRect bar(r.left(), r.top(), r.width(), titleHeight);
+        if (!area.contains(bar.topLeft()) || !area.contains(bar.bottomLeft()))
+            continue;
+        int shown = std::min(r.width(), area.right() + 1 - r.left());
+        for (qsizetype j = i + 1; j < rects.size(); ++j)
+            if (rects[j].intersects(bar))
+                shown = std::min(shown, std::max(rects[j].left() - r.left(), 0));
+        out.titleStarts += shown >= titleStart ? 1 : 0;
+        out.titles += shown >= r.width() / 2 + halfTitle ? 1 : 0;
     }
     double &least = out.least;
     for (qsizetype i = 0; i < rects.size(); ++i) {
@@ -413,14 +431,15 @@ Shown shownOf(const QList<QRect> &rects, const QRect &area)
 }
 
 // Where no grid fits, the grid of either way (the way asked for first, the
-// fewest lines first, the even cuts first) that shows the most title bars
-// and, among those, whose least shown window shows most of itself. Past eight windows only the even cut of each number of
-// lines is tried (every cut of twelve would be 2,048 for each way).
+// fewest lines first, the even cuts first) that shows the most title bars'
+// starts, then the most titles, then most of its least shown window. Past
+// eight windows only the even cut of each number of lines is tried (every
+// cut of twelve would be 2,048 for each way).
 Tiling mostShownTiling(const QList<QSize> &minimums, const QRect &area, bool sideBySide)
 {
     const int n = int(minimums.size());
     std::optional<Tiling> best;
-    Shown bestShown{-1, -1.0};
+    Shown bestShown{-1, -1, -1.0};
     for (const bool way : {sideBySide, !sideBySide}) {
         for (int lines = 1; lines <= n; ++lines) {
             QList<LineCounts> cuts = cutsInto(n, lines);
