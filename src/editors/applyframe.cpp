@@ -48,9 +48,15 @@ void ApplyStep::send(const QString &line)
         return;
     // The queries under ":TRIGGER:ALTERNATION" address this channel from now on.
     static const QLatin1String select(":TRIGGER:ALTERNATION:SOURCE CHANNEL");
-    if (line.startsWith(select) && line.size() == select.size() + 1)
+    const bool selects = line.startsWith(select) && line.size() == select.size() + 1;
+    if (selects)
         altChannel_ = line.back().digitValue();
+    // The choice of channel only addresses what follows: it sets nothing
+    // the edit could leave unconfirmed.
+    const bool sentBefore = sent_;
     sendBy([&line] { instrumentLines().sendCommand(line); });
+    if (selects)
+        sent_ = sentBefore;
 }
 
 void ApplyStep::sendBy(const std::function<void()> &sendLine)
@@ -65,6 +71,8 @@ void ApplyStep::sendBy(const std::function<void()> &sendLine)
     sendLine();
     if (open && !linkGateOpen())
         notWritten_ = true;
+    else if (open)
+        sent_ = true;
 }
 
 std::optional<QString> ApplyStep::ask(const QString &line)
@@ -162,13 +170,15 @@ ApplyEnd ApplySetting(ApplyDialog &dialog)
         const ApplyEnd end = row.branch(step, row.arg);
         // A read-back that was not valid ended the edit there: the tree keeps
         // the settings it showed before, and the user is told which one the
-        // instrument did not answer.
+        // instrument did not answer, and whether the edit's command had
+        // already gone out (the instrument may then hold the new value).
         const QString invalid = exchangeInvalidReply();
         if (!invalid.isEmpty()) {
             app().Settings = before;
             RebuildCtrlTreeKeepingExpanded();
             ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
-                         editRefusedText(languageIndex(), invalid));
+                         step.lineSent() ? editUnconfirmedText(languageIndex(), invalid)
+                                         : editRefusedText(languageIndex(), invalid));
             return ApplyEnd::Close;
         }
         if (step.lineRefused() || step.lineNotWritten()) {

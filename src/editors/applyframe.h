@@ -94,6 +94,11 @@ public:
     // a reply before it did not come: the setting never reached the
     // instrument, and the edit is undone.
     bool lineNotWritten() const { return notWritten_; }
+    // A command of the branch that sets something went out (the choice of
+    // the alternate trigger's channel, which only addresses the queries
+    // after it, does not count): the instrument may hold what the edit set,
+    // whatever a read-back after it said.
+    bool lineSent() const { return sent_; }
     // Sends by a helper of its own (the whole pattern code), watched as send()
     // watches its line.
     void sendBy(const std::function<void()> &sendLine);
@@ -105,6 +110,7 @@ private:
     ApplyDialog &dialog_;
     bool refused_ = false;
     bool notWritten_ = false;
+    bool sent_ = false;
     // The channel the last ":TRIGGER:ALTERNATION:SOURCE" of the edit chose.
     int altChannel_ = 0;
     bool rebuilt_ = false;

@@ -228,11 +228,12 @@ void CtrlDialogAdjust::apply()
         SetCtrlNodeSetting(m + 1, 4, word(Word::ItemOffset), offset);
     } else if (!exchangeInvalidReply().isEmpty()) {
         // A read-back that was not valid ends the edit: the tree keeps the
-        // volts/div it showed, and the user is told which setting.
+        // volts/div it showed, and the user is told which setting, and that
+        // the scale had gone out.
         voltDiv = voltDivBefore;
         SetCtrlNodeSetting(m + 1, 3, word(Word::ItemVoltDiv), voltDiv);
         ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
-                     editRefusedText(languageIndex(), exchangeInvalidReply()));
+                     editUnconfirmedText(languageIndex(), exchangeInvalidReply()));
         done(QDialog::Rejected);
         return;
     }

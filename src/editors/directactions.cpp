@@ -89,27 +89,40 @@ void sizeRow(const QString &query, QString &member)
         member = LaSizeDisplay(*reply);
 }
 
-// What a direct action read back goes into the settings and the tree only
-// when every reply was valid: one that was not ends the action there, the
-// tree shows the settings as they were, and one message names the setting.
+// What a direct action does with a read-back that was not valid (its own
+// command has gone out before it: the instrument may hold what it set).
+enum class OnInvalid {
+    // The settings and the tree show what they showed before the action.
+    KeepBefore,
+    // What the action gave stays, as for a reply that did not come: the
+    // action has put what the instrument now holds into the tree.
+    KeepWhatCame,
+};
+
+// What a direct action read back goes into the settings and the tree; a
+// reply that was not valid ends the action there, and one message names
+// the setting and says that the command went out.
 class ReadBackAction {
 public:
-    ReadBackAction() : before_(app().Settings) {}
+    explicit ReadBackAction(OnInvalid onInvalid) : onInvalid_(onInvalid), before_(app().Settings) {}
     ~ReadBackAction()
     {
         const QString invalid = exchangeInvalidReply();
         if (invalid.isEmpty())
             return;
-        app().Settings = before_;
-        RebuildCtrlTreeKeepingExpanded();
+        if (onInvalid_ == OnInvalid::KeepBefore) {
+            app().Settings = before_;
+            RebuildCtrlTreeKeepingExpanded();
+        }
         ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
-                     editRefusedText(languageIndex(), invalid));
+                     editUnconfirmedText(languageIndex(), invalid));
     }
     ReadBackAction(const ReadBackAction &) = delete;
     ReadBackAction &operator=(const ReadBackAction &) = delete;
 
 private:
     const LinkExchange exchange_;
+    const OnInvalid onInvalid_;
     const CtrlSettings before_;
 };
 
@@ -132,7 +145,7 @@ void AutoSet()
 
 void SetTrigTo50()
 {
-    const ReadBackAction action;
+    const ReadBackAction action(OnInvalid::KeepBefore);
     send(QStringLiteral(":TRIG%50"));
     CtrlSettings &s = app().Settings;
     const QString &method = s.TrigMethod;
@@ -175,7 +188,10 @@ void ForceTrigger()
 
 void LaPositionReset()
 {
-    const ReadBackAction action;
+    // Once the reset has gone out the instrument's positions are the
+    // reset's, whatever the sizes read back: a size that did not come or is
+    // not valid keeps its member, and the positions follow the size kept.
+    const ReadBackAction action(OnInvalid::KeepWhatCame);
     CtrlSettings &s = app().Settings;
     send(QStringLiteral(":LA:POSITION:RESET"));
     // A reset that could not go out (the link has told the user and is
@@ -197,6 +213,9 @@ void LaPositionReset()
     // D7 .. D0 (elements 9 .. 16) run 7 .. 0 whatever their size.
     for (int k = 9; k <= 16; ++k)
         s.LAChanPos[k] = QString::number(16 - k);
+    // Every node of what the reset changed: the sizes and the positions.
+    node(13, 2, Word::ItemD15D8, s.LASizeHi);
+    node(13, 3, Word::ItemD7D0, s.LASizeLo);
     for (int n = 0; n <= 15; ++n)
         SetCtrlNodeText(10, 20 - n, QStringLiteral("D") + QString::number(n) + QStringLiteral(" [")
                                         + s.LAChanPos[16 - n] + QStringLiteral("]"));

@@ -1243,8 +1243,13 @@ void frmMain::tileWindows(bool sideBySide)
     }
     for (qsizetype i = 0; i < ws.size(); ++i)
         ws[i]->setGeometry(rects[i]);
-    if (!fits)
+    if (!fits) {
+        // Overlapping windows lie in their order, each later one over the
+        // end of the one before it, so that every one shows its title bar.
+        for (QMdiSubWindow *w : ws)
+            w->raise();
         scrollToActiveWindow();
+    }
 }
 
 void frmMain::scrollToActiveWindow()

@@ -903,7 +903,7 @@ void frmOpenWaveform::printOrPreview(bool preview)
     printPicture_ = picture;
     QString lastError;
     QString error;
-    if (!saveBitmap(picture, printPicturePath(), &error)) {
+    if (!writePrintPicture(picture, &error)) {
         ui().message(MsgIcon::Critical, Title, error, MsgButtons::Ok);
         lastError = error;
     }

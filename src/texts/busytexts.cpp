@@ -52,6 +52,17 @@ QString editRefusedText(int lang, const QString &setting)
                            .arg(setting);
 }
 
+QString editUnconfirmedText(int lang, const QString &setting)
+{
+    return lang == 0 ? QStringLiteral("命令已发送到仪器，但无法确认设置“%1”：仪器的应答无效。仪器现在可能已采用新值；"
+                                      "“下载”可重新读取。")
+                           .arg(setting)
+                     : QStringLiteral("The command was sent to the instrument, but the setting \"%1\" could not be "
+                                      "confirmed: the instrument's reply is not valid. The instrument may now hold the "
+                                      "new value; a Download reads it again.")
+                           .arg(setting);
+}
+
 QString uploadInvalidReplyText(int lang, const QString &setting, const QString &line)
 {
     return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。%2 未能发送。").arg(setting, line)

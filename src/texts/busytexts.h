@@ -32,6 +32,11 @@ QString loadRefusedText(int lang, const QString &setting);
 // lang. The controller keeps the values it showed before the edit.
 QString editRefusedText(int lang, const QString &setting);
 
+// The same after the edit's or the action's own command had gone out: the
+// instrument may hold the new value, which the program could not confirm
+// (a Download reads it again), in lang.
+QString editUnconfirmedText(int lang, const QString &setting);
+
 // What ended a settings upload at a read-back that was not valid, in lang:
 // the setting the reply was to answer, as the tree names it ("CH1
 // Volt/Div"), and the header of the line that needed it

@@ -24,7 +24,7 @@ bool ExportWavePicture(const QImage &picture, int lang)
 void PrintWavePicture(const QImage &picture, bool preview, const QString &title)
 {
     QString error;
-    if (!saveBitmap(picture, printPicturePath(), &error))
+    if (!writePrintPicture(picture, &error))
         ui().message(MsgIcon::Critical, appTitle(), error);
     // The page shows the picture just drawn, whatever the file now holds.
     QString printError;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QRegion>
 
 #include <algorithm>
 #include <functional>
@@ -292,42 +293,177 @@ std::optional<Tiling> fittingTiling(const QList<QSize> &minimums, QSize area, bo
     return fittingGrouping(minimums, area, sideBySide);
 }
 
-// fits: every line within the area; otherwise one line of the area's whole
-// extent, each window at least its own.
-QList<QRect> layOut(const QList<QSize> &minimums, const QRect &area, const Tiling &t, bool fits)
+// Lengths of windows side by side in total, and where each starts. Where
+// their minimums let them, they share total (shareLength) one after the
+// other. Where they do not, each keeps its minimum and they overlap, spread
+// evenly from the start of total to its end: each later window covers as
+// much of the one before it as any other does, and the left (or top) part
+// of every window, its title bar's start, stays in view.
+struct Spread {
+    QList<int> starts;
+    QList<int> lengths;
+};
+
+Spread spreadLengths(const QList<int> &minimums, int total)
+{
+    const qsizetype n = minimums.size();
+    Spread out;
+    qint64 sum = 0;
+    for (const int m : minimums)
+        sum += m;
+    if (sum <= total) {
+        out.lengths = shareLength(minimums, total);
+        int at = 0;
+        for (const int length : out.lengths) {
+            out.starts << at;
+            at += length;
+        }
+        return out;
+    }
+    out.lengths = minimums;
+    // What reaches beyond total, taken back between neighbours; the odd
+    // pixels from the first gaps.
+    const qint64 over = sum - total;
+    const qint64 gaps = std::max<qint64>(n - 1, 1);
+    // Where a window is shorter than what its neighbour takes back, the
+    // next one would start before it: each starts within total where it
+    // can (one longer than total at its start).
+    qint64 at = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out.starts << int(std::clamp<qint64>(at, 0, std::max<qint64>(total - minimums[i], 0)));
+        const qint64 back = over / gaps + (i < over % gaps ? 1 : 0);
+        at += minimums[i] - (i + 1 < n ? back : 0);
+    }
+    return out;
+}
+
+// The windows' rectangles for the lines of t: each line across the area's
+// whole length and as deep as its deepest window needs; the lines share the
+// area's depth. Where a line's windows (or the lines) do not fit, they keep
+// their minimums and overlap, spread over the area (spreadLengths).
+QList<QRect> layOut(const QList<QSize> &minimums, const QRect &area, const Tiling &t)
 {
     const bool sideBySide = t.sideBySide;
     auto along = [sideBySide](QSize s) { return sideBySide ? s.width() : s.height(); };
     auto across = [sideBySide](QSize s) { return sideBySide ? s.height() : s.width(); };
-    // Each line at least as deep as its deepest window; the rest shared.
     QList<int> needs;
     for (const QList<int> &line : t.lines) {
         int need = 0;
         for (const int i : line)
             need = std::max(need, across(minimums[i]));
-        needs << (fits ? need : 0);
+        needs << need;
     }
-    const QList<int> extents = shareLength(needs, across(area.size()));
+    const Spread lines = spreadLengths(needs, across(area.size()));
     QList<QRect> out(minimums.size());
-    int acrossAt = 0;
     for (qsizetype l = 0; l < t.lines.size(); ++l) {
         const QList<int> &line = t.lines[l];
         QList<int> mins;
         for (const int i : line)
             mins << along(minimums[i]);
-        const QList<int> lengths = shareLength(mins, along(area.size()));
-        int alongAt = 0;
+        const Spread windows = spreadLengths(mins, along(area.size()));
         for (qsizetype k = 0; k < line.size(); ++k) {
             const int i = line[k];
-            const int length = lengths[k];
-            const int depth = std::max(extents[l], across(minimums[i]));
+            const int alongAt = windows.starts[k];
+            const int acrossAt = lines.starts[l];
+            const int length = windows.lengths[k];
+            // A line deeper than the area (a window larger than it) takes
+            // the others of the line no further than the area's edge.
+            const int depth = std::max(std::min(lines.lengths[l], across(area.size()) - acrossAt),
+                                       across(minimums[i]));
             out[i] = sideBySide ? QRect(area.left() + alongAt, area.top() + acrossAt, length, depth)
                                 : QRect(area.left() + acrossAt, area.top() + alongAt, depth, length);
-            alongAt += length;
         }
-        acrossAt += extents[l];
     }
     return out;
+}
+
+// How a grid of overlapping windows shows them: each window is covered by
+// those after it (the later ones lie on top) and by the area's edges. First
+// how many show the start of their title bar (their icon and a few letters),
+// then how many show their title (the middle of the title bar, where a
+// title stands centred), then how much of the least shown one is in view,
+// from 0 to 1.
+struct Shown {
+    int titles = 0;
+    int titleStarts = 0;
+    double least = 1.0;
+    bool operator>(const Shown &o) const
+    {
+        if (titleStarts != o.titleStarts)
+            return titleStarts > o.titleStarts;
+        if (titles != o.titles)
+            return titles > o.titles;
+        return least > o.least;
+    }
+};
+
+Shown shownOf(const QList<QRect> &rects, const QRect &area)
+{
+    constexpr int titleHeight = 20; // a frame's title bar, at its top
+    constexpr int titleStart = 80;  // its icon and a few letters
+    constexpr int halfTitle = 40;   // half of a short title, either side of the middle
+    Shown out;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        // How far the title bar shows whole from its left end.
+        const QRect &r = rects[i];
+        const QRect bar(r.left(), r.top(), r.width(), titleHeight);
+        if (!area.contains(bar.topLeft()) || !area.contains(bar.bottomLeft()))
+            continue;
+        int shown = std::min(r.width(), area.right() + 1 - r.left());
+        for (qsizetype j = i + 1; j < rects.size(); ++j)
+            if (rects[j].intersects(bar))
+                shown = std::min(shown, std::max(rects[j].left() - r.left(), 0));
+        out.titleStarts += shown >= titleStart ? 1 : 0;
+        out.titles += shown >= r.width() / 2 + halfTitle ? 1 : 0;
+    }
+    double &least = out.least;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        QRegion shown = QRegion(rects[i]).intersected(area);
+        for (qsizetype j = i + 1; j < rects.size(); ++j)
+            shown -= rects[j];
+        qint64 pixels = 0;
+        for (const QRect &r : shown)
+            pixels += qint64(r.width()) * r.height();
+        const qint64 whole = std::max<qint64>(qint64(rects[i].width()) * rects[i].height(), 1);
+        least = std::min(least, double(pixels) / double(whole));
+    }
+    return out;
+}
+
+// Where no grid fits, the grid of either way (the way asked for first, the
+// fewest lines first, the even cuts first) that shows the most title bars'
+// starts, then the most titles, then most of its least shown window. Past
+// eight windows only the even cut of each number of lines is tried (every
+// cut of twelve would be 2,048 for each way).
+Tiling mostShownTiling(const QList<QSize> &minimums, const QRect &area, bool sideBySide)
+{
+    const int n = int(minimums.size());
+    std::optional<Tiling> best;
+    Shown bestShown{-1, -1, -1.0};
+    for (const bool way : {sideBySide, !sideBySide}) {
+        for (int lines = 1; lines <= n; ++lines) {
+            QList<LineCounts> cuts = cutsInto(n, lines);
+            if (n > 8)
+                cuts.resize(std::min<qsizetype>(cuts.size(), 1));
+            for (const LineCounts &cut : cuts) {
+                Tiling t{way, {}};
+                int first = 0;
+                for (const int count : cut) {
+                    QList<int> line;
+                    for (int i = first; i < first + count; ++i)
+                        line << i;
+                    t.lines << line;
+                    first += count;
+                }
+                const Shown shown = shownOf(layOut(minimums, area, t), area);
+                if (shown > bestShown) {
+                    best = t;
+                    bestShown = shown;
+                }
+            }
+        }
+    }
+    return *best;
 }
 
 } // namespace
@@ -342,18 +478,15 @@ QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool si
     // The fewest lines of the way asked for that show every window whole;
     // failing that, the other way's grid (five windows too high for one
     // column and too wide for three may still fit in two); failing that too,
-    // one line that reaches beyond the area.
+    // the grid that shows most of each window, overlapping.
     std::optional<Tiling> t = fittingTiling(minimums, area.size(), sideBySide);
     if (!t)
         t = fittingTiling(minimums, area.size(), !sideBySide);
     if (t)
-        return layOut(minimums, area, *t, true);
+        return layOut(minimums, area, *t);
     if (fits)
         *fits = false;
-    Tiling one{sideBySide, {{}}};
-    for (int i = 0; i < n; ++i)
-        one.lines[0] << i;
-    return layOut(minimums, area, one, false);
+    return layOut(minimums, area, mostShownTiling(minimums, area, sideBySide));
 }
 
 QRect itemWindowRect(QSize want, QSize minimum, const QRect &area, int others)

@@ -28,8 +28,13 @@ QRect itemWindowRect(QSize want, QSize minimum, const QRect &area, int others);
 // windows may be grouped otherwise (a tall one with the short ones); where
 // no grid of that way fits at all, the other way's grid is taken. Every window gets at least its minimum; what is left
 // of a line (and of the area across the lines) is shared equally among those
-// that need no more than their share. Only where no grid fits at all do they
-// keep one line and reach beyond the area; *fits (when given) says so.
+// that need no more than their share. Only where no grid fits at all do the
+// windows overlap: each window at its minimum, the windows of a line (and
+// the lines) spread evenly over the area, each later one over the end of the
+// one before it (the windows lie in their order, the last on top), in the
+// grid of either way (the way asked for on a tie) that shows the start of the
+// most title bars and then most of its least shown window; *fits (when
+// given) is then false. Only a window larger than the area reaches beyond it.
 QList<QRect> tiledRects(const QList<QSize> &minimums, const QRect &area, bool sideBySide, bool *fits = nullptr);
 
 // Places window (an item window inside a sub-window of the main window's item

@@ -195,3 +195,25 @@ public:
         return it == replies.constEnd() ? reply : *it;
     }
 };
+
+// The message of an edit or a direct action that met a read-back that was not
+// valid, in lang (0 Chinese, otherwise English), setting named as the tree
+// names it: before any of its commands went out (refused), or after one had
+// (unconfirmed: the instrument may hold the new value).
+inline QString refused(int lang, const QString &setting)
+{
+    return lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
+                                 "The controller keeps the settings it showed before.")
+                      .arg(setting)
+                : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting);
+}
+inline QString unconfirmed(int lang, const QString &setting)
+{
+    return lang ? QStringLiteral("The command was sent to the instrument, but the setting \"%1\" could not be "
+                                 "confirmed: the instrument's reply is not valid. The instrument may now hold the new "
+                                 "value; a Download reads it again.")
+                      .arg(setting)
+                : QStringLiteral("命令已发送到仪器，但无法确认设置“%1”：仪器的应答无效。仪器现在可能已采用新值；"
+                                 "“下载”可重新读取。")
+                      .arg(setting);
+}

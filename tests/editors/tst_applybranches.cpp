@@ -757,6 +757,59 @@ private slots:
         }
     }
 
+    // The scale went out and the offset read back is not valid: the
+    // Volt/Div node and the settings keep what they showed, the file is not
+    // marked, and one message says that the command was sent and the offset
+    // could not be confirmed. The link stays.
+    void adjustInvalidOffset_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("setting");
+        for (const char *reply : {"12abc", ""}) {
+            QTest::addRow("%s, English", reply) << int(LanguageEnglish) << QByteArray(reply) << "CH1 Offset";
+            QTest::addRow("%s, Chinese", reply) << int(LanguageChinese) << QByteArray(reply) << "CH1 偏移";
+        }
+    }
+    void adjustInvalidOffset()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, setting);
+        EditorsFixture f(lang);
+        QVERIFY(f.connected);
+        f.simSet(":CHANNEL1:PROBE 1");
+        f.simSet(":CHANNEL1:SCALE 1");
+        CtrlSettings &s = app().Settings;
+        s.CH1Probe = QStringLiteral("1X");
+        s.CH1VoltDiv = QStringLiteral("1.00V");
+        f.rebuild();
+        const CtrlSettings before = s;
+        const QString voltNode = CtrlNodeText(2, 3);
+        const QString offsetNode = CtrlNodeText(2, 4);
+        app().ctrl.CtrlFileModified = false;
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(":CHANNEL1:OFFSET?", reply);
+        f.sim.setFaults(faults);
+        f.script = [&](QDialog &d) {
+            auto *a = qobject_cast<CtrlDialogAdjust *>(&d);
+            QVERIFY(a);
+            QTest::mouseClick(a->DotAddRainBtn(), Qt::LeftButton);
+            QTest::mouseClick(a->cmdAdjustOK(), Qt::LeftButton);
+            QVERIFY(!a->isVisible());
+        };
+        f.doubleClick(2, 3);
+        QCOMPARE(f.simLines(), (QStringList{":CHANNEL1:PROBE 1", ":CHANNEL1:SCALE 2", ":CHANNEL1:OFFSET?"}));
+        QVERIFY(app().Settings == before);
+        QCOMPARE(CtrlNodeText(2, 3), voltNode);
+        QCOMPARE(CtrlNodeText(2, 4), offsetNode);
+        QVERIFY(!app().ctrl.CtrlFileModified);
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
+        QVERIFY(app().link.LinkConnected);
+    }
+
     // After a series of edits the record and the instrument agree: the upload
     // sends what the edits left, and the instrument already holds it.
     void uploadAfterEdits()

@@ -92,7 +92,6 @@ private slots:
         app().Settings.LASizeHi = resolved(QStringLiteral("@WordSmall"));
         app().Settings.LASizeLo = resolved(QStringLiteral("@WordBig"));
         f.rebuild();
-        const QString sizeHiNode = CtrlNodeText(13, 2);
         const QString sizeLoNode = CtrlNodeText(13, 3);
 
         f.doubleClick(4, 12);
@@ -109,9 +108,10 @@ private slots:
             QCOMPARE(s.LAChanPos[16 - n], QString::number(pos));
             QCOMPARE(CtrlNodeText(10, 20 - n), QStringLiteral("D%1 [%2]").arg(n).arg(pos));
         }
-        // The size nodes keep their texts; nothing is marked modified.
-        QCOMPARE(CtrlNodeText(13, 2), sizeHiNode);
-        QCOMPARE(CtrlNodeText(13, 3), sizeLoNode);
+        // The size nodes show the sizes read back; nothing is marked modified.
+        QCOMPARE(CtrlNodeText(13, 2), QStringLiteral("%1 [%2]").arg(word(Word::ItemD15D8), resolved(highWord)));
+        QCOMPARE(CtrlNodeText(13, 3), QStringLiteral("%1 [%2]").arg(word(Word::ItemD7D0), word(Word::WordSmall)));
+        QVERIFY(sizeLoNode != CtrlNodeText(13, 3));
         QVERIFY(!app().ctrl.CtrlFileModified);
         QVERIFY(app().ctrl.CtrlSelectedPath.isEmpty());
     }
@@ -136,6 +136,80 @@ private slots:
         QCOMPARE(CtrlNodeText(10, 5), QStringLiteral("D15 [15]"));
         QVERIFY(!app().link.LinkConnected);
         QCOMPARE(f.fakeUi.messages().size(), 1);
+    }
+
+    // A size read back that is not valid, once the reset has gone out, is
+    // met as one that did not come: the size keeps its member, nothing more
+    // is asked, the positions are the reset's for the size kept and every
+    // node shows the settings; one message says that the reset went out and
+    // names the size it could not confirm. The link stays.
+    void laResetInvalidSize_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("d15");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("setting");
+        const QStringList both{":LA:POSITION:RESET", ":LA:GROUP2:SIZE?", ":LA:GROUP1:SIZE?"};
+        const QStringList first{":LA:POSITION:RESET", ":LA:GROUP2:SIZE?"};
+        struct Row {
+            const char *tag, *query, *reply;
+            int d15;
+            QStringList lines;
+            const char *english, *chinese;
+        };
+        const Row rows[] = {
+            {"D15-D8 empty", ":LA:GROUP2:SIZE?", "", 15, first, "LA Size D15-D8", "LA 波形大小 D15-D8"},
+            {"D15-D8 junk", ":LA:GROUP2:SIZE?", "SMALLISH", 15, first, "LA Size D15-D8", "LA 波形大小 D15-D8"},
+            {"D7-D0 junk", ":LA:GROUP1:SIZE?", "#~", 7, both, "LA Size D7-D0", "LA 波形大小 D7-D0"},
+        };
+        for (const Row &r : rows)
+            for (int lang : {LanguageEnglish, LanguageChinese})
+                QTest::addRow("%s, %s", r.tag, lang ? "English" : "Chinese")
+                    << lang << QByteArray(r.query) << QByteArray(r.reply) << r.d15 << r.lines
+                    << QString::fromUtf8(lang ? r.english : r.chinese);
+    }
+    void laResetInvalidSize()
+    {
+        QFETCH(int, lang);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, d15);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, setting);
+        EditorsFixture f(lang);
+        QVERIFY(f.connected);
+        f.simSet(":LA:GROUP2:SIZE BIG");
+        f.simSet(":LA:GROUP1:SIZE BIG");
+        CtrlSettings &s = app().Settings;
+        for (int k = 1; k <= 16; ++k)
+            s.LAChanPos[k] = QStringLiteral("9");
+        s.LASizeHi = word(Word::WordSmall);
+        s.LASizeLo = word(Word::WordSmall);
+        f.rebuild();
+        Qm4100Sim::Faults faults;
+        faults.textReplyTo.insert(query, reply);
+        f.sim.setFaults(faults);
+        f.doubleClick(4, 12);
+        QCOMPARE(f.simLines(), lines);
+        // The D15-D8 size came (BIG) only where its reply was not the one
+        // refused; D7-D0 is never confirmed here and keeps its member.
+        const QString hi = d15 == 7 ? word(Word::WordBig) : word(Word::WordSmall);
+        QCOMPARE(s.LASizeHi, hi);
+        QCOMPARE(s.LASizeLo, word(Word::WordSmall));
+        for (int n = 0; n <= 15; ++n) {
+            const int pos = n <= 7 ? n : n - 15 + d15;
+            QCOMPARE(s.LAChanPos[16 - n], QString::number(pos));
+            QCOMPARE(CtrlNodeText(10, 20 - n), QStringLiteral("D%1 [%2]").arg(n).arg(pos));
+        }
+        QCOMPARE(CtrlNodeText(13, 2), QStringLiteral("%1 [%2]").arg(word(Word::ItemD15D8), hi));
+        QCOMPARE(CtrlNodeText(13, 3), QStringLiteral("%1 [%2]").arg(word(Word::ItemD7D0), word(Word::WordSmall)));
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(!app().ctrl.CtrlFileModified);
     }
 
     // The reset that never went out (the cable pulled as it was written):
@@ -391,11 +465,8 @@ private slots:
             treeAfter << (*it)->text(0);
         QCOMPARE(treeAfter, tree);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text,
-                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                       "The controller keeps the settings it showed before.")
-                            .arg(setting)
-                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        // ":TRIG%50" had gone out: the message says so.
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
         QVERIFY(app().link.LinkConnected);
     }
 

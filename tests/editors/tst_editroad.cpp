@@ -319,10 +319,8 @@ private slots:
         const CtrlSettings &s = app().Settings;
         QCOMPARE(group == 2 ? s.CH1Offset : group == 6 ? s.Holdoff : s.Delay, kept);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text,
-                 QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                "The controller keeps the settings it showed before.")
-                     .arg(setting));
+        // The edit's own command had gone out: the message says so.
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(LanguageEnglish, setting));
         QVERIFY(!app().ctrl.CtrlFileModified);
         QVERIFY(app().link.LinkConnected);
     }
@@ -395,11 +393,7 @@ private slots:
         QVERIFY(app().Settings == before);
         QVERIFY(!app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text,
-                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                       "The controller keeps the settings it showed before.")
-                            .arg(setting)
-                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
         QVERIFY(app().link.LinkConnected);
     }
 

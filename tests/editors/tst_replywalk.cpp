@@ -67,7 +67,7 @@ QList<Activity> activities()
         a("Set Trig to 50%, VIDEO", Way::Edit, {}, trigger("Video"), action(1, 4)),
         a("Set Trig to 50%, SLOPE", Way::Edit, {}, trigger("Slope"), action(1, 4)),
         a("Set Trig to 50%, alternate", Way::Edit, altSim, altEdgeSlope, action(1, 4)),
-        a("LA Reset", Way::Edit, {}, {}, action(4, 12)),
+        a("LA Reset", Way::Reset, {}, {}, action(4, 12)),
     };
 }
 

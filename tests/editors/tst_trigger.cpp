@@ -264,12 +264,10 @@ private slots:
                                          : type == QLatin1String("PULSE") ? QStringLiteral("脉宽触发")
                                          : type == QLatin1String("VIDEO") ? QStringLiteral("视频触发")
                                                                           : QStringLiteral("斜率触发"));
+        // Nothing had been sent before the source's reply: the setting could
+        // not be read, and nothing is said of a command.
         QCOMPARE(f.fakeUi.messages().at(0).text,
-                 serial ? message(Msg::MsgReadFailed)
-                 : lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                         "The controller keeps the settings it showed before.")
-                              .arg(english)
-                        : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(chinese));
+                 serial ? message(Msg::MsgReadFailed) : refused(lang, lang ? english : chinese));
         QCOMPARE(f.fakeUi.messages().at(0).icon, MsgIcon::Exclamation);
         QCOMPARE(app().link.LinkConnected != 0, !serial);
     }
@@ -856,11 +854,8 @@ private slots:
         QCOMPARE(CtrlNodeText(6, 2), methodNode);
         QVERIFY(!app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().at(0).text,
-                 lang ? QStringLiteral("The setting \"%1\" could not be read: the instrument's reply is not valid. "
-                                       "The controller keeps the settings it showed before.")
-                            .arg(setting)
-                      : QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting));
+        // The method had gone out before the read-back: the message says so.
+        QCOMPARE(f.fakeUi.messages().at(0).text, unconfirmed(lang, setting));
         QVERIFY(app().link.LinkConnected);
     }
 

@@ -21,6 +21,7 @@
 #include "support/replyrows.h"
 
 #include "controller/ctrlcommands.h"
+#include "controller/ctrltreenodefunc.h"
 #include "transfer/transferstate.h"
 #include "transfer/transferrunner.h"
 #include "transfer/uploaddownload.h"
@@ -41,6 +42,8 @@ enum class Way {
     Download, // the settings and the tree unchanged, downloadRefusedText
     Upload,   // the upload held back from the level on, uploadInvalidReplyText
     Edit,     // an edit or a direct action: the settings and the tree unchanged
+    Reset,    // LA Reset, once the reset went out: the size refused keeps its member, what
+              // came stays, and the size and position nodes show the settings
     Measure,  // the measurement: marks in place of what is not valid
 };
 
@@ -220,6 +223,7 @@ struct Walker {
                 return QStringLiteral("not every line went out");
             break;
         case Way::Edit:
+        case Way::Reset:
             break;
         }
         return QString();
@@ -254,6 +258,21 @@ struct Walker {
             if (app().updown.UploadWhole)
                 return QStringLiteral("the upload went out whole");
             break;
+        case Way::Reset: {
+            const CtrlSettings &s = app().Settings;
+            const bool high = query.contains("GROUP2");
+            if ((high ? s.LASizeHi : s.LASizeLo) != (high ? settingsBefore.LASizeHi : settingsBefore.LASizeLo))
+                return QStringLiteral("the size refused was taken");
+            if (CtrlNodeText(13, 2) != CtrlSettingText(word(Word::ItemD15D8), s.LASizeHi)
+                || CtrlNodeText(13, 3) != CtrlSettingText(word(Word::ItemD7D0), s.LASizeLo))
+                return QStringLiteral("a size node does not show the settings");
+            for (int n = 0; n <= 15; ++n)
+                if (CtrlNodeText(10, 20 - n) != CtrlSettingText(QStringLiteral("D%1").arg(n), s.LAChanPos[16 - n]))
+                    return QStringLiteral("the node of D%1 does not show the settings").arg(n);
+            if (app().ctrl.CtrlFileModified)
+                return QStringLiteral("the control file was marked");
+            break;
+        }
         }
         return QString();
     }

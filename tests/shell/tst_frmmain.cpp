@@ -978,11 +978,12 @@ private slots:
         QCOMPARE(subs[1]->geometry().bottom(), areaHeight - 1);
         QCoreApplication::processEvents();
         QVERIFY(!w->mdiArea()->verticalScrollBar()->isVisible());
-        // Only when the minimums cannot fit does the next window follow
-        // beyond the area, not covering the first; the area scrolls to it.
+        // Only a window higher than the area reaches beyond it: the other
+        // one stands beside it, whole, and the area scrolls.
         subs[0]->setMinimumHeight(areaHeight + 100);
         w->mnuWindowTileHorizontal_Click();
-        QCOMPARE(subs[1]->y(), subs[0]->geometry().bottom() + 1);
+        QCOMPARE(subs[1]->x(), subs[0]->geometry().right() + 1);
+        QVERIFY(w->mdiArea()->viewport()->rect().contains(subs[1]->geometry()));
         QCoreApplication::processEvents();
         QVERIFY(w->mdiArea()->verticalScrollBar()->isVisible());
         subs[0]->setMinimumHeight(0);

@@ -1078,8 +1078,8 @@ private slots:
 
     // A sheet of every kind (five windows) tiled at the main window's
     // default size, either way: every window whole inside the area, none
-    // over another, no scroll bar. In a main window too small for them, the
-    // window being worked in stays in view.
+    // over another, no scroll bar. In a main window too small for them, every
+    // window stays in view.
     void fiveWindowsTileAtTheDefaultSize_data()
     {
         QTest::addColumn<bool>("sideBySide");
@@ -1126,22 +1126,38 @@ private slots:
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
 
-        // Too small for them all: the active window (the last one of the
-        // list) shows whole.
-        w->resize(900, 620);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *last = subs.last();
-        area->setActiveSubWindow(last);
-        tile();
-        const QRect view = area->viewport()->rect();
-        const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                  .arg(last->x()).arg(last->y()).arg(last->width()).arg(last->height())
-                                  .arg(view.width()).arg(view.height());
-        QVERIFY2(view.contains(last->geometry()), qPrintable(where));
-        bool allShown = true;
-        for (QMdiSubWindow *sub : subs)
-            allShown = allShown && view.contains(sub->geometry());
-        QVERIFY(!allShown); // they could not all show whole
+        // Too small for them all (960 x 600 is its default on a screen of
+        // 1280 x 800): the windows overlap inside the area, each at least its
+        // minimum and each showing the start of its title bar under the ones
+        // above it; the area needs no scroll bar.
+        for (const QSize size : {QSize(960, 600), QSize(900, 620)}) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+            tile();
+            const QRect view = area->viewport()->rect();
+            const auto stack = area->subWindowList(QMdiArea::StackingOrder);
+            QCOMPARE(stack.size(), 5);
+            bool overlap = false;
+            for (qsizetype i = 0; i < stack.size(); ++i) {
+                QMdiSubWindow *sub = stack[i];
+                const QString where = QStringLiteral("%1 at %2,%3 %4x%5 (least %6x%7) in %8x%9")
+                                          .arg(sub->widget()->objectName())
+                                          .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                          .arg(sub->minimumWidth()).arg(sub->minimumHeight())
+                                          .arg(view.width()).arg(view.height());
+                QVERIFY2(view.contains(sub->geometry()), qPrintable(where));
+                QVERIFY2(sub->width() >= sub->minimumWidth() && sub->height() >= sub->minimumHeight(),
+                         qPrintable(where));
+                const QRect title(sub->pos(), QSize(120, 24));
+                for (qsizetype j = i + 1; j < stack.size(); ++j) {
+                    QVERIFY2(!stack[j]->geometry().intersects(title), qPrintable(where));
+                    overlap = overlap || stack[j]->geometry().intersects(sub->geometry());
+                }
+            }
+            QVERIFY(overlap); // they could not all show whole
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
+            QVERIFY(!area->verticalScrollBar()->isVisible());
+        }
     }
 
     // A minimised item window is its title bar alone, at the foot of the

@@ -111,9 +111,29 @@ private slots:
         QTest::newRow("rows too high wrap into two lines")
             << QList<QSize>{{100, 300}, {100, 300}, {100, 300}} << QRect(0, 0, 800, 700) << false
             << QList<QRect>{{0, 0, 400, 350}, {0, 350, 400, 350}, {400, 0, 400, 700}};
-        QTest::newRow("nothing fits: one line beyond the area")
+        // Five windows of 400 x 300 in 940 x 470: no grid fits. Two rows,
+        // 2 + 3, the second over the first's foot and its windows spread over
+        // the width, show most of the least shown (170 of 300 lines of the
+        // first row; 3 + 2 would show 170 x 270 of 300 x 400), whichever way
+        // was asked.
+        const QList<QSize> five(5, QSize(400, 300));
+        const QList<QRect> twoThree{{0, 0, 470, 300}, {470, 0, 470, 300}, {0, 170, 400, 300},
+                                    {270, 170, 400, 300}, {540, 170, 400, 300}};
+        QTest::newRow("no grid fits: tile vertical overlaps in 2 + 3") << five << QRect(0, 0, 940, 470) << true
+                                                                        << twoThree;
+        QTest::newRow("no grid fits: tile horizontal the same") << five << QRect(0, 0, 940, 470) << false
+                                                                 << twoThree;
+        // Columns spread where they are too wide: 3 x 300 in 700, each
+        // covering 100 of the one before it.
+        QTest::newRow("no grid fits: three columns spread") << QList<QSize>(3, QSize(300, 380))
+                                                            << QRect(0, 0, 700, 400) << true
+                                                            << QList<QRect>{{0, 0, 300, 400}, {200, 0, 300, 400},
+                                                                            {400, 0, 300, 400}};
+        // One window higher than the area: side by side it shows more of
+        // itself than under the other, which keeps its minimum beside it.
+        QTest::newRow("a window beyond the area: the grid showing most of each")
             << QList<QSize>{{600, 50}, {600, 500}} << QRect(0, 0, 700, 400) << true
-            << QList<QRect>{{0, 0, 600, 400}, {600, 0, 600, 500}};
+            << QList<QRect>{{0, 0, 600, 400}, {100, 0, 600, 500}};
         QTest::newRow("the area's corner") << QList<QSize>{small} << QRect(10, 20, 300, 200) << true
                                            << QList<QRect>{{10, 20, 300, 200}};
     }
@@ -124,6 +144,56 @@ private slots:
         QFETCH(bool, sideBySide);
         QFETCH(QList<QRect>, expected);
         QCOMPARE(tiledRects(minimums, area, sideBySide), expected);
+    }
+
+    // Whether or not a grid fits the area at the windows' smallest sizes,
+    // each window is whole inside the area and at least its minimum, and
+    // each shows the start of its title bar (the later windows lie on top);
+    // no two share a corner. Only where no grid fits do they overlap.
+    void tilesOverlapInsideTheArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QList<QSize>>("minimums");
+        QTest::addColumn<bool>("sideBySide");
+        // Sizes of the item windows' frames at their smallest: a waveform,
+        // a measurement, a data table, a record, a stored waveform.
+        const QList<QSize> kinds{{252, 208}, {444, 178}, {379, 188}, {454, 268}, {420, 442}};
+        for (const QSize area : {QSize(714, 520), QSize(654, 540), QSize(940, 640), QSize(1180, 620)}) {
+            for (const int count : {2, 3, 5, 8, 12}) {
+                QList<QSize> minimums;
+                for (int i = 0; i < count; ++i)
+                    minimums << kinds[i % kinds.size()];
+                for (const bool sideBySide : {true, false})
+                    QTest::addRow("%dx%d, %d windows, %s", area.width(), area.height(), count,
+                                  sideBySide ? "tile vertical" : "tile horizontal")
+                        << area << minimums << sideBySide;
+            }
+        }
+    }
+    void tilesOverlapInsideTheArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QList<QSize>, minimums);
+        QFETCH(bool, sideBySide);
+        const QRect inside(QPoint(0, 0), area);
+        bool fits = false;
+        const QList<QRect> rects = tiledRects(minimums, inside, sideBySide, &fits);
+        QCOMPARE(rects.size(), minimums.size());
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const QRect r = rects[i];
+            const QString where = QStringLiteral("window %1 at %2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            QVERIFY2(inside.contains(r), qPrintable(where));
+            QVERIFY2(r.width() >= minimums[i].width() && r.height() >= minimums[i].height(), qPrintable(where));
+            // The start of its title bar: 80 x 20 at its top left.
+            const QRect title(r.topLeft(), QSize(80, 20));
+            for (qsizetype j = i + 1; j < rects.size(); ++j) {
+                QVERIFY2(!rects[j].intersects(title), qPrintable(where + QStringLiteral(" under %1").arg(j)));
+                QVERIFY2(rects[j].topLeft() != r.topLeft(), qPrintable(where));
+            }
+            if (fits)
+                for (qsizetype j = 0; j < rects.size(); ++j)
+                    QVERIFY2(j == i || !rects[j].intersects(r), qPrintable(where));
+        }
     }
 
     void newWindowsOpenAtTheirDesignSizeInsideTheArea()

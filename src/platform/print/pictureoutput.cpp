@@ -19,7 +19,9 @@ QString appTitle()
 
 bool saveBitmap(const QImage &picture, const QString &path, QString *error)
 {
-    return MakeFolderOf(path, error) && SaveBitmapFile(picture, path, error);
+    // A folder the user named that does not exist is refused, as every save
+    // and export refuses it.
+    return SaveBitmapFile(picture, path, error);
 }
 
 bool ExportPanelPicture(const QImage &picture, int lang)

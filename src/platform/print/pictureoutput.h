@@ -10,7 +10,8 @@
 #include <QString>
 
 // Writes picture as a Windows bitmap, whole or not at all: a failed save leaves
-// an existing file whole. Returns false with *error set on failure.
+// an existing file whole, and a folder that does not exist is not made.
+// Returns false with *error set on failure.
 bool saveBitmap(const QImage &picture, const QString &path, QString *error);
 
 // Export: asks for a file name ("Export File", "BitMap Files (*.bmp)"; the
