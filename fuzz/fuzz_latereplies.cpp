@@ -237,10 +237,13 @@ bool inTime(const Exchange &e, bool usb)
     return lastMs + MarginMs < TimeoutMs;
 }
 
-// The count of the block a block exchange asks for (":SYSTEM:DATA?").
+// The count of the block a block exchange asks for (":SYSTEM:DATA?"), by
+// the instrument's documents, not by the link's table of sizes that this
+// target checks: the 116-byte setup block over USB, its 113-byte form over a
+// VISA serial resource.
 qsizetype blockCount(bool usb)
 {
-    return qsizetype(replyAskedBy(":SYSTEM:DATA?", usb ? LinkRoad::VisaUsb : LinkRoad::VisaSerial)->count);
+    return usb ? 116 : 113;
 }
 
 // Reads a block of count bytes as the link does (asrl: again until all are in).

@@ -45,7 +45,9 @@
 // (replyforms.h): a read-back stores only what a reply its form allows
 // gives; a download committed believed only such replies, and one that was
 // not was refused at its last reply, one its form does not allow (or a level
-// no screen shows): the simulator's own replies are always taken.
+// no screen shows); one given only replies their forms allow goes in,
+// whatever the judge decided on the way: the simulator's own replies are
+// always taken.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each reader (and to a choice of edit keys), and stop.
@@ -448,6 +450,9 @@ void checkDownload(ScriptedLines &lines, const CtrlSettings &before, const std::
     // believed only replies their forms allow; one not committed was refused
     // at its last reply, one its form does not allow (or a level no screen
     // shows). A missing reply here is an empty one, which no form allows.
+    // Given only replies their forms allow, it goes in, whatever the judge
+    // decided on the way.
+    replyforms::checkValidGoesIn(lines.asked, app().xfer.Committed, replyforms::Lines::MayLackLf);
     if (app().xfer.Committed)
         replyforms::checkCommitted(lines.asked);
     else

@@ -1,6 +1,6 @@
 // Fuzz target: the record file reader on arbitrary bytes. A file either
 // fails with a known error and leaves the record untouched, or fills it so
-// that every frame from 1 to FrameCount lies inside the samples.
+// that every frame from 1 to FrameCount lies inside the body it was given.
 //
 // Byte 0 chooses what the rest is:
 //   even: a whole file (the 56-byte header and the compressed body), read as
@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -76,15 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     rec.Samples = QList<qint16>(3, 7); // what an earlier record left
     const ReplayInfo before = rec;
     RecordError e = RecordError::None;
+    qsizetype body = 0; // the inflated body's bytes the reader was given
     if (raw) {
         const RecordFileHeader header = RecordFileHeader::decode(bytes.left(RecordFileHeader::Size));
-        e = ParseRecordData(header, rawBody(bytes.mid(RecordFileHeader::Size)), rec);
+        const QByteArray inflated = rawBody(bytes.mid(RecordFileHeader::Size));
+        body = inflated.size();
+        e = ParseRecordData(header, inflated, rec);
     } else {
         RecordFileData file;
         e = readRecordBytes(bytes, file);
         if (e == RecordError::None) {
             if (file.inflated.size() > RecordBufferSize)
                 std::abort();
+            body = file.inflated.size();
             e = ParseRecordData(file.header, file.inflated, rec);
         }
     }
@@ -93,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
+    // Every frame shown lies in the body the file gave, not in the padding
+    // of the record's own buffer: a body one byte short of a frame is none.
     if (rec.FrameCount < 1 || rec.FirstFrame != 1 || rec.CurrentFrame != 1
+        || qsizetype(rec.FrameCount) * ReplayInfo::FrameSize > std::min<qsizetype>(body, RecordBufferSize)
         || rec.Samples.size() < qsizetype(rec.FrameCount) * ReplayInfo::FrameSize
         || rec.Samples.size() > RecordBufferSize + 1)
         std::abort();

@@ -19,8 +19,10 @@
 // mark), and so did the info line's sample rate; a download that was
 // committed believed only replies their forms allow; one the judge refused
 // was refused at its last reply, one its form does not allow (or a level no
-// screen shows); and one that neither lacked a reply nor refused one
-// completes, as every download of the simulator's own replies does.
+// screen shows); one that neither lacked a reply nor refused one completes,
+// as every download of the simulator's own replies does; and one given only
+// replies their forms allow goes in, whatever the judge decided on the way
+// (the pattern codes and the identity held against shapes of their own).
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to the settings download (of its own settings, and under
@@ -118,6 +120,9 @@ void checkDownload(const Script &script)
         if (begun)
             asked << a;
     }
+    // Given only replies their forms allow, it goes in, whatever the judge
+    // decided on the way.
+    replyforms::checkValidGoesIn(asked, app().xfer.Committed, replyforms::Lines::MayLackLf);
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
     } else if (!app().updown.RefusedSetting.isEmpty() || !exchangeInvalidReply().isEmpty()) {
@@ -287,6 +292,11 @@ void writeSeeds(const QString &folder)
          {{":TRIGGER:EDGE:LEVEL?", "1.0e+25\n"}}},
         // A running instrument's own trigger state: any word but "STOP".
         {"download_running_word", 2, {}, {{":TRIGGER:STATUS?", "WAIT\n"}}},
+        // Numbers at the edges of their ranges as four significant digits
+        // give them: 10 kV/div and a thousandth, the offset's 400 kV and a
+        // thousandth below zero.
+        {"download_numbers_at_their_edges", 2, {},
+         {{":CHANNEL1:SCALE?", "1.001e+04\n"}, {":CHANNEL2:OFFSET?", "-4.004e+05\n"}}},
         {"measure_ch1", 1, {}, {}},
         {"measure_ch2", 5, {}, {}},
         {"measure_beyond_magnitude", 1, {},

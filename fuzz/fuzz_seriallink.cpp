@@ -52,9 +52,11 @@
 // or "inf" or "nan" unless a reply did; a transfer whose link failed before
 // a reply it asked for came, or that was stopped, is not committed, a failed
 // link is lost and said so once, and once connected again a query gets its
-// own reply.
+// own reply; one given only replies their forms allow (replyforms.h), each
+// whole and in time, goes in.
 
 #include "maxlen.h"
+#include "replyforms.h"
 #include "replyschedule.h"
 #include "scriptedlink.h"
 
@@ -513,6 +515,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
                   "the link's failure was not told once");
         }
+        // A transfer given only replies their forms allow, each whole and in
+        // time, goes in, whatever the judge decided on the way.
+        bool timely = !faults && port.stops() == 0;
+        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i)
+            timely = inTime(exchanges[i]) && settles(exchanges[i]);
+        if (timely)
+            replyforms::checkValidGoesIn(script.asked, app().xfer.Committed, replyforms::Lines::EndInLf);
         if (faults && !app().link.LinkConnected) {
             // Connected again, the link reads its next reply as its own.
             reconnect(script);

@@ -27,7 +27,9 @@
 // its size, is painted whole and is the same each time it is drawn. What the
 // judge of replies decided agrees with its own rules (replyforms.h): a
 // transfer committed believed only replies their forms allow, and one it
-// refused ended at its last reply, one its form does not allow.
+// refused ended at its last reply, one its form does not allow; one given
+// only replies their forms allow and the blocks of the documents' sizes on
+// its road goes in, whatever the judge decided on the way.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request (the roll mode's among them), and
@@ -206,10 +208,56 @@ void checkFormat(const WaveDoc &doc, const QList<replyforms::Asked> &asked)
     }
 }
 
-// What the judge decided, against its own rules.
-void checkJudged(const fuzzlink::Script &script)
+// The roads a transfer may take.
+enum class Road { Control, VisaSerial, Usb };
+
+// Whether a block reply is the one its query asks for, by the instrument's
+// documents (written here, not taken from the link's table of sizes): the
+// setup block's 116 bytes (113 in its form over a VISA serial resource),
+// 600 levels and LF of an analog trace, 512 and LF of the FFT, 1200 and LF
+// of the logic channels; over the serial control after a 4-byte
+// little-endian length that announces exactly that many.
+bool documentedBlock(const replyforms::Asked &a, Road road)
+{
+    struct Block {
+        const char *query;
+        int bytes, visaSerialBytes;
+    };
+    static const Block blocks[] = {
+        {":SYSTEM:DATA?", 116, 113},
+        {":WAVEFORM:DATA? CHANNEL1", 601, 601},
+        {":WAVEFORM:DATA? CHANNEL2", 601, 601},
+        {":WAVEFORM:DATA? MATH", 601, 601},
+        {":WAVEFORM:DATA? FFT", 513, 513},
+        {":WAVEFORM:DATA? DIGITAL", 1201, 1201},
+    };
+    const QByteArray reply = a.second.toLatin1();
+    for (const Block &b : blocks) {
+        if (a.first != QLatin1String(b.query))
+            continue;
+        switch (road) {
+        case Road::Usb: return reply.size() == b.bytes;
+        case Road::VisaSerial: return reply.size() == b.visaSerialBytes;
+        case Road::Control: {
+            if (reply.size() != 4 + b.bytes)
+                return false;
+            const quint32 n = quint32(quint8(reply[0])) | quint32(quint8(reply[1])) << 8
+                | quint32(quint8(reply[2])) << 16 | quint32(quint8(reply[3])) << 24;
+            return n == quint32(b.bytes);
+        }
+        }
+    }
+    return false;
+}
+
+// What the judge decided, against its own rules; a transfer given only
+// replies their forms allow and the blocks its queries ask for goes in.
+void checkJudged(const fuzzlink::Script &script, Road road)
 {
     const QList<replyforms::Asked> &asked = script.asked;
+    replyforms::checkValidGoesIn(asked, app().xfer.Committed,
+                                 road == Road::Control ? replyforms::Lines::EndInLf : replyforms::Lines::MayLackLf,
+                                 [road](const replyforms::Asked &a) { return documentedBlock(a, road); });
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
         return;
@@ -313,7 +361,7 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         checkDataTable(kind, infNan);
     else
         checkWaveforms(before, doc, infNan);
-    checkJudged(script);
+    checkJudged(script, control ? Road::Control : (b0 & 2) ? Road::VisaSerial : Road::Usb);
     if (!table && app().xfer.Committed)
         checkFormat(doc, script.asked);
     fuzzlink::disconnect();

@@ -5,9 +5,12 @@
 // query's form allows. The rules are the judge's; how a reply is held
 // against them is written here anew, from the forms as the judge's header
 // describes them, so that a fault in the judge's own matching (a word taken
-// by its first letters, a number without its magnitude bound) shows as a
-// disagreement.
+// by its first letters, a number without its magnitude bound, a whole number
+// refused at its bound) shows as a disagreement. The pattern codes and the
+// identity, whose shapes the rules do not spell out, have their own shapes
+// here.
 
+#include "platform/replysizes.h"
 #include "values/numbertext.h"
 #include "values/replycheck.h"
 #include "values/valuereply.h"
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace replyforms {
@@ -56,10 +60,7 @@ inline bool inRange(double v, const ReplyRule &rule)
         return false;
     if (rule.lowOpen && !(v > rule.low))
         return false;
-    const double slack = ReplyRangeSlack;
-    const double low = rule.low - std::fabs(rule.low) * slack;
-    const double high = rule.high + std::fabs(rule.high) * slack;
-    return v >= low && v <= high;
+    return v >= ReplyRangeLowEdge(rule.low) && v <= ReplyRangeHighEdge(rule.high);
 }
 
 // A whole number in digits alone (no sign, no leading zero) within the rule.
@@ -95,9 +96,29 @@ inline QString answerOf(const QString &reply)
     return trimmed(reply.left(end));
 }
 
-// Whether form allows reply, by the judge's rule of that form. The pattern
-// codes and the identity, whose shapes the rules do not spell out, are the
-// judge's own word.
+// The pattern and duration codes as the instrument gives them:
+// "<value>,<mask>", then nothing, ",None", or ",<prefix><k>,Positive" or
+// ",...,Negative" (the prefix four printable characters that are no digit,
+// comma or mark, "Chan" on the instrument; blanks before the edge word);
+// value and mask whole numbers 0 .. 65535, k 0 .. 15.
+inline bool patternCodes(const QString &a)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "\\A(0|[1-9][0-9]{0,4}),(0|[1-9][0-9]{0,4})(,None|,[!-)+\\-./:;=?-~]{4}(0|[1-9]|1[0-5]),[ \\t]*(Positive|Negative))?\\z"));
+    const QRegularExpressionMatch m = shape.match(a);
+    return m.hasMatch() && m.captured(1).toInt() <= 65535 && m.captured(2).toInt() <= 65535;
+}
+
+// An identity: maker, model, serial number and firmware, at commas (more
+// commas may follow), the maker a name with a letter in it.
+inline bool identityText(const QString &a)
+{
+    static const QRegularExpression shape(QStringLiteral("\\A[^,]*\\p{L}[^,]*(,[^,]*){3,}\\z"));
+    return shape.match(a).hasMatch();
+}
+
+// Whether form allows reply, by the judge's rule of that form; the pattern
+// codes and the identity by their own shapes, written here.
 inline bool allows(ReplyForm form, const QString &reply)
 {
     const QString a = answerOf(reply);
@@ -144,8 +165,9 @@ inline bool allows(ReplyForm form, const QString &reply)
         return parts.size() == 2 && wholeNumber(parts[0], rule) && wholeNumber(parts[1], rule);
     }
     case K::Pattern:
+        return patternCodes(a);
     case K::Identity:
-        return ReplyValid(form, reply);
+        return identityText(a);
     }
     return false;
 }
@@ -197,6 +219,51 @@ inline void checkRefusedAt(const QList<Asked> &asked)
         fail("a reply was refused whose query has no form", query, reply);
     if (allows(form, reply) && form != ReplyForm::Volts)
         fail("a reply its form allows was refused", query, reply);
+}
+
+// How a link hands over a text reply that is valid whole: a line of at most
+// the longest text reply, LF included, with nothing after its LF; the
+// serial control's ends in its LF, a VISA reply may end at its message's end.
+enum class Lines { MayLackLf, EndInLf };
+
+inline bool wholeLine(const QString &reply, Lines lines)
+{
+    const qsizetype lf = reply.indexOf(u'\n');
+    if (lf < 0)
+        return lines == Lines::MayLackLf && reply.size() < LongestTextReply;
+    return lf == reply.size() - 1 && reply.size() <= LongestTextReply;
+}
+
+// Whether every reply asked is one its query's form allows, as a whole line
+// (a reply of a query of no form, a block, is judged by block): a transfer
+// given only such replies has no reason to stop.
+inline bool allAllowed(const QList<Asked> &asked, Lines lines, const std::function<bool(const Asked &)> &block = {})
+{
+    for (const Asked &a : asked) {
+        ReplyForm form;
+        if (formOf(a.first, &form)) {
+            if (!wholeLine(a.second, lines) || !allows(form, a.second))
+                return false;
+        } else if (!block || !block(a)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A transfer given only replies their forms allow goes in whole, whatever
+// the judge decided on the way: one that was not committed was stopped by
+// no reply but, perhaps, a level its converter refused (a level in divisions
+// no screen shows: a reply of Volts, the last one asked).
+inline void checkValidGoesIn(const QList<Asked> &asked, bool committed, Lines lines,
+                             const std::function<bool(const Asked &)> &block = {})
+{
+    if (committed || asked.isEmpty() || !allAllowed(asked, lines, block))
+        return;
+    ReplyForm form;
+    if (formOf(asked.back().first, &form) && form == ReplyForm::Volts)
+        return;
+    fail("a transfer given only replies their forms allow did not go in", asked.back().first, asked.back().second);
 }
 
 } // namespace replyforms

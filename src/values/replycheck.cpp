@@ -137,12 +137,9 @@ bool wholeWithin(QStringView s, const ReplyRule &rule)
 // four significant digits.
 bool within(double v, const ReplyRule &rule)
 {
-    const double lo = rule.low, hi = rule.high;
-    if (rule.lowOpen && !(v > lo))
+    if (rule.lowOpen && !(v > rule.low))
         return false;
-    const double low = lo < 0 ? lo * (1 + ReplyRangeSlack) : lo * (1 - ReplyRangeSlack);
-    const double high = hi < 0 ? hi * (1 - ReplyRangeSlack) : hi * (1 + ReplyRangeSlack);
-    return v >= low && v <= high;
+    return v >= ReplyRangeLowEdge(rule.low) && v <= ReplyRangeHighEdge(rule.high);
 }
 
 // Any other word than "STOP" is the instrument running: one word of

@@ -125,6 +125,19 @@ struct ReplyRule {
 // reply written with four significant digits (a share of the bound).
 inline constexpr double ReplyRangeSlack = 1e-3;
 
+// The lowest and the highest number a range [low, high] takes: each bound
+// moved outward by ReplyRangeSlack of its own magnitude ("1.001e+04" is the
+// highest Volt/Div reply, "-4.004e+05" the lowest offset). The one place the
+// edges are worked out: the judge and whoever checks it use these.
+inline double ReplyRangeLowEdge(double low)
+{
+    return low - (low < 0 ? -low : low) * ReplyRangeSlack;
+}
+inline double ReplyRangeHighEdge(double high)
+{
+    return high + (high < 0 ? -high : high) * ReplyRangeSlack;
+}
+
 // The rule of form.
 const ReplyRule &ReplyRuleOf(ReplyForm form);
 

@@ -288,6 +288,36 @@ private slots:
         QCOMPARE(s.EdgeSlope, line == 65 ? QStringLiteral("keep") : u("上升沿"));
     }
 
+    // A control file is at most 1 MiB: one of exactly that size loads (a
+    // whole file of the defaults and blank lines after its last line), one
+    // byte more is refused as badly formed and changes nothing, from bytes
+    // and from a file on disk alike.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("exactly 1 MiB") << qint64(1024 * 1024) << true;
+        QTest::newRow("1 MiB and one byte") << qint64(1024 * 1024 + 1) << false;
+        QTest::newRow("1 MiB less one byte") << qint64(1024 * 1024 - 1) << true;
+    }
+    void sizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, loads);
+        const QByteArray en = withLine(golden("defaults_en.rmt"), 194, "\"NONE\"");
+        QVERIFY(en.size() < size);
+        const QByteArray bytes = en + QByteArray(size - en.size(), '\n');
+        QCOMPARE(bytes.size(), size);
+        const CtrlSettings before = distinct();
+        CtrlSettings s = before;
+        QCOMPARE(ParseControlFile(bytes, s), loads ? ControlFileRead::Ok : ControlFileRead::BadHeader);
+        QCOMPARE(s.DispGrid, loads ? QStringLiteral("NONE") : before.DispGrid);
+        QCOMPARE(s == before, !loads);
+        CtrlSettings fromFile = before;
+        QCOMPARE(ReadControlFile(write("limit.rmt", bytes), fromFile), loads ? ControlFileRead::Ok : ControlFileRead::BadHeader);
+        QCOMPARE(fromFile, s);
+    }
+
     void unreadableFile()
     {
         const CtrlSettings before = distinct();

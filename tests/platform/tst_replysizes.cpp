@@ -51,6 +51,67 @@ private slots:
             QCOMPARE(asked->count, count);
     }
 
+    // Every block the instrument sends, on every road, by the byte counts of
+    // the instrument's documents (written here, not taken from the table):
+    // the serial control's payload after its 4-byte length, the 116-byte
+    // setup block over USB and its 113-byte form over a VISA serial resource,
+    // 600 levels and LF for each analog trace, 512 and LF for the FFT, 1200
+    // and LF for the logic channels, the 74880-byte screen and LF. The serial
+    // control never asks for the screen: its bound is the USB image's.
+    void everyBlockOnEveryRoad_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<LinkRoad>("road");
+        QTest::addColumn<qint64>("count");
+        struct Block {
+            const char *query;
+            qint64 serialControl, visaUsb, visaSerial;
+        };
+        const Block blocks[] = {
+            {":SYSTEM:DATA?", 116, 116, 113},
+            {":WAVEFORM:DATA? CHANNEL1", 600 + 1, 600 + 1, 600 + 1},
+            {":WAVEFORM:DATA? CHANNEL2", 600 + 1, 600 + 1, 600 + 1},
+            {":WAVEFORM:DATA? MATH", 600 + 1, 600 + 1, 600 + 1},
+            {":WAVEFORM:DATA? FFT", 512 + 1, 512 + 1, 512 + 1},
+            {":WAVEFORM:DATA? DIGITAL", 1200 + 1, 1200 + 1, 1200 + 1},
+            {":LCD:DATA?", 320 * 234 + 1, 320 * 234 + 1, 320 * 234 + 1},
+        };
+        for (const Block &b : blocks) {
+            QTest::addRow("%s, serial control", b.query) << QByteArray(b.query) << LinkRoad::SerialControl
+                                                         << b.serialControl;
+            QTest::addRow("%s, usb", b.query) << QByteArray(b.query) << LinkRoad::VisaUsb << b.visaUsb;
+            QTest::addRow("%s, visa serial", b.query) << QByteArray(b.query) << LinkRoad::VisaSerial << b.visaSerial;
+        }
+    }
+    void everyBlockOnEveryRoad()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(LinkRoad, road);
+        QFETCH(qint64, count);
+        const bool prefixed = road == LinkRoad::SerialControl;
+        // As the link writes it, and in any case.
+        for (const QByteArray &line : QList<QByteArray>{query + '\n', query, query.toLower() + "\r\n"}) {
+            const std::optional<ReplyShape> asked = replyAskedBy(line, road);
+            QVERIFY2(asked.has_value(), line.constData());
+            QCOMPARE(int(asked->kind), int(prefixed ? ReplyShape::PrefixedBlock : ReplyShape::Block));
+            QCOMPARE(asked->count, count);
+            // The serial control's 4-byte length comes before its payload.
+            QCOMPARE(longestReplyBytes(*asked), count + (prefixed ? 4 : 0));
+            // Its wait: the 10 s of a block, and twice its bytes' time at 9600
+            // baud, ten bits a byte.
+            const qint64 lineMs = ((count + (prefixed ? 4 : 0)) * 10000 + 9599) / 9600;
+            QCOMPARE(replyBoundMs(*asked, 10000, 9600), 10000 + 2 * lineMs);
+        }
+        // The header must be the whole query: one with more after it is a
+        // text query (a waveform query of a source of another name is the
+        // longest waveform block, below).
+        if (!query.startsWith(":WAVEFORM")) {
+            const std::optional<ReplyShape> other = replyAskedBy(QByteArray(query + "X\n"), road);
+            QVERIFY(other.has_value());
+            QCOMPARE(int(other->kind), int(ReplyShape::Line));
+        }
+    }
+
     // The time-out and twice the longest size's time on the line, ten bits a
     // byte: the serial control's text reply (4 s) and a VISA serial
     // resource's (10 s), 256 bytes; the serial control's LA block, its 1201

@@ -9,6 +9,7 @@
 #include "platform/visa/asrl.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
+#include "sim/qm4100sim.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -619,6 +620,87 @@ private slots:
         QCOMPARE(exclusive(), 1);
         QCOMPARE(viClose(vi), VI_SUCCESS);
         QCOMPARE(exclusive(), 0); // free again for whoever opens it next
+    }
+
+    // A block the read gave up (half of it came, then silence) is finished
+    // before the next line goes out: to its last byte by the count the
+    // instrument's documents give on a VISA serial resource (the 113-byte
+    // setup form, 600 levels and LF, 512 and LF, 1200 and LF), written here,
+    // not taken from the link's table: not a byte before (the line would go
+    // out ahead of the block's last byte, which would then start the next
+    // reply) nor waiting for a byte after (the line held back for the
+    // reply's whole bound). The block is the simulator's, at 300 baud.
+    void aGivenUpBlockIsFinishedAtItsCount_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("count");
+        QTest::newRow("setup form") << QByteArray(":SYSTEM:DATA?") << 112 + 1;
+        QTest::newRow("CH1") << QByteArray(":WAVEFORM:DATA? CHANNEL1") << 600 + 1;
+        QTest::newRow("CH2") << QByteArray(":WAVEFORM:DATA? CHANNEL2") << 600 + 1;
+        QTest::newRow("MATH") << QByteArray(":WAVEFORM:DATA? MATH") << 600 + 1;
+        QTest::newRow("FFT") << QByteArray(":WAVEFORM:DATA? FFT") << 512 + 1;
+        QTest::newRow("logic") << QByteArray(":WAVEFORM:DATA? DIGITAL") << 1200 + 1;
+    }
+    void aGivenUpBlockIsFinishedAtItsCount()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(int, count);
+        Qm4100Sim sim;
+        const QByteArray block = sim.handleLine(query, Qm4100Sim::Framing::VisaSerial);
+        QCOMPARE(block.size(), qsizetype(count));
+        QCOMPARE(block.back(), '\n');
+
+        const ViSession vi = openMine();
+        QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+        QCOMPARE(viSetAttribute(vi, VI_ATTR_ASRL_BAUD, 300), VI_SUCCESS);
+        const QByteArray line = query + '\n';
+        ViUInt32 n = 0;
+        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), &n), VI_SUCCESS);
+        QCOMPARE(pty_->receive(int(line.size())), line);
+
+        // Half of it, then silence: the read gives it up.
+        const int half = count / 2;
+        pty_->send(block.left(half));
+        std::vector<ViByte> buf(size_t(count), 0);
+        int got = 0;
+        ViStatus st = VI_SUCCESS;
+        while (got < count) {
+            st = viRead(vi, buf.data() + got, ViUInt32(count - got), &n);
+            got += int(n);
+            if (st < 0)
+                break;
+        }
+        QCOMPARE(st, VI_ERROR_TMO);
+        QCOMPARE(bytes(buf.data(), ViUInt32(got)), block.left(half));
+
+        // The rest comes while the next line waits: all but the last byte,
+        // then, once the link still waits, the last one.
+        int turns = 0;
+        qint64 lastAt = -1;
+        setPump([&] {
+            if (turns == 0)
+                pty_->send(block.mid(half, count - half - 1));
+            else if (turns == 1) {
+                pty_->send(block.right(1));
+                lastAt = appClock().nowMs();
+            }
+            ++turns;
+        });
+        const QByteArray next(":CHANNEL1:SCALE?\n");
+        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>(next.constData()), ViUInt32(next.size()), &n), VI_SUCCESS);
+        setPump({});
+        QVERIFY2(lastAt >= 0, "the next line went out before the block's last byte");
+        QVERIFY2(appClock().nowMs() - lastAt < 3000,
+                 qPrintable(QStringLiteral("the next line went out %1 ms after the block's last byte")
+                                .arg(appClock().nowMs() - lastAt)));
+        QCOMPARE(pty_->receive(int(next.size())), next);
+
+        // And the next reply is its own.
+        pty_->send("1.000e+00\n");
+        ViByte text[256];
+        QCOMPARE(viRead(vi, text, sizeof text, &n), VI_SUCCESS);
+        QCOMPARE(bytes(text, n), QByteArray("1.000e+00\n"));
+        QCOMPARE(viClose(vi), VI_SUCCESS);
     }
 
 private:

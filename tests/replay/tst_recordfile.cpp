@@ -25,6 +25,7 @@ private slots:
     void scaleAndTimeTexts();
     void rejectedFilesChangeNothing_data();
     void rejectedFilesChangeNothing();
+    void shortBodyKeepsWholeFramesOnly_data();
     void shortBodyKeepsWholeFramesOnly();
     void inflatedSizeLimit();
     void fileOnDisk();
@@ -241,17 +242,42 @@ void TestRecordFile::rejectedFilesChangeNothing()
     QVERIFY(rec == before);
 }
 
+void TestRecordFile::shortBodyKeepsWholeFramesOnly_data()
+{
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<int>("frames"); // 0: refused, no whole frame
+    QTest::newRow("one frame less one byte") << 1023 << 0;
+    QTest::newRow("one frame") << 1024 << 1;
+    QTest::newRow("two frames less one byte") << 2047 << 1;
+    QTest::newRow("two frames") << 2048 << 2;
+    QTest::newRow("three and a half frames") << 3 * 1024 + 512 << 3;
+    QTest::newRow("four frames less one byte") << 4095 << 3;
+}
+
 void TestRecordFile::shortBodyKeepsWholeFramesOnly()
 {
-    // The header claims 10 frames; the body holds 3 and a half.
+    QFETCH(int, bodyBytes);
+    QFETCH(int, frames);
+    // The header claims 10 frames; the body holds what the row says.
     QByteArray raw = rawFrames(4, [](int f, int) { return 40 + f; });
-    raw.truncate(3 * 1024 + 512);
+    raw.truncate(bodyBytes);
     RecordFileData data;
     QCOMPARE(readRecordBytes(recordFile(basicHeader(10), raw), data), RecordError::None);
+    QCOMPARE(data.inflated.size(), qsizetype(bodyBytes));
     ReplayInfo rec;
-    QCOMPARE(ParseRecordData(data.header, data.inflated, rec), RecordError::None);
-    QCOMPARE(rec.FrameCount, qint16(3));
-    QVERIFY(rec.Samples.size() >= qsizetype(rec.FrameCount) * 1024);
+    rec.FrameCount = 7;
+    const ReplayInfo before = rec;
+    const RecordError e = ParseRecordData(data.header, data.inflated, rec);
+    if (frames == 0) {
+        QCOMPARE(e, RecordError::NoWholeFrame);
+        QVERIFY(rec == before);
+        return;
+    }
+    QCOMPARE(e, RecordError::None);
+    QCOMPARE(rec.FrameCount, qint16(frames));
+    // The last frame shown is the last whole frame of the body.
+    const qsizetype last = qsizetype(frames) * 1024 - 1;
+    QCOMPARE(rec.Samples[last], qint16(quint8(raw[last]) - 25));
 }
 
 void TestRecordFile::inflatedSizeLimit()

@@ -269,6 +269,139 @@ private slots:
         QVERIFY(ReplyRuleOf(ReplyForm::TimebaseFormat).words.contains(QStringLiteral("SCANNING")));
     }
 
+    // The replies the instrument's documents give for each query, written
+    // here from them (not from the judge's lists): every word of every word
+    // setting valid and its neighbours' words not; each number range at its
+    // bounds, at its edges as four significant digits give them (a bound and
+    // a thousandth of it: "1.001e+04" V/div, "-4.004e+05" V offset) and just
+    // beyond; every whole number at its bounds and one past them.
+    void documentedReplies_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("valid");
+        struct Case {
+            QStringList queries;
+            QStringList valid;
+            QStringList invalid;
+        };
+        const auto list = [](std::initializer_list<const char *> l) {
+            QStringList out;
+            for (const char *s : l)
+                out << QString::fromLatin1(s);
+            return out;
+        };
+        QList<Case> cases{
+            // Words.
+            {list({":TRIGGER:STATUS?"}), list({"STOP", "RUN", "WAIT", "AUTO", "T'D", "SCANNING"}),
+             list({"RUN STOP", "***", "RUN*", ""})},
+            {list({":CHANNEL:ACTIVE?"}), list({"CHANNEL1", "CHANNEL2", "CH1", "CH2"}), list({"CHANNEL3", "MATH"})},
+            {list({":CHANNEL1:COUPLING?", ":CHANNEL2:COUPLING?"}), list({"AC", "DC", "GND", "LF", "HF"}),
+             list({"XX", "gnd", "GROUND"})},
+            {list({":TRIGGER:EDGE:COUPLING?", ":TRIGGER:PULSE:COUPLING?", ":TRIGGER:SLOPE:COUPLING?",
+                   ":TRIGGER:ALTERNATION:EDGE:COUPLING?", ":TRIGGER:ALTERNATION:PULSE:COUPLING?",
+                   ":TRIGGER:ALTERNATION:SLOPE:COUPLING?"}),
+             list({"AC", "DC", "LF", "HF"}), list({"GND", "XX"})},
+            {list({":CHANNEL1:BWLIMIT?", ":CHANNEL2:INVERT?", ":CHANNEL1:DISPLAY?", ":MATH:DISPLAY?", ":FFT:DISPLAY?",
+                   ":LA:DISPLAY?", ":DISPLAY:PERSIST?"}),
+             list({"ON", "OFF"}), list({"on", "1", "OF"})},
+            {list({":TIMEBASE:FORMAT?"}), list({"Y-T", "X-Y", "SCANNING"}), list({"YT", "XY", "ROLL"})},
+            {list({":TRIGGER:MODE?"}), list({"EDGE", "PULSE", "VIDEO", "SLOPE", "ALTERNATION", "PATTERN", "DURATION"}),
+             list({"ALTERNATE", "edge"})},
+            {list({":TRIGGER:ALTERNATION:TYPE?"}), list({"EDGE", "PULSE", "VIDEO", "SLOPE"}),
+             list({"PATTERN", "DURATION", "ALTERNATION"})},
+            {list({":TRIGGER:EDGE:SOURCE?", ":TRIGGER:PULSE:SOURCE?"}),
+             list({"CH1", "CH2", "EXT", "EXT5", "ACLINE", "D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9",
+                   "D10", "D11", "D12", "D13", "D14", "D15"}),
+             list({"CHANNEL1", "D16", "DIGITAL0", "D01"})},
+            {list({":TRIGGER:VIDEO:SOURCE?", ":TRIGGER:SLOPE:SOURCE?"}), list({"CH1", "CH2", "EXT", "EXT5"}),
+             list({"ACLINE", "D0", "CHANNEL1"})},
+            {list({":TRIGGER:EDGE:SLOPE?", ":TRIGGER:ALTERNATION:EDGE:SLOPE?"}),
+             list({"POSITIVE", "NEGATIVE", "ALTERNATION"}), list({"RISING", "positive"})},
+            {list({":TRIGGER:EDGE:SWEEP?", ":TRIGGER:PULSE:SWEEP?", ":TRIGGER:SLOPE:SWEEP?", ":TRIGGER:VIDEO:SWEEP?",
+                   ":TRIGGER:PATTERN:SWEEP?", ":TRIGGER:DURATION:SWEEP?"}),
+             list({"AUTO", "NORMAL", "SINGLE"}), list({"AUTOMATIC", "auto"})},
+            {list({":TRIGGER:PULSE:MODE?", ":TRIGGER:SLOPE:MODE?", ":TRIGGER:ALTERNATION:PULSE:MODE?",
+                   ":TRIGGER:ALTERNATION:SLOPE:MODE?"}),
+             list({"+LESS THAN", "-LESS THAN", "+GREATER THAN", "-GREATER THAN", "+EQUAL", "-EQUAL"}),
+             list({"+LESSTHAN", "-GREATERTHAN", "EQUAL"})},
+            {list({":TRIGGER:VIDEO:POLARITY?", ":TRIGGER:ALTERNATION:VIDEO:POLARITY?"}), list({"POSITIVE", "NEGATIVE"}),
+             list({"ALTERNATION"})},
+            {list({":TRIGGER:VIDEO:MODE?", ":TRIGGER:ALTERNATION:VIDEO:MODE?"}),
+             list({"ALL LINES", "LINE", "ODD FIELD", "EVEN FIELD"}), list({"ALLLINES", "ODDFIELD", "EVENFIELD"})},
+            {list({":TRIGGER:VIDEO:STANDARD?", ":TRIGGER:ALTERNATION:VIDEO:STANDARD?"}), list({"NTSC", "PAL/SECAM"}),
+             list({"PAL", "SECAM"})},
+            {list({":TRIGGER:DURATION:QUALIFIER?"}), list({"LESS THAN", "GREATER THAN", "EQUAL"}),
+             list({"LESSTHAN", "+EQUAL"})},
+            {list({":LA:GROUP1:SIZE?", ":LA:GROUP2:SIZE?"}), list({"BIG", "SMALL"}), list({"MEDIUM"})},
+            {list({":ACQUIRE:MODE?"}), list({"REAL_TIME", "EQUAL_TIME"}), list({"RTIME", "ETIME"})},
+            {list({":ACQUIRE:TYPE?"}), list({"NORMAL", "PEAKDETECT", "AVERAGE"}), list({"PEAK"})},
+            {list({":DISPLAY:TYPE?"}), list({"VECTORS", "DOTS"}), list({"VECTOR"})},
+            {list({":DISPLAY:GRID?"}), list({"FULL", "HALF", "NONE"}), list({"NO"})},
+            {list({":LA:THRESHOLD?"}),
+             list({"TTL", "CMOS", "ECL", "User 1.4", "User 1.000e+20", "User 1.001e+20", "User -1.001e+20"}),
+             list({"User 1.0011e+20", "User -1.0011e+20", "USER 1.4"})},
+            // Numbers in base units, within what the program sends.
+            {list({":CHANNEL1:SCALE?", ":CHANNEL2:SCALE?"}),
+             list({"2.000e-03", "1.998e-03", "5.000e-01", "1.000e+04", "1.001e+04"}),
+             list({"1.9979e-03", "1.0011e+04", "0", "-5.000e-01"})},
+            {list({":CHANNEL1:OFFSET?", ":CHANNEL2:OFFSET?"}),
+             list({"0.000e+00", "4.000e+05", "-4.000e+05", "4.004e+05", "-4.004e+05"}),
+             list({"4.0041e+05", "-4.0041e+05"})},
+            {list({":TIMEBASE:SCALE?", ":TRIGGER:ALTERNATION:TIMESCALE?"}),
+             list({"1.000e-09", "9.990e-10", "1.000e-05", "5.000e+01", "5.005e+01"}),
+             list({"9.989e-10", "5.0051e+01", "0"})},
+            {list({":TIMEBASE:OFFSET?", ":TRIGGER:ALTERNATION:TIMEOFFSET?", ":TRIGGER:HOLDOFF?", ":TRIGGER:PULSE:WIDTH?",
+                   ":TRIGGER:SLOPE:TIME?", ":TRIGGER:DURATION:TIME?", ":TRIGGER:ALTERNATION:PULSE:TIME?"}),
+             list({"0.000e+00", "1.000e+20", "-1.000e+20", "1.001e+20", "-1.001e+20"}),
+             list({"1.0011e+20", "-1.0011e+20"})},
+            {list({":TRIGGER:EDGE:SENSITIVITY?", ":TRIGGER:VIDEO:SENSITIVITY?", ":TRIGGER:ALTERNATION:SLOPE:SENSITIVITY?"}),
+             list({"1.000e-01", "9.990e-02", "3.000e-01", "1.000e+00", "1.001e+00"}),
+             list({"9.989e-02", "1.0011e+00"})},
+            {list({":CHANNEL1:PROBE?", ":CHANNEL2:PROBE?"}),
+             list({"1", "2", "5", "10", "50", "100", "500", "1000", "1.000e+00", "2.000e+00", "5.000e+00", "1.000e+01",
+                   "5.000e+01", "1.000e+02", "5.000e+02", "1.000e+03"}),
+             list({"3", "2.000e+01", "1.001e+03"})},
+            {list({":ACQUIRE:SAMP? CHANNEL1", ":ACQUIRE:SAMP? CHANNEL2"}), list({"1.000e+09", "3.333e+07", "1.000e-03"}),
+             list({"0", "0.000e+00", "-1.000e+00"})},
+            {list({":TRIGGER:EDGE:LEVEL?", ":TRIGGER:SLOPE:LEVELA?", ":TRIGGER:ALTERNATION:EDGE:LEVEL?"}),
+             list({".4", "-.25", "0.000e+00", "1.5"}), list({"1.5V", "1e21"})},
+            // Whole numbers.
+            {list({":ACQUIRE:AVERAGES?"}), list({"2", "4", "8", "16", "32", "64", "128", "256"}), list({"1", "512", "016"})},
+            {list({":TRIGGER:VIDEO:LINE?", ":TRIGGER:ALTERNATION:VIDEO:LINE?"}), list({"1", "525", "625"}),
+             list({"0", "626"})},
+            {list({":LA:STATUS?"}), list({"0", "65535"}), list({"65536", "-1"})},
+            {list({":DIGITAL0:POSITION?", ":DIGITAL15:POSITION?"}), list({"0", "15"}), list({"16", "-1"})},
+            {list({":LA:LOCATION?"}), list({"0,0", "4294967295,4294967295", "4294967295,0"}),
+             list({"4294967296,0", "0,4294967296"})},
+            {list({":TRIGGER:PATTERN:PATTERN?", ":TRIGGER:DURATION:PATTERN?"}),
+             list({"65535,65535,None", "0,0,None", "128,192,Chan6,Positive", "65535,65535,Chan15,Negative",
+                   "0,0,Chan0,Positive"}),
+             list({"65536,0,None", "0,65536,None", "1,2,Chan16,Positive", "1,2,Chan6,Rising"})},
+            // The identity: maker, model, serial and firmware.
+            {list({"*IDN?"}),
+             list({"KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01", "KARVO TECHNOLOGIES,QM4102MD,SN000001,00.04.01",
+                   "Karvo Technologies,QM4102CD,SN000001,00.04.01", "ACME,QM4102CD,SN1,1"}),
+             list({"KARVO TECHNOLOGIES QM4102CD SN000001 00.04.01", "KARVO TECHNOLOGIES,QM4102CD,SN000001", ""})},
+        };
+        for (const Case &c : cases) {
+            for (const QString &q : c.queries) {
+                for (const QString &r : c.valid)
+                    QTest::addRow("%s '%s'", qPrintable(q), qPrintable(r)) << q << r << true;
+                for (const QString &r : c.invalid)
+                    QTest::addRow("%s '%s' refused", qPrintable(q), qPrintable(r)) << q << r << false;
+            }
+        }
+    }
+    void documentedReplies()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, reply);
+        QFETCH(bool, valid);
+        QCOMPARE(ReplyValidFor(query, reply), valid);
+        QCOMPARE(ReplyValidFor(query, reply + QStringLiteral("\n")), valid);
+    }
+
     // A query of no known form has no valid reply; a known one is judged by
     // its form.
     void validForQuery()
