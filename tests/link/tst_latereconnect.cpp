@@ -81,6 +81,7 @@ struct PtyInstrument {
         for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
             const QByteArray line = partial.left(lf);
             partial.remove(0, lf + 1);
+            heardAt.push_back({line, appClock().nowMs()});
             const Qm4100Sim::Reply r = sim.handle(line, Qm4100Sim::Framing::VisaSerial);
             qint64 due = appClock().nowMs() + r.delayMs;
             if (!pieces.empty())
@@ -90,6 +91,8 @@ struct PtyInstrument {
         }
     }
 
+    // Every line heard, with the clock's time then.
+    std::vector<std::pair<QByteArray, qint64>> heardAt;
     int keep = -1;
 };
 
@@ -287,6 +290,55 @@ private slots:
         QCOMPARE(app().link.LinkConnected, qint16(-1));
         QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
         QCOMPARE(f.sim.setting(":KEY:LOCK"), QByteArray("ENABLE"));
+        setResourceChooser({});
+        setPump({});
+    }
+
+    // The device clear of a VISA connect over a serial resource flushes what
+    // the port held and ends what the link was owed: a Connect right after a
+    // reply was given up (a Stop 100 ms into its wait, nothing of it come)
+    // sends its first line at once, without waiting out that reply's bound,
+    // and says nothing.
+    void aConnectAfterTheDeviceClearWaitsForNothing()
+    {
+        LinkFixture f;
+        auto pty = std::make_unique<PtyInstrument>(f.sim);
+        QVERIFY(pty->pty.ok());
+        useVisaSerial(f, *pty);
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults silent;
+        silent.noReply = true;
+        f.sim.setFaults(silent);
+        const qint64 asked = f.clock.nowMs();
+        setPump([&] {
+            pty->serve();
+            if (f.clock.nowMs() >= asked + 100)
+                abandonExchange();
+            f.clock.advance(10);
+        });
+        QCOMPARE(QueryString(QStringLiteral(":TIMEBASE:SCALE?")), QString());
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        setPump([&] {
+            pty->serve();
+            f.clock.advance(10);
+        });
+
+        f.sim.clearFaults();
+        pty->heardAt.clear();
+        const qint64 connectAt = f.clock.nowMs();
+        QVERIFY(connectAt < asked + 1000);
+        ConnectInstrument();
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        // Its lines go out one after the other, the identity after the
+        // pauses of the two before it (the pseudo-terminal passes lines on
+        // in its own time: heard a few hundred ms late at most), not after
+        // the bound of the reply given up (10.5 s after its query).
+        QVERIFY(pty->heardAt.size() >= 3);
+        QCOMPARE(pty->heardAt[0].first, QByteArray(":KEY:LOCK ENABLE"));
+        QCOMPARE(pty->heardAt[2].first, QByteArray("*IDN?"));
+        QVERIFY2(pty->heardAt[2].second - connectAt < 2000, qPrintable(QString::number(pty->heardAt[2].second - connectAt)));
         setResourceChooser({});
         setPump({});
     }

@@ -186,6 +186,44 @@ private slots:
         QCOMPARE(ShowWaveWindow(0, true), w); // raised, not made again
     }
 
+    // A connect that cannot open its link (no resource found, a port that
+    // will not open) turns MATH off outside any exchange: the open window's
+    // MATH box follows at once, as a window opened then shows it.
+    void mathBoxFollowsAConnectThatCannotOpen_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::newRow("visa: no resource") << false;
+        QTest::newRow("serial: no such port") << true;
+    }
+    void mathBoxFollowsAConnectThatCannotOpen()
+    {
+        QFETCH(bool, serial);
+        fx->sim.setMathDisplay(true);
+        connectVisa();
+        QCOMPARE(app().Settings.MathDisplay, word(Word::WordOn));
+        frmWave *w = openItem();
+        fx->clock.advance(500);
+        if (!w->ChkCH[2]->isChecked())
+            w->ChkCH[2]->click();
+        QCoreApplication::processEvents(); // the notices of the exchanges so far
+        QVERIFY(w->ChkCH[2]->isEnabled() && w->ChkCH[2]->isChecked());
+        QVERIFY(doc().ShowMath);
+
+        if (serial) {
+            fx->useSerial();
+            app().link.ComPortNumber = 5; // the stand-in has port 1 only
+        } else {
+            fx->backend->removeResource(QString::fromLatin1(SimUsb1));
+        }
+        ConnectInstrument();
+        QCOMPARE(app().link.LinkOpened, qint16(0));
+        QCOMPARE(app().Settings.MathDisplay, word(Word::WordOff));
+        QCoreApplication::processEvents(); // the notice comes at the next turn
+        QVERIFY(!w->ChkCH[2]->isEnabled());
+        QVERIFY(!w->ChkCH[2]->isChecked());
+        QVERIFY(!doc().ShowMath);
+    }
+
     void boxesFollowDisplayWords_data()
     {
         QTest::addColumn<QList<bool>>("words");
