@@ -288,12 +288,13 @@ private:
     // Until when the rest of the reply owed is awaited once given up: a reply
     // of which nothing came may still come whole, up to its overall bound
     // (the same bound whether or not any of it came); one of which bytes came
-    // until `began` (its silence after its last byte), within that bound.
-    qint64 givenUpUntil(qint64 began, qint64 bound) const
+    // until `silentUntil` (its silence after its last byte), within that
+    // bound.
+    qint64 givenUpUntil(qint64 silentUntil, qint64 bound) const
     {
         if (bound < 0)
-            return began;
-        return owed_.taken() > 0 ? std::min(began, bound) : bound;
+            return silentUntil;
+        return owed_.taken() > 0 ? std::min(silentUntil, bound) : bound;
     }
 
     // The rest of the reply owed, if any, is given up: it is awaited until
