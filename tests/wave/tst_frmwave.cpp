@@ -936,6 +936,12 @@ private slots:
             {"YT format", ":TIMEBASE:FORMAT?", "YT", "Time Base Format", "水平系统 模式"},
             {"junk CH1 invert", ":CHANNEL1:INVERT?", "junk", "CH1 Invert", "CH1 反相"},
             {"marked run state", ":TRIGGER:STATUS?", "*", "Running Control Run|Stop", "运行控制 运行|停止"},
+            // Longer than any reply (its line end comes at once): only its
+            // length makes it invalid.
+            {"300-byte scale", ":CHANNEL1:SCALE?", QByteArray("1.000e+00").leftJustified(299, ' '), "CH1 Volt/Div",
+             "CH1 档位"},
+            {"4000-byte scale", ":CHANNEL1:SCALE?", QByteArray("1.000e+00").leftJustified(3999, ' '), "CH1 Volt/Div",
+             "CH1 档位"},
         };
         for (const Row &r : rows) {
             for (int lang : {1, 0}) {
@@ -943,7 +949,8 @@ private slots:
                     // Every row in English over VISA; a few over the serial
                     // link and in Chinese too.
                     if ((serial || !lang) && QByteArray(r.tag) != "marked scale" && QByteArray(r.tag) != "garbage scale"
-                        && QByteArray(r.tag) != "scale with junk after it" && QByteArray(r.tag) != "NUL-led time base")
+                        && QByteArray(r.tag) != "scale with junk after it" && QByteArray(r.tag) != "NUL-led time base"
+                        && !QByteArray(r.tag).endsWith("-byte scale"))
                         continue;
                     QTest::addRow("%s, %s%s", r.tag, lang ? "english" : "chinese", serial ? ", serial" : "")
                         << serial << lang << QByteArray(r.query) << r.reply
