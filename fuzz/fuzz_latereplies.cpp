@@ -29,8 +29,11 @@
 // text line is its own reply to its line feed (USB-TMC: the message whole), a
 // block its own bytes. This holds as long as every reply given up before it
 // came while the link would still await it (settles()): before the read's
-// time-out, or when nothing of it came before the time-out, within as long
-// again, reckoned from the read's start as the link reckons it. And as long
+// time-out, or when nothing of it came before the read ended (its time-out,
+// or a Stop), within the overall bound of the read (a VISA serial resource:
+// the time-out and twice the reply's longest size's line time at 9600 baud,
+// the table of reply sizes) or, over USB-TMC after a time-out, as long again,
+// reckoned from the read's start as the link reckons it. And as long
 // as every reply so far came whole, in time and was not stopped, one that
 // does is read, as its own.
 
@@ -206,13 +209,15 @@ qint64 gStoppedAt = -1; // when the Stop came (-1: it did not)
 
 // Whether what is left of a reply given up comes while the link still
 // awaits it, reckoned from when its read began (readAt) as the link reckons
-// it: before the read's time-out (a Stop or not), or, when the read timed out
-// with nothing of it come, within as long again. Later bytes no link can tell
+// it: before the read's time-out (a Stop or not), or, when nothing of it came
+// before the read ended, within the bound of the read (asrl: its time-out and
+// twice the longest size's line time of a reply of that shape, a Stop or a
+// time-out alike), or as long again after a time-out (USB-TMC). Later bytes no link can tell
 // from the next reply's. The line went out at lineAt (-1: it has not); its
 // reply's last byte comes the schedule's time after it. A line that may still
 // go out (USB-TMC queues a write behind a read given up), or one whose reply
 // no read awaited, is not known to settle.
-bool settles(const Exchange &e, bool usb, qint64 lineAt, qint64 readAt, qint64 stoppedAt)
+bool settles(const Exchange &e, const ReplyShape &shape, bool usb, qint64 lineAt, qint64 readAt, qint64 stoppedAt)
 {
     if (e.reply.isEmpty() || (lineAt < 0 && !usb))
         return true;
@@ -225,7 +230,11 @@ bool settles(const Exchange &e, bool usb, qint64 lineAt, qint64 readAt, qint64 s
     if (gapsInTime && lastMs + MarginMs < timeOut)
         return true;
     const bool stoppedFirst = stoppedAt >= 0 && stoppedAt < timeOut;
-    return !stoppedFirst && firstMs > timeOut + MarginMs && lastMs + MarginMs < timeOut + TimeoutMs;
+    if (usb)
+        return !stoppedFirst && firstMs > timeOut + MarginMs && lastMs + MarginMs < timeOut + TimeoutMs;
+    const double ended = stoppedFirst ? double(stoppedAt) : timeOut;
+    const double bound = double(readAt) + double(replyBoundMs(shape, TimeoutMs, 9600));
+    return firstMs > ended + MarginMs && lastMs + MarginMs < bound;
 }
 
 // Whether the reply comes whole before the read's time-out.
@@ -332,7 +341,8 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
         if (trust && !stopped && inTime(e, usb))
             check(!heard || !own, "a reply that came in time was not read as its own");
         trust = trust && !stopped && inTime(e, usb);
-        settled = settled && settles(e, usb, gInstrument.lineAt[i], readAt, gStoppedAt);
+        const ReplyShape shape = e.block ? ReplyShape::block(blockCount(usb)) : ReplyShape::line();
+        settled = settled && settles(e, shape, usb, gInstrument.lineAt[i], readAt, gStoppedAt);
     }
 }
 

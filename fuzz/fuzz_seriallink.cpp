@@ -24,20 +24,22 @@
 // fault on one query, and the link alone with each fault, and stop.
 //
 // Invariants: a text query returns its own reply (the text before the line
-// feed, cut at a CR; a line of at most the longest text reply, LF included)
-// or nothing, never another's; a block wait that reports its block holds
-// exactly that reply's payload and its announced length (at most the longest
-// waveform block, which a block its query does not name may be). A reply that
-// comes whole and in time (within its overall bound: its time-out and twice
-// its longest size's line time at 9600 baud) is read, silently, whenever the
-// replies before it did too; one that does not come, or comes longer than
-// its longest size, fails the exchange: the link is lost and the user told
-// once ("Can't Read data from Device!"), and nothing more goes out or comes
-// in. A reply the user stopped shows nothing and keeps the link, and its
-// late bytes belong to no later query, as long as they come while the link
-// would still await them (settles()): for a reply that had begun, within its
-// overall bound and each within its time-out of the one before; for one of
-// which nothing had come, within three times its time-out. (A block's bytes
+// feed, cut at a CR; for a line longer than the longest text reply, LF
+// included, its first bytes, as many as that reply holds, uncut: an invalid
+// reply) or nothing, never another's; a block wait that reports its block
+// holds exactly that reply's payload and its announced length (at most the
+// longest waveform block, which a block its query does not name may be). A
+// reply that comes whole and in time (within its overall bound: its time-out
+// and twice its longest size's line time at 9600 baud) is read, silently,
+// whenever the replies before it did too, an over-long text line among them;
+// one that does not come, or a block that comes longer than its longest size,
+// fails the exchange: the link is lost and the user told once ("Can't Read
+// data from Device!"), and nothing more goes out or comes in. A reply the
+// user stopped shows nothing and keeps the link, and its late bytes belong to
+// no later query, as long as they come while the link would still await them
+// (settles()): within the overall bound of its wait, whether or not any of it
+// had come, and, for a reply that had begun, each within its time-out of the
+// one before. (A block's bytes
 // beyond its announced length, in a later piece, and bytes later than that
 // are no reply's the link can tell: later replies are then not checked.)
 // A link that fails (its output refused, its device gone) ends its exchange
@@ -126,12 +128,17 @@ bool inTime(const Exchange &e)
 }
 
 // The text a text reply gives: up to its line feed, cut at a CR; none
-// without a line feed, or for a line longer than the longest text reply.
+// without a line feed. A line longer than the longest text reply gives its
+// first bytes, as many as that reply holds, uncut (no reply judge takes it).
 bool textOf(const QByteArray &reply, QString *text)
 {
     const qsizetype lf = reply.indexOf('\n');
-    if (lf < 0 || lf + 1 > LongestTextReply)
+    if (lf < 0)
         return false;
+    if (lf + 1 > LongestTextReply) {
+        *text = QString::fromLatin1(reply.left(LongestTextReply));
+        return true;
+    }
     QByteArray t = reply.left(lf);
     const qsizetype cr = t.indexOf('\r');
     if (cr >= 0)
@@ -157,19 +164,18 @@ quint32 announced(const QByteArray &r, bool *fits)
 // Whether every byte of a reply comes while the link still awaits it, or
 // finishes the wait of it given up (stopped, or not in time) before the next
 // query goes out: each within its time-out of the one before (the wait of a
-// reply that had begun), the last within the reply's overall bound (within
-// three times its time-out for a reply of which nothing came in it), and,
-// for a block, none in a piece after the one that completes it. Bytes later
-// than that no link can tell from the next reply's.
+// reply that had begun), the last within the reply's overall bound, whether
+// or not any of it came in its wait, and, for a block, none in a piece after
+// the one that completes it. Bytes later than that no link can tell from the
+// next reply's.
 bool settles(const Exchange &e)
 {
     const fuzzlink::Delivery &d = e.delivery;
     const int timeoutMs = timeoutOf(e);
     constexpr int marginMs = 200; // the waits count whole ticks
-    // A reply's first piece before its time-out may have begun it (its
-    // bound holds), one well after it had not (the late reply's).
-    const qint64 lateMs = qint64(WaitDeadlineFactor) * timeoutMs;
-    const double deadlineMs = d.firstMs > timeoutMs + marginMs ? double(lateMs) : double(std::min(boundOf(e), lateMs));
+    // (The bound counts from the wait's start, after the line: reckoned from
+    // the line it is the earlier.)
+    const double deadlineMs = double(boundOf(e));
     const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
     const qsizetype pieces = std::max<qsizetype>((e.reply.size() + chunk - 1) / chunk, 1);
     if (pieces > 1 && d.gapMs + marginMs >= timeoutMs)

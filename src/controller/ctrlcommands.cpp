@@ -97,6 +97,8 @@ void setInvertsOff()
     s.CH1Invert = off;
     s.CH2Invert = off;
     s.Spare1 = off;
+    // (Before an upload this runs outside its exchange.)
+    noteSettingsChanged();
 }
 
 // Runs the transfer; false when there was none to wait for. commit: what the

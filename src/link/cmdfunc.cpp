@@ -8,6 +8,10 @@
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
 
+#include <QList>
+
+#include <utility>
+
 namespace {
 std::function<void()> &linkFailureNotice()
 {
@@ -17,6 +21,13 @@ std::function<void()> &linkFailureNotice()
 // The note in force (LinkMessageNote), or nullptr.
 LinkMessageNote *gNote = nullptr;
 int gLinkFaults = 0;
+// LinkMessageHold: how many live, and the messages they hold back.
+int gHolds = 0;
+struct HeldMessage {
+    QString text;
+    Msg title;
+};
+QList<HeldMessage> gHeld;
 } // namespace
 
 int linkFaults()
@@ -135,6 +146,10 @@ void setLinkFailureNotice(std::function<void()> notice)
 
 void showLinkMessage(const QString &text, Msg title)
 {
+    if (gHolds > 0) {
+        gHeld.append(HeldMessage{text, title});
+        return;
+    }
     if (const auto &notice = linkFailureNotice())
         notice();
     QString shown = text;
@@ -146,6 +161,20 @@ void showLinkMessage(const QString &text, Msg title)
         }
     }
     ui().message(MsgIcon::Exclamation, message(title), shown, MsgButtons::Ok);
+}
+
+LinkMessageHold::LinkMessageHold()
+{
+    ++gHolds;
+}
+
+LinkMessageHold::~LinkMessageHold()
+{
+    if (--gHolds > 0)
+        return;
+    const QList<HeldMessage> held = std::exchange(gHeld, {});
+    for (const HeldMessage &m : held)
+        showLinkMessage(m.text, m.title);
 }
 
 LinkMessageNote::LinkMessageNote(std::function<QString()> note) : note_(std::move(note)), outer_(gNote)

@@ -96,6 +96,17 @@ void showLinkMessage(const QString &text, Msg title);
 // nothing runs.
 void setLinkFailureNotice(std::function<void()> notice);
 
+// While one lives, the link's messages (showLinkMessage) wait, and show in
+// their order once the last one ends: what must still go out before the user
+// is told of a failure (the key unlock of a connect that failed) goes first.
+class LinkMessageHold {
+public:
+    LinkMessageHold();
+    ~LinkMessageHold();
+    LinkMessageHold(const LinkMessageHold &) = delete;
+    LinkMessageHold &operator=(const LinkMessageHold &) = delete;
+};
+
 // What a failure of the link did to the work in progress, said in the link's
 // own message of that failure, so that one message tells the whole story (the
 // settings upload: "the instrument now holds only part of the settings"

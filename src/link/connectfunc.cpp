@@ -7,6 +7,7 @@
 #include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/settingsnotice.h"
 #include "texts/stringres.h"
 #include "values/numbertext.h"
 #include "values/replycheck.h"
@@ -70,13 +71,16 @@ void ConnectInstrument()
         OpenVisaDevice();
 
     // The sequence is one exchange: once a line fails (a pulled cable), the
-    // rest goes nowhere, and the transport's message shows once.
+    // rest goes nowhere, and the transport's message shows once. That message
+    // waits until the keys the connect locked are unlocked.
+    std::optional<LinkMessageHold> hold;
     std::optional<LinkExchange> exchange;
-    bool ok = false;
+    bool identified = false;
     bool locked = false; // the key lock went out
     bool abandoned = false;
     const int faults = linkFaults();
     if (l.LinkOpened) {
+        hold.emplace();
         exchange.emplace();
         locked = SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
         appClock().pause(KeyLockPauseMs);
@@ -87,32 +91,39 @@ void ConnectInstrument()
         const QString r = QueryStringOfForm(QStringLiteral("*IDN?"), [](QStringView reply) {
                               return ReplyValid(ReplyForm::Identity, reply);
                           }).toUpper();
-        ok = identifyInstrument(r, l);
+        identified = identifyInstrument(r, l);
         abandoned = exchangeAbandoned();
     }
 
-    if (ok) {
+    if (identified) {
         setLinkLamps(true);
         l.LinkConnected = -1;
         // MATH counts as off unless the instrument validly says it is on.
         const QString math = QueryString(QStringLiteral(":MATH:DISPLAY?"));
         app().Settings.MathDisplay = ReplyValidFor(u":MATH:DISPLAY?", math) ? OnOffDisplay(ReplyAnswer(math))
                                                                            : word(Word::WordOff);
-        exchange.reset();
-    } else {
-        exchange.reset();
+        // A reply that did not come lost the link (its transport has marked
+        // it lost): the connection is not made.
+    }
+    const bool connected = identified && l.LinkConnected;
+    exchange.reset();
+    if (!connected) {
         // The keys locked for a connection that is not made are unlocked, on
         // a link that still takes lines, before anything is said.
         if (locked && linkFaults() == faults)
             SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
         setLinkLamps(false);
         l.LinkConnected = 0;
+        // Outside any exchange: the windows are told of it themselves.
         app().Settings.MathDisplay = word(Word::WordOff);
-        // A wait the user gave up (Disconnect, closing the program) found
-        // nothing out about the instrument: nothing is said.
-        if (l.LinkOpened && !abandoned)
-            showLinkMessage(Msg::MsgDeviceNotFound, Msg::MsgConnectTitle);
+        noteSettingsChanged();
     }
+    // What the link had to say, now.
+    hold.reset();
+    // A wait the user gave up (Disconnect, closing the program) found
+    // nothing out about the instrument: nothing is said.
+    if (!identified && l.LinkOpened && !abandoned)
+        showLinkMessage(Msg::MsgDeviceNotFound, Msg::MsgConnectTitle);
     l.LinkConnecting = 0;
 }
 

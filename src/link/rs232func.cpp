@@ -67,14 +67,14 @@ void storeByte(LinkState &l, quint8 b)
 // data). A line that did not go out is owed nothing.
 OwedReply gOwed;
 // The wait of the reply owed was given up before it was whole: it may still
-// be on its way (one the user stopped, one past its overall bound or longer
-// than its longest size, or one of which nothing had come when its time-out
-// passed: an instrument that answers late). Its bytes are then taken and
-// dropped, silently, and it is finished before the next query is written,
-// so that they are never read as that query's reply: until it is whole, or
-// it has been awaited as long as it would have been (its time-out since its
-// last byte, within its overall bound; for a reply of which nothing had come
-// when it was given up, a late reply's bound, WaitDeadlineFactor).
+// be on its way (one the user stopped, one past its time-out, or a block
+// longer than its longest size). Its bytes are then taken and dropped,
+// silently, and it is finished before the next query is written, so that they
+// are never read as that query's reply: until it is whole, or until the
+// overall bound of its wait (replyBoundMs, from the start of that wait), the
+// same bound whether or not any of it had come. One of which bytes had come
+// is over sooner once its time-out passes after its last byte; of one of
+// which nothing had come the whole may still be on its way, up to the bound.
 bool gGivenUp = false;
 int gGivenUpTickLimit = 0;
 qint64 gGivenUpDeadlineMs = 0;
@@ -84,6 +84,9 @@ constexpr int NoTickLimit = INT_MAX;
 // is dropped and the wait goes on (the identity, whose wait may meet a late
 // reply to an earlier query).
 std::function<bool(QStringView)> gReplyForm;
+// The text reply that came last was longer than the longest text reply: its
+// end came within its bound, and it is handed on as its first bytes.
+bool gReplyCameLong = false;
 
 // The form of the block the link reads next: the one its last query asked
 // for, else the longest waveform block.
@@ -101,21 +104,39 @@ bool replyUnawaited()
     return gOwed.owed() && !gGivenUp;
 }
 
-// The reply in progress, or the one that came, is longer than its longest
-// size: a text line of more bytes than a text reply holds (LF included; one
-// still without its LF when it fills them), or a block whose length prefix
-// announces more than the block the query asked for.
-bool replyTooLong(const ReplyShape &shape)
+// The block in progress, or the one that came, is longer than its longest
+// size: its length prefix announces more than the block the query asked for.
+// It never ends in time: the link is lost.
+bool blockTooLong(const ReplyShape &shape)
+{
+    const LinkState &l = app().link;
+    if (!l.RxStarted || !l.BinaryReply)
+        return false;
+    return shape.kind == ReplyShape::PrefixedBlock && l.RxHeaderBytes == 4 && l.RxCount > double(shape.count);
+}
+
+// The text line received is longer than the longest text reply: as many
+// bytes before its LF (in all, while it has none) as that reply holds with
+// its LF. Such a line is an invalid reply once its LF has come.
+bool textLineTooLong()
 {
     const LinkState &l = app().link;
     if (!l.RxStarted)
         return false;
-    if (!l.BinaryReply) {
-        if (gOwed.form().kind == ReplyShape::Line && gOwed.taken() > 0)
-            return gOwed.taken() > LongestTextReply || (gOwed.owed() && gOwed.taken() >= LongestTextReply);
-        return l.RxWaiting && qint64(l.RxReceived) >= LongestTextReply;
-    }
-    return shape.kind == ReplyShape::PrefixedBlock && l.RxHeaderBytes == 4 && l.RxCount > double(shape.count);
+    const int n = std::clamp(l.RxWritePos, 0, RxBufferSize);
+    const auto first = l.RxBuffer.begin();
+    const auto lf = std::find(first, first + n, quint8('\n'));
+    return qint64(lf - first) >= LongestTextReply;
+}
+
+// A text line longer than the longest text reply as it is handed on: its
+// first bytes, as many as that reply holds, without its line end (the reply
+// judge refuses it whatever they say).
+QString longLineText()
+{
+    const LinkState &l = app().link;
+    const int n = std::clamp<int>(l.RxWritePos, 0, int(LongestTextReply));
+    return QString::fromLatin1(reinterpret_cast<const char *>(l.RxBuffer.data()), n);
 }
 
 bool replyPending(int tickLimit, qint64 giveUpAt)
@@ -135,18 +156,22 @@ enum class WaitEnd { Came, TimedOut, TooLong, Stopped, DeviceGone };
 // Waits for the reply in progress, of that shape, whose wait began at
 // startMs, until it is complete, tickLimit ticks pass without a byte, its
 // overall bound passes (replyBoundMs: the time-out and twice its longest
-// size's line time), it is longer than its longest size, the device goes or
-// the exchange is abandoned.
+// size's line time), a block is longer than its longest size, the device goes
+// or the exchange is abandoned. A text line longer than the longest text
+// reply is awaited to its LF all the same, within the same time-out and
+// bound: it came (gReplyCameLong), an invalid reply.
 WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
     const LinkState &l = app().link;
     const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
     const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
-    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !replyTooLong(shape))
+    gReplyCameLong = false;
+    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !blockTooLong(shape))
         waitTurn(tickLimit, bound);
-    const bool tooLong = replyTooLong(shape);
+    const bool tooLong = blockTooLong(shape);
     if (!l.RxWaiting && ComRxTicks() < tickLimit && !tooLong) {
         gOwed.forget();
+        gReplyCameLong = !l.BinaryReply && textLineTooLong();
         return WaitEnd::Came;
     }
     if (portGone()) {
@@ -155,18 +180,14 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     }
     const bool stopped = exchangeAbandoned();
     if (l.RxWaiting && gOwed.owed()) {
+        // Finished within the bound of this wait, whether or not any of it
+        // has come: nothing after it is taken for this reply. Of one that
+        // began, silence for its time-out after its last byte ends it sooner;
+        // of one of which nothing has come (within its time-out or before
+        // the Stop), the whole may still be on its way.
         gGivenUp = true;
-        if (!l.RxStarted) {
-            // Nothing of it has come, within its time-out or before the
-            // Stop: the whole reply may still be on its way, late.
-            gGivenUpTickLimit = NoTickLimit;
-            gGivenUpDeadlineMs = startMs + qint64(WaitDeadlineFactor) * timeoutMs;
-        } else {
-            // One that began is over once its time-out passes after its last
-            // byte, and at its overall bound.
-            gGivenUpTickLimit = tickLimit;
-            gGivenUpDeadlineMs = bound;
-        }
+        gGivenUpTickLimit = l.RxStarted ? tickLimit : NoTickLimit;
+        gGivenUpDeadlineMs = bound;
     }
     if (stopped)
         return WaitEnd::Stopped;
@@ -174,8 +195,8 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 }
 
 // Waits for the reply (waitForReply). A reply that did not come fails the
-// exchange; one that did not come in time, or came longer than its longest
-// size, while the link was connected is a failed exchange with the
+// exchange; one that did not come in time, or a block longer than its
+// longest size, while the link was connected is a failed exchange with the
 // instrument: the link is lost, and the user told.
 bool awaitReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
@@ -231,7 +252,8 @@ void takeReceived(const QByteArray &data)
         rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
         gOwed.take(piece);
         ComReceiveText(piece.toByteArray());
-        if (l.RxWaiting || gReplyForm(l.RxText))
+        // (A line longer than the longest text reply is of no form.)
+        if (l.RxWaiting || (!textLineTooLong() && gReplyForm(l.RxText)))
             return; // what follows the reply is no reply's
         // Not the reply awaited (a late reply to an earlier query): dropped,
         // and the reply is still owed and awaited.
@@ -419,7 +441,7 @@ bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form)
     const auto formDone = qScopeGuard([] { gReplyForm = {}; });
     if (!awaitReply(TextReplyTicks, appClock().nowMs(), ReplyShape::line()))
         return false;
-    *reply = l.RxText;
+    *reply = gReplyCameLong ? longLineText() : l.RxText;
     return true;
 }
 

@@ -32,13 +32,14 @@ inline constexpr int BlockReplyTicks = 100;
 // again from each chunk. Bytes that keep coming end it at its overall bound,
 // its time-out and twice its longest size's line time at the baud rate (the
 // table of reply sizes, platform/replysizes.h: the longest text reply, or the
-// block its query asked for, prefix included); a reply longer than its
-// longest size (a text line with no LF in the most bytes a text reply holds,
-// a length prefix announcing more than that block's count) fails at once.
-// A reply of which nothing had come when its wait was given up may still
-// come late: it is finished until this many times its time-out after its wait
-// began.
-inline constexpr int WaitDeadlineFactor = 3;
+// block its query asked for, prefix included). A block whose length prefix
+// announces more than that block's count fails at once. A text line longer
+// than the longest text reply is awaited to its LF within the same time-out
+// and bound: once that came, it is a reply, handed on as its first 256 bytes
+// without a line end, which the reply judge refuses (values/replycheck.h); one
+// whose LF does not come in time fails as any reply that does not come.
+// A reply given up is finished within the same bound, from the start of its
+// wait, whether or not any of it had come.
 
 // Installs the serial-port control the link drives (not owned; nullptr: none)
 // and routes its receive events to ComOnComm and the loss of its device to
@@ -55,10 +56,10 @@ void OpenComPort();
 // first finishes, silently, the wait of a reply that was given up, so that its
 // late bytes are never taken for a later reply. A query (a line holding "?")
 // waits for the reply's end, or for as long as that reply would still have
-// been awaited: its time-out since its last byte within its overall bound (a
-// reply of which bytes had come), or a late reply's bound (WaitDeadlineFactor:
-// a reply of which nothing had come when it was stopped or its time-out
-// passed, the whole of it may still be on its way). Any other line waits half
+// been awaited: its overall bound (a reply of which nothing had come when it
+// was stopped or its time-out passed: the whole of it may still be on its
+// way), or sooner its time-out since its last byte (a reply of which bytes
+// had come). Any other line waits half
 // a second at the most. A Stop given meanwhile ends that wait at once, and
 // the line is not written. Then whatever the port received that no reply
 // took is dropped, and once the line has gone out its reply is owed (by what
@@ -78,10 +79,12 @@ int ComPacingMs(const QString &baudText, int len);
 
 // Waits, handling events, until the text reply is complete or 40 ticks pass
 // without a byte (or until the exchange is abandoned; for bytes that keep
-// coming and a reply too long, see WaitDeadlineFactor). True
+// coming and a reply too long, see TextReplyTicks). True
 // when the reply came: *reply is RxText (empty for a reply that was its line
-// end alone). Otherwise *reply is empty and the exchange has failed; a reply
-// that did not come in time or came too long, while the link was connected,
+// end alone; a line longer than the longest text reply, its first 256 bytes
+// without a line end: an invalid reply, the link kept). Otherwise *reply is
+// empty and the exchange has failed; a reply that did not come in time, or a
+// block longer than its longest size, while the link was connected,
 // is a failed exchange with the instrument: message 23 with title 21, and the
 // link lost (as a failed VISA read). A reply the user stopped shows nothing
 // and keeps the link. Only while the gate is open; otherwise false at once.
@@ -94,7 +97,7 @@ bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form =
 // with SendCommand: sets RxWaiting and BinaryReply, starts the ticks, waits
 // until the block is complete or tickLimit ticks pass without a byte (or
 // until the exchange is abandoned; for bytes that keep coming, see
-// WaitDeadlineFactor: a 1201-byte block at 300 baud comes). A block
+// TextReplyTicks: a 1201-byte block at 300 baud comes). A block
 // that does not come in time fails as a text reply does (ComReadReply). A
 // block given up is finished before the next query is written. True when the
 // block came (its payload in RxBuffer from index 0, its length in RxCount).

@@ -8,6 +8,7 @@
 #include "link/resourcechooser.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "platform/visa/visa.h"
 #include "values/numbertext.h"
 
@@ -59,6 +60,33 @@ bool mayRead(ViUInt32 count)
     }
     noteReplyMissing();
     return false;
+}
+
+// The rest of a text line longer than a read holds (a reply longer than the
+// longest text reply) is read and dropped up to its end, its LF on a serial
+// resource or the end of its message over USB, within the overall bound of
+// the reply's wait from startMs (the table of reply sizes, at the session's
+// baud rate; a USB session has none, and its bound is the time-out). The
+// status of the read that found the end (VI_SUCCESS), or of the one that
+// ended the search (VI_ERROR_TMO once the bound passed without an end).
+ViStatus dropRestOfLine(ViSession vi, qint64 startMs)
+{
+    ViAttrState baud = 0;
+    if (viGetAttribute(vi, VI_ATTR_ASRL_BAUD, &baud) != VI_SUCCESS)
+        baud = 0;
+    const qint64 bound = startMs + replyBoundMs(ReplyShape::line(), VisaTimeoutMs, double(baud));
+    for (;;) {
+        const qint64 left = bound - appClock().nowMs();
+        if (left <= 0)
+            return VI_ERROR_TMO;
+        ViByte scratch[VisaLineMax];
+        ViUInt32 n = 0;
+        viSetAttribute(vi, VI_ATTR_TMO_VALUE, ViAttrState(std::min<qint64>(left, VisaTimeoutMs)));
+        const ViStatus st = viRead(vi, scratch, VisaLineMax, &n);
+        viSetAttribute(vi, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+        if (st != VI_SUCCESS_MAX_CNT)
+            return st;
+    }
 }
 
 } // namespace
@@ -177,7 +205,8 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
     if (!mayRead(VisaLineMax))
         return false;
     const ViSession vi = app().link.VisaSession;
-    const qint64 until = appClock().nowMs() + qint64(VisaTimeoutMs);
+    const qint64 startMs = appClock().nowMs();
+    const qint64 until = startMs + qint64(VisaTimeoutMs);
     for (bool first = true;; first = false) {
         ViByte buf[VisaLineMax];
         ViUInt32 n = 0;
@@ -196,6 +225,13 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
             st = viRead(vi, buf, VisaLineMax, &n);
             viSetAttribute(vi, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
         }
+        // A line the read could not hold whole is longer than any reply: its
+        // rest is dropped up to its end, and what the read held is handed
+        // on, an invalid reply (the reply judge refuses it), the link kept.
+        // Only a line whose end does not come within its bound loses it.
+        const bool longLine = st == VI_SUCCESS_MAX_CNT;
+        if (longLine)
+            st = dropRestOfLine(vi, first ? startMs : appClock().nowMs());
         if (st != VI_SUCCESS) {
             // The instrument answered, with no reply of the form: a read
             // after that which ends at the reply's time-out fails the
@@ -208,7 +244,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
         }
         const QString text =
             QString::fromLatin1(reinterpret_cast<const char *>(buf), qsizetype(std::min<ViUInt32>(n, VisaLineMax)));
-        if (!form || form(text)) {
+        if (!form || (!longLine && form(text))) {
             *reply = text;
             return true;
         }

@@ -55,7 +55,10 @@ void SetVisaInterfaceKind(const QString &resource);
 bool VisaWriteLine(const QString &text);
 // One read of at most 256 bytes into *reply: the bytes as text (LF kept), or
 // the empty text on any status other than success. True when the read
-// succeeded (a reply came, however short). form, when given, says what the
+// succeeded (a reply came, however short). A line longer than the read holds
+// is read on to its end within its bound and dropped: *reply is then the 256
+// bytes the read held, without a line end, which the reply judge refuses (no
+// end within the bound: a failed read). form, when given, says what the
 // reply looks like: a line that is not of it (a late reply to an earlier
 // query) is dropped and the next one read, within what is left of the
 // reply's 10000 ms; when none of its form came by then, the exchange fails

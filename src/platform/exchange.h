@@ -197,17 +197,20 @@ bool commandsQueued();
 //    time-out (the driver leaves a late reply with the instrument) a read
 //    given up takes it; the lines after it are queued behind that read.
 // 4. Within a bound: the finishing ends at the reply's end or once the reply
-//    has been awaited as long as it would have been, by each link's own
-//    reckoning of its time-out: the serial control, its time-out since its
-//    last byte within its overall bound, or, for a reply of which nothing had
-//    come, a late reply's bound (rs232func.h); a VISA serial resource, as
-//    long again as the read waited after a time-out, as long as the read
-//    would have waited after a Stop, never past its overall bound once bytes
-//    came; a USB-TMC session, the deadline of the read given up (the same
-//    reckoning). A line that asks nothing waits for it FinishBeforeLineMs at
-//    the most; the rest is then still finished before the next line that
-//    asks (USB-TMC: the line is queued behind the read given up). The link
-//    says so while it waits (the LateReply notice of pump.h).
+//    has been awaited as long as it would have been. On both serial links
+//    that is the overall bound of its wait (replysizes.h: its time-out and
+//    twice its longest size's line time, from the start of that wait),
+//    whether or not any of it had come; of a reply that had begun, sooner
+//    its silence (the serial control: its time-out since its last byte; a
+//    VISA serial resource: as long again as the read waited after a
+//    time-out, as long as the read would have waited after a Stop). A
+//    USB-TMC session: the deadline of the read given up (as long again after
+//    a time-out). A VISA serial resource's device clear ends it: nothing
+//    flushed is owed after it. A line that asks nothing waits for it
+//    FinishBeforeLineMs at the most; the rest is then still finished before
+//    the next line that asks (USB-TMC: the line is queued behind the read
+//    given up). The link says so while it waits (the LateReply notice of
+//    pump.h).
 // 5. A Stop while a reply is being finished ends that wait, and the line does
 //    not go out; the reply stays owed, with the bound it had.
 //

@@ -9,7 +9,13 @@
 // - bytes that keep coming end it at its overall bound: its time-out plus
 //   twice its longest size's time on the line at the link's baud rate (ten
 //   bits a byte), counted from the start of its wait;
-// - a reply longer than its longest size is invalid: the exchange fails.
+// - a reply longer than its longest size is invalid: a text line whose end
+//   (its LF; over USB-TMC the end of its message) comes within that bound is
+//   read to it, dropped and refused by the reply judge, the link kept; one
+//   whose end does not come within it, or a block longer than its count,
+//   fails the exchange with the link;
+// - a reply given up is finished within the same bound, whether or not any
+//   of it had come.
 // The serial-port control and a VISA serial resource read the same bound
 // here. A USB-TMC reply is one message, bounded by its read's time-out.
 

@@ -1,5 +1,6 @@
 #include "values/replycheck.h"
 
+#include "platform/replysizes.h"
 #include "values/numbertext.h"
 #include "values/valuereply.h"
 
@@ -296,6 +297,12 @@ QList<ReplyRule> makeRules()
 
 } // namespace
 
+bool ReplyTooLong(QStringView reply)
+{
+    const qsizetype lf = reply.indexOf(u'\n');
+    return (lf < 0 ? reply.size() : lf) >= LongestTextReply;
+}
+
 QString ReplyAnswer(QStringView reply)
 {
     return answer(reply).toString();
@@ -318,6 +325,10 @@ const ReplyRule &ReplyRuleOf(ReplyForm form)
 
 bool ReplyValid(ReplyForm form, QStringView reply)
 {
+    // A line longer than the longest text reply is no reply of any form,
+    // whatever its first characters say (a CR inside it ends only its answer).
+    if (ReplyTooLong(reply))
+        return false;
     const QStringView r = answer(reply);
     if (r.isEmpty())
         return false;

@@ -29,7 +29,9 @@
 //   status, positions and codes): decimal digits alone, without a sign and
 //   without leading zeros ("0" itself aside), within the form's range; "+5",
 //   "064" and "0255" are invalid alike.
-// An empty reply is never valid: it holds neither a word nor a number.
+// An empty reply is never valid: it holds neither a word nor a number. Nor is
+// a reply longer than the longest text reply (ReplyTooLong): a link hands one
+// on as its first bytes, without its line end, once its end came.
 // Whether a reply came at all is the link's to say, not this unit's.
 
 #include <QList>
@@ -144,6 +146,11 @@ const ReplyRule &ReplyRuleOf(ReplyForm form);
 // The answer a reply holds: the text before its first CR or LF, without the
 // blanks and tabs around it. What every reader takes of a valid reply.
 QString ReplyAnswer(QStringView reply);
+
+// True when reply is longer than any text reply of the instrument: as many
+// characters before its first LF (or in all, without one) as the longest text
+// reply holds with its LF (platform/replysizes.h).
+bool ReplyTooLong(QStringView reply);
 
 // True when the answer of reply is one form can answer.
 bool ReplyValid(ReplyForm form, QStringView reply);

@@ -5,6 +5,7 @@
 #include "link/cmdfunc.h"
 #include "link/visafunc.h"
 #include "link/rs232func.h"
+#include "values/replycheck.h"
 
 #include <functional>
 
@@ -414,7 +415,6 @@ private slots:
             {"visa write status", CannotConnect, DeviceSend, true},
             {"visa read time-out", ReadFailed, DeviceRead, true},
             {"visa read failure", ReadFailed, DeviceRead, true},
-            {"visa reply over 256 bytes", ReadFailed, DeviceRead, true},
             {"visa waveform block read", ReadFailed, DeviceRead, true},
             {"visa setup block read", ReadFailed, DeviceRead, true},
             {"visa screen read", ReadFailed, DeviceRead, true},
@@ -438,7 +438,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, connectedBefore);
         LinkFixture f(lang);
-        if (row == 0 || row == 10)
+        if (row == 0 || row == 9)
             f.useSerial();
         else
             f.useVisa();
@@ -468,12 +468,7 @@ private slots:
             res->readStatus = VI_ERROR_CONN_LOST;
             reply = QueryString(QStringLiteral("*IDN?"));
             break;
-        case 4:
-            faults.longText = true;
-            f.sim.setFaults(faults);
-            reply = QueryString(QStringLiteral("*IDN?"));
-            break;
-        case 5: {
+        case 4: {
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
             res->readStatus = VI_ERROR_IO;
             int n = 5;
@@ -484,30 +479,30 @@ private slots:
             reply = QString();
             break;
         }
-        case 6:
+        case 5:
             SendCommand(QStringLiteral(":SYSTEM:DATA?"));
             res->readStatus = VI_ERROR_TMO;
             VisaReadSystemData();
             reply = QString();
             break;
-        case 7: {
+        case 6: {
             res->readStatus = VI_ERROR_IO;
             QByteArray screen;
             ReadScreenImage(screen);
             reply = QString();
             break;
         }
-        case 8:
+        case 7:
             f.backend->removeResource(QString::fromLatin1(SimUsb1));
             ConnectInstrument();
             reply = QString();
             break;
-        case 9:
+        case 8:
             res->openStatus = VI_ERROR_RSRC_BUSY;
             ConnectInstrument();
             reply = QString();
             break;
-        case 10:
+        case 9:
             app().link.ComPortNumber = 5; // the stand-in has port 1 only
             ConnectInstrument();
             reply = QString();
@@ -535,6 +530,29 @@ private slots:
         QVERIFY(f.lines().isEmpty());
         QCOMPARE(int(f.serial->outputs().size()), outputs);
         QCOMPARE(f.fakeUi.messages().size(), 1);
+    }
+
+    // A VISA reply longer than 256 bytes whose end comes is no failure of the
+    // link: it is read to its end and handed on as the 256 bytes the read
+    // held, which the reply judge refuses; nothing is said, the link stays,
+    // and the next query gets its own reply.
+    void aVisaReplyOver256BytesKeepsTheLink()
+    {
+        LinkFixture f(1);
+        f.useVisa();
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults faults;
+        faults.longText = true;
+        f.sim.setFaults(faults);
+        const QString reply = QueryString(QStringLiteral("*IDN?"));
+        QCOMPARE(reply.size(), qsizetype(VisaLineMax));
+        QVERIFY(!reply.contains(QLatin1Char('\n')));
+        QVERIFY(!ReplyValidFor(u"*IDN?", reply));
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        f.sim.clearFaults();
+        QVERIFY(ReplyValidFor(u"*IDN?", QueryString(QStringLiteral("*IDN?"))));
+        QVERIFY(f.fakeUi.messages().isEmpty());
     }
 
     void serialWriteFailureTakesNoPacing()

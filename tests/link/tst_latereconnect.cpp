@@ -11,6 +11,7 @@
 #include "support/pty.h"
 
 #include "platform/serialport/serialdevices.h"
+#include "texts/stringres.h"
 
 #include <deque>
 #include <poll.h>
@@ -50,6 +51,26 @@ struct PtyInstrument {
 
     void serve()
     {
+        take();
+        while (!pieces.empty() && pieces.front().dueMs <= appClock().nowMs()) {
+            pty.send(pieces.front().bytes);
+            pieces.pop_front();
+        }
+    }
+
+    // Takes in what the program has written, giving the pseudo-terminal a
+    // moment of real time to pass it on (its lines are heard, and answered
+    // at the next serve()).
+    void drain()
+    {
+        pollfd p{pty.master, POLLIN, 0};
+        ::poll(&p, 1, 50);
+        take();
+    }
+
+    // The lines the program wrote, heard and their replies queued in order.
+    void take()
+    {
         char buf[4096];
         for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
             const ssize_t n = ::read(pty.master, buf, sizeof buf);
@@ -60,6 +81,7 @@ struct PtyInstrument {
         for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
             const QByteArray line = partial.left(lf);
             partial.remove(0, lf + 1);
+            heardAt.push_back({line, appClock().nowMs()});
             const Qm4100Sim::Reply r = sim.handle(line, Qm4100Sim::Framing::VisaSerial);
             qint64 due = appClock().nowMs() + r.delayMs;
             if (!pieces.empty())
@@ -67,12 +89,10 @@ struct PtyInstrument {
             for (const QByteArray &chunk : r.chunks)
                 pieces.push_back({chunk, due});
         }
-        while (!pieces.empty() && pieces.front().dueMs <= appClock().nowMs()) {
-            pty.send(pieces.front().bytes);
-            pieces.pop_front();
-        }
     }
 
+    // Every line heard, with the clock's time then.
+    std::vector<std::pair<QByteArray, qint64>> heardAt;
     int keep = -1;
 };
 
@@ -80,6 +100,29 @@ struct PtyInstrument {
 
 class TestLateReconnect : public QObject {
     Q_OBJECT
+
+    // The link goes over a VISA serial resource: the asrl backend on the
+    // pseudo-terminal of pty, chosen as the resource.
+    static void useVisaSerial(LinkFixture &f, PtyInstrument &pty)
+    {
+        qputenv("KELVOSCOPE_EXTRA_PORTS", pty.pty.slave.toLocal8Bit());
+        resetVisa(); // the machine's own serial ports and ours
+        unregisterVisaBackend(QStringLiteral("usbtmc"));
+        OpenVisaRM();
+        const QString mine = QStringLiteral("ASRL%1::INSTR").arg(serialDeviceList().indexOf(pty.pty.slave) + 1);
+        setResourceChooser([mine](const QStringList &names) {
+            QVERIFY(names.contains(mine));
+            chooserAccepted(mine);
+        });
+        app().link.ResourceName = mine;
+        app().link.ResourceIndex = 1;
+        app().link.IoType = 0;
+        setPump([&f, &pty] {
+            pty.serve();
+            f.clock.advance(10);
+        });
+    }
+
 private slots:
     void init()
     {
@@ -99,16 +142,19 @@ private slots:
         QTest::addColumn<bool>("serialControl");
         QTest::addColumn<int>("lateMs");
         QTest::addColumn<bool>("firstConnects");
-        // The serial control awaits a reply of which nothing came three times
-        // its 4 s time-out, and the identity 4 s after its line: a reply 25 s
-        // late holds the identity back past both. The VISA serial resource
-        // awaits it as long again as its 10 s read, and the identity 10 s.
-        QTest::newRow("serial control, 13 s late") << true << 13000 << true;
-        QTest::newRow("serial control, 15 s late") << true << 15000 << true;
-        QTest::newRow("serial control, 25 s late") << true << 25000 << false;
+        // A reply of which nothing came is awaited within the bound of its
+        // wait: its time-out and twice the longest text reply's line time
+        // (4.5 s over the serial control, 10.5 s over the VISA serial
+        // resource, at 9600 baud), and the identity its own time-out after
+        // its line (4 s, 10 s): a reply 10 s (serial control) or 25 s (VISA
+        // serial) late holds the identity back past both. The device clear of
+        // the VISA connect ends what the link was owed: it waits for nothing.
+        QTest::newRow("serial control, 5 s late") << true << 5000 << true;
+        QTest::newRow("serial control, 8 s late") << true << 8000 << true;
+        QTest::newRow("serial control, 10 s late") << true << 10000 << false;
         QTest::newRow("visa serial, 13 s late") << false << 13000 << true;
         QTest::newRow("visa serial, 15 s late") << false << 15000 << true;
-        QTest::newRow("visa serial, 25 s late") << false << 25000 << true;
+        QTest::newRow("visa serial, 25 s late") << false << 25000 << false;
     }
     void aLateReplyIsNeverTheIdentity()
     {
@@ -122,23 +168,7 @@ private slots:
         } else {
             pty = std::make_unique<PtyInstrument>(f.sim);
             QVERIFY(pty->pty.ok());
-            qputenv("KELVOSCOPE_EXTRA_PORTS", pty->pty.slave.toLocal8Bit());
-            resetVisa(); // the machine's own serial ports and ours
-            unregisterVisaBackend(QStringLiteral("usbtmc"));
-            OpenVisaRM();
-            const QString mine =
-                QStringLiteral("ASRL%1::INSTR").arg(serialDeviceList().indexOf(pty->pty.slave) + 1);
-            setResourceChooser([mine](const QStringList &names) {
-                QVERIFY(names.contains(mine));
-                chooserAccepted(mine);
-            });
-            app().link.ResourceName = mine;
-            app().link.ResourceIndex = 1;
-            app().link.IoType = 0;
-            setPump([&] {
-                pty->serve();
-                f.clock.advance(10);
-            });
+            useVisaSerial(f, *pty);
         }
         QVERIFY(f.connect());
 
@@ -153,10 +183,15 @@ private slots:
         f.fakeUi.clear();
         f.sim.clearLog();
 
-        // What the instrument had received, and the lamp, when the user is told.
+        // What the instrument had received, and the lamp, when the user is
+        // first told.
         QList<QByteArray> linesWhenTold;
         bool lampOffWhenTold = false;
         f.fakeUi.onMessage = [&](const RecordedMessage &) {
+            if (f.fakeUi.messages().size() > 1)
+                return;
+            if (pty)
+                pty->drain(); // what the program wrote before it told
             linesWhenTold = f.lines();
             lampOffWhenTold = !linkIndicator().connectedLampOn() && linkIndicator().disconnectedLampOn();
         };
@@ -171,9 +206,10 @@ private slots:
         } else {
             // No identity within the waits: the keys are unlocked and the lamp
             // is off before the user is told.
+            // (The VISA read that timed out says so first.)
             QCOMPARE(app().link.LinkConnected, qint16(0));
-            QCOMPARE(f.fakeUi.messages().size(), 1);
-            QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Device not found!"));
+            QCOMPARE(f.fakeUi.messages().size(), serialControl ? 1 : 2);
+            QCOMPARE(f.fakeUi.messages().last().text, QStringLiteral("Device not found!"));
             QCOMPARE(linesWhenTold, (QList<QByteArray>{":KEY:LOCK ENABLE", ":WAVeform:POINts:MODE NORmal", "*IDN?",
                                                        ":KEY:LOCK DISABLE"}));
             QVERIFY(lampOffWhenTold);
@@ -192,6 +228,117 @@ private slots:
         f.sim.clearFaults();
         QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")).trimmed(), QStringLiteral("RUN"));
         QVERIFY(f.fakeUi.messages().isEmpty());
+        setResourceChooser({});
+        setPump({});
+    }
+
+    // A connect whose identity came but whose next query (":MATH:DISPLAY?")
+    // got no reply: the connection is not made, and the keys it locked are
+    // unlocked before the user is told, on every link; the lamp is off by
+    // then, and MATH counts as off. A Connect after it works.
+    void aConnectThatFailsAfterItsIdentityUnlocksFirst_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("serial control") << QStringLiteral("serial control");
+        QTest::newRow("visa serial") << QStringLiteral("visa serial");
+        QTest::newRow("usb") << QStringLiteral("usb");
+    }
+    void aConnectThatFailsAfterItsIdentityUnlocksFirst()
+    {
+        QFETCH(QString, link);
+        LinkFixture f;
+        std::unique_ptr<PtyInstrument> pty;
+        if (link == QLatin1String("serial control")) {
+            f.useSerial();
+        } else if (link == QLatin1String("usb")) {
+            f.useVisa();
+        } else {
+            pty = std::make_unique<PtyInstrument>(f.sim);
+            QVERIFY(pty->pty.ok());
+            useVisaSerial(f, *pty);
+        }
+        f.sim.setMathDisplay(true);
+        app().Settings.MathDisplay = word(Word::WordOn);
+        Qm4100Sim::Faults silent;
+        silent.silentFromQuery = 2; // "*IDN?" is answered, ":MATH:DISPLAY?" not
+        f.sim.setFaults(silent);
+        QList<QByteArray> linesWhenTold;
+        QString lockWhenTold;
+        bool lampOffWhenTold = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &) {
+            if (pty)
+                pty->drain(); // what the program wrote before it told
+            linesWhenTold = f.lines();
+            lockWhenTold = QString::fromLatin1(f.sim.setting(":KEY:LOCK"));
+            lampOffWhenTold = !linkIndicator().connectedLampOn() && linkIndicator().disconnectedLampOn();
+        };
+        ConnectInstrument();
+        f.fakeUi.onMessage = {};
+        QCOMPARE(app().link.LinkConnected, qint16(0));
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Can't Read data from Device!"));
+        QCOMPARE(linesWhenTold, (QList<QByteArray>{":KEY:LOCK ENABLE", ":WAVeform:POINts:MODE NORmal", "*IDN?",
+                                                   ":MATH:DISPLAY?", ":KEY:LOCK DISABLE"}));
+        QCOMPARE(lockWhenTold, QStringLiteral("DISABLE"));
+        QVERIFY(lampOffWhenTold);
+        QCOMPARE(app().Settings.MathDisplay, word(Word::WordOff));
+
+        // The instrument answers again: a Connect makes the connection.
+        f.sim.clearFaults();
+        f.fakeUi.clear();
+        ConnectInstrument();
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        QCOMPARE(f.sim.setting(":KEY:LOCK"), QByteArray("ENABLE"));
+        setResourceChooser({});
+        setPump({});
+    }
+
+    // The device clear of a VISA connect over a serial resource flushes what
+    // the port held and ends what the link was owed: a Connect right after a
+    // reply was given up (a Stop 100 ms into its wait, nothing of it come)
+    // sends its first line at once, without waiting out that reply's bound,
+    // and says nothing.
+    void aConnectAfterTheDeviceClearWaitsForNothing()
+    {
+        LinkFixture f;
+        auto pty = std::make_unique<PtyInstrument>(f.sim);
+        QVERIFY(pty->pty.ok());
+        useVisaSerial(f, *pty);
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults silent;
+        silent.noReply = true;
+        f.sim.setFaults(silent);
+        const qint64 asked = f.clock.nowMs();
+        setPump([&] {
+            pty->serve();
+            if (f.clock.nowMs() >= asked + 100)
+                abandonExchange();
+            f.clock.advance(10);
+        });
+        QCOMPARE(QueryString(QStringLiteral(":TIMEBASE:SCALE?")), QString());
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        setPump([&] {
+            pty->serve();
+            f.clock.advance(10);
+        });
+
+        f.sim.clearFaults();
+        pty->heardAt.clear();
+        const qint64 connectAt = f.clock.nowMs();
+        QVERIFY(connectAt < asked + 1000);
+        ConnectInstrument();
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        // Its lines go out one after the other, the identity after the
+        // pauses of the two before it (the pseudo-terminal passes lines on
+        // in its own time: heard a few hundred ms late at most), not after
+        // the bound of the reply given up (10.5 s after its query).
+        QVERIFY(pty->heardAt.size() >= 3);
+        QCOMPARE(pty->heardAt[0].first, QByteArray(":KEY:LOCK ENABLE"));
+        QCOMPARE(pty->heardAt[2].first, QByteArray("*IDN?"));
+        QVERIFY2(pty->heardAt[2].second - connectAt < 2000, qPrintable(QString::number(pty->heardAt[2].second - connectAt)));
         setResourceChooser({});
         setPump({});
     }

@@ -11,8 +11,14 @@
 // On both serial links, the bound of a reply's wait from the table of reply
 // sizes: a text reply whose bytes keep coming is given up at its time-out and
 // twice 256 bytes' time on the line, at 9600 and at 300 baud; one that ends
-// within it is kept; one longer than 256 bytes fails at once, and its rest is
-// finished before the next query.
+// within it is kept; one longer than 256 bytes whose LF comes within it is an
+// invalid reply (the link kept), one whose LF does not loses the link. A block
+// stopped before its first byte is finished within the same bound, its bytes
+// coming at the line's rate, at 300, 2400 and 9600 baud.
+//
+// On all three links, a reply of 300 or 4,000 bytes to a text query: refused
+// by the reply judge, by the name of its setting, the link kept, and the next
+// query gets its own reply.
 //
 // The instrument is the test's own, on each road's framing: the reply given
 // up comes late, in three chunks (one message on USB-TMC), so that a link that
@@ -24,8 +30,12 @@
 #include "platform/pump.h"
 #include "platform/ui/scriptedui.h"
 #include "platform/visa/usbtmc.h"
+#include "platform/replysizes.h"
 #include "platform/visa/visa.h"
 #include "texts/loadlanguage.h"
+#include "transfer/askreply.h"
+#include "values/replycheck.h"
+#include "values/replynames.h"
 
 #include "support/pty.h"
 
@@ -39,6 +49,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -86,8 +97,12 @@ struct Road {
     virtual int textTimeoutMs() const { return int(VisaTimeoutMs); }
     virtual int blockTimeoutMs() const { return int(VisaTimeoutMs); }
     // How long after it was asked a text reply stopped at once is owed at the
-    // most (its read begins after the line's pause).
+    // most (its read begins after the line's pause): the bound of its wait,
+    // at 9600 baud on the serial links.
     virtual int stoppedTextOwedMs() const { return int(VisaTimeoutMs) + 500; }
+    // From the moment the instrument hears a block query (a line of len
+    // characters) to the start of the program's wait for the block.
+    virtual int blockWaitLeadMs(int) const { return VisaCommandPauseMs; }
 };
 
 struct SerialRoad final : Road {
@@ -118,7 +133,16 @@ struct SerialRoad final : Road {
     }
     int textTimeoutMs() const override { return TextReplyTicks * 100; }
     int blockTimeoutMs() const override { return BlockReplyTicks * 100; }
-    int stoppedTextOwedMs() const override { return WaitDeadlineFactor * TextReplyTicks * 100 + 1000; }
+    int stoppedTextOwedMs() const override
+    {
+        return int(replyBoundMs(ReplyShape::line(), TextReplyTicks * 100, 9600)) + 500;
+    }
+    // The stand-in hears the line as it is written: its pacing and the
+    // command's pause follow.
+    int blockWaitLeadMs(int len) const override
+    {
+        return ComPacingMs(app().link.BaudRateText, len) + SerialCommandPauseMs;
+    }
 };
 
 bool visaReadBlock(int count, int want)
@@ -159,6 +183,10 @@ struct AsrlRoad final : Road {
     void send(const QByteArray &bytes) override { pty.send(bytes); }
     // The block's last byte is its LF, which is not a point.
     bool readBlock(int count) override { return visaReadBlock(count, count - 1); }
+    int stoppedTextOwedMs() const override
+    {
+        return int(replyBoundMs(ReplyShape::line(), VisaTimeoutMs, 9600)) + 500;
+    }
 };
 
 struct UsbtmcRoad final : Road {
@@ -254,6 +282,13 @@ QByteArray wavePayload()
 
 constexpr int BlockCount = 601;
 constexpr int ReplyGapMs = 600; // between the chunks of a late reply
+// A reply that comes after its time-out: its first chunk this long after it,
+// and its chunks this far apart, so that it ends well within the bound of its
+// wait at 9600 baud (the time-out and twice its longest size's line time: 534
+// ms more for a text reply; a wait on a pseudo-terminal moves the virtual
+// clock on in steps of up to 250 ms).
+constexpr int LateAfterTimeOutMs = 50;
+constexpr int LateGapMs = 50;
 
 } // namespace
 
@@ -318,8 +353,9 @@ private slots:
         // The late reply: nothing within the time-out, or its first chunk
         // before a Stop at 300 ms; the rest later.
         const int timeOut = block ? road.blockTimeoutMs() : road.textTimeoutMs();
-        const qint64 firstAfter = byTimeOut ? timeOut + 1000 : 100;
-        const qint64 lastAfter = firstAfter + 2 * ReplyGapMs;
+        const qint64 firstAfter = byTimeOut ? timeOut + LateAfterTimeOutMs : 100;
+        const int gap = byTimeOut ? LateGapMs : ReplyGapMs;
+        const qint64 lastAfter = firstAfter + 2 * gap;
         const bool answersA = byTimeOut || givenUp == QLatin1String("stop");
         // The block query kept back by a second Stop, while the text reply
         // the first Stop gave up is still owed; that reply comes with the
@@ -354,7 +390,7 @@ private slots:
                     const qsizetype third = road.messages() ? 0 : late.size() / 3;
                     if (third > 0) {
                         due << Due{now + firstAfter, late.left(third)};
-                        due << Due{now + firstAfter + ReplyGapMs, late.mid(third, third)};
+                        due << Due{now + firstAfter + gap, late.mid(third, third)};
                     }
                     due << Due{now + lastAfter, late.mid(2 * third)};
                     lateEndsAt = now + lastAfter;
@@ -467,14 +503,14 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<int>("baud");
-        QTest::addColumn<QString>("reply"); // "endless", "within", "too long"
+        QTest::addColumn<QString>("reply"); // "endless", "within", "too long", "too long, no end"
         QTest::addColumn<qint64>("boundMs");
         for (const char *link : {"serial control", "visa serial"}) {
             const qint64 timeOut = QByteArray(link) == "serial control" ? TextReplyTicks * 100 : qint64(VisaTimeoutMs);
             // The line time of 256 bytes, ten bits each: 267 ms at 9600 baud,
             // 8534 ms at 300.
             for (const auto &[baud, lineMs] : {std::pair{9600, 267}, std::pair{300, 8534}}) {
-                for (const char *reply : {"endless", "within", "too long"})
+                for (const char *reply : {"endless", "within", "too long", "too long, no end"})
                     QTest::addRow("%s at %d baud: %s", link, baud, reply)
                         << QString::fromLatin1(link) << baud << QString::fromLatin1(reply) << timeOut + 2 * lineMs;
             }
@@ -502,7 +538,8 @@ private slots:
         // The reply to "A?": bytes 3 s apart, each within the time-out of the
         // one before. Without end (it would end after a minute, so that a wait
         // with no bound still ends), or ending 0.4 s before the bound with
-        // its LF; or a line of 300 bytes, its LF half a second after them.
+        // its LF; or a line of 300 bytes, its LF half a second after them, or
+        // its bytes coming on, 3 s apart, its LF only after the bound.
         // "B?" is answered a second after it is heard.
         struct Due {
             qint64 atMs;
@@ -525,6 +562,11 @@ private slots:
                     if (reply == QLatin1String("too long")) {
                         due << Due{now + 500, QByteArray(150, 'y')} << Due{now + 1000, QByteArray(150, 'y')}
                             << Due{now + 1500, "\n"};
+                    } else if (reply == QLatin1String("too long, no end")) {
+                        due << Due{now + 500, QByteArray(300, 'y')};
+                        for (qint64 at = 3500; at < boundMs + 3000; at += 3000)
+                            due << Due{now + at, "y"};
+                        due << Due{now + boundMs + 3000, "\n"};
                     } else {
                         const qint64 end = reply == QLatin1String("endless") ? 60000 : boundMs - 400;
                         qint64 at = 3000;
@@ -559,25 +601,229 @@ private slots:
             QVERIFY(l.LinkConnected);
             return;
         }
+        if (reply == QLatin1String("too long")) {
+            // Its LF came within the bound: a reply, handed on as its first
+            // 256 bytes without a line end, which no form of the reply judge
+            // takes; the link stays, and nothing is said by the link. The
+            // next query gets its own reply.
+            QCOMPARE(got, QString(LongestTextReply, QLatin1Char('y')));
+            QVERIFY2(waited >= 1500 && waited < 2000, qPrintable(QString::number(waited)));
+            QVERIFY(ui_.messages().isEmpty());
+            QVERIFY(l.LinkConnected);
+            QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
+            QVERIFY(bOut >= askedAt + 1500);
+            QVERIFY(ui_.messages().isEmpty());
+            return;
+        }
         // Given up: a failed exchange, the link lost and the user told.
         QCOMPARE(got, QString());
         QCOMPARE(ui_.messages().size(), 1);
         QCOMPARE(ui_.messages().first().text, QStringLiteral("Can't Read data from Device!"));
         QVERIFY(!l.LinkConnected);
-        if (reply == QLatin1String("endless")) {
-            // At the bound, while its bytes still came.
-            QVERIFY2(waited >= boundMs - 100 && waited <= boundMs + 300, qPrintable(QString::number(waited)));
-            return;
+        // At the bound, while its bytes still came (a line longer than the
+        // longest text reply among them: only one whose end does not come
+        // within the bound loses the link).
+        QVERIFY2(waited >= boundMs - 100 && waited <= boundMs + 300, qPrintable(QString::number(waited)));
+    }
+
+    // A Stop 100 ms into the wait of a waveform block, before its first byte:
+    // the block may still come whole, its first byte up to its time-out
+    // after the wait began and its bytes at the line's rate (ten bits a
+    // byte), and it is finished before the next query goes out, within the
+    // bound of its wait. The text query after it gets its own reply, none of
+    // the block's bytes.
+    void aBlockStoppedBeforeItsFirstByteIsFinished_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("firstByteMs"); // after the wait began
+        for (const char *link : {"serial control", "visa serial"}) {
+            for (const char *source : {"CHANNEL1", "DIGITAL"}) {
+                for (int baud : {300, 2400, 9600}) {
+                    QTest::addRow("%s, %s at %d baud, its first byte soon", link, source, baud)
+                        << QString::fromLatin1(link) << QString::fromLatin1(source) << baud << 1000;
+                    QTest::addRow("%s, %s at %d baud, its first byte late", link, source, baud)
+                        << QString::fromLatin1(link) << QString::fromLatin1(source) << baud << 9900;
+                }
+            }
         }
-        // At once, once the bytes outgrew the longest text reply; the rest of
-        // the line is finished before the next query goes out, which then
-        // gets its own reply.
-        QVERIFY2(waited < 1500, qPrintable(QString::number(waited)));
-        ui_.clear();
+    }
+    void aBlockStoppedBeforeItsFirstByteIsFinished()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, source);
+        QFETCH(int, baud);
+        QFETCH(int, firstByteMs);
+        LinkState &l = app().link;
+        l.BaudRateText = QString::number(baud);
+        const bool serialControl = link == QLatin1String("serial control");
+        if (serialControl) {
+            road_ = std::make_unique<SerialRoad>();
+        } else {
+            road_ = std::make_unique<AsrlRoad>();
+            QCOMPARE(viSetAttribute(l.VisaSession, VI_ATTR_ASRL_BAUD, ViAttrState(baud)), VI_SUCCESS);
+        }
+        Road &road = *road_;
         l.LinkConnected = -1;
-        QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
-        QVERIFY(bOut >= askedAt + 1500);
+        const QByteArray query = ":WAVEFORM:DATA? " + source.toLatin1();
+        const int count = source == QLatin1String("DIGITAL") ? 1201 : 601;
+        // Levels as the instrument sends them (no LF among them), the VISA
+        // serial block's last byte its LF.
+        QByteArray payload;
+        for (int i = 0; i < count; ++i)
+            payload.append(char(25 + (i * 7) % 200));
+        if (!serialControl)
+            payload.back() = '\n';
+        const QByteArray block = road.frameBlock(payload);
+
+        // The instrument sends one thing at a time: the block at the line's
+        // rate, then the reply to "A?".
+        QByteArray partial;
+        qint64 stopAt = -1;
+        qint64 blockFrom = -1;
+        qint64 blockEnd = -1;
+        qsizetype sent = 0;
+        qint64 aOut = -1;
+        QList<QByteArray> heard;
+        const double msPerByte = 10000.0 / baud;
+        setPump([&] {
+            handlePendingEvents();
+            partial += road.written();
+            for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
+                const QByteArray line = partial.left(lf);
+                partial.remove(0, lf + 1);
+                heard << line;
+                const qint64 now = clock_.nowMs();
+                if (line == query) {
+                    const qint64 waitFrom = now + road.blockWaitLeadMs(int(query.size()));
+                    stopAt = waitFrom + 100;
+                    blockFrom = waitFrom + firstByteMs;
+                    blockEnd = blockFrom + qint64(std::ceil(block.size() * msPerByte));
+                } else if (line == "A?") {
+                    aOut = now;
+                }
+            }
+            const qint64 now = clock_.nowMs();
+            if (blockFrom >= 0 && now >= blockFrom && sent < block.size()) {
+                const qsizetype due =
+                    std::min<qsizetype>(block.size(), qsizetype(std::floor((now - blockFrom) / msPerByte)) + 1);
+                if (due > sent) {
+                    road.send(block.mid(sent, due - sent));
+                    sent = due;
+                }
+            }
+            if (aOut >= 0 && sent == block.size() && now >= std::max(aOut, blockEnd) + 50) {
+                road.send("A-REPLY\n");
+                aOut = -1;
+            }
+            if (stopAt >= 0 && now >= stopAt) {
+                stopAt = -1;
+                abandonExchange();
+            }
+            clock_.advance(10);
+        });
+
+        {
+            const LinkExchange exchange;
+            SendCommand(QString::fromLatin1(query));
+            QVERIFY(!road.readBlock(count));
+        }
+        QCOMPARE(sent, qsizetype(0)); // stopped before its first byte
         QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
+
+        QString got = QueryString(QStringLiteral("A?"));
+        while (got.endsWith(QLatin1Char('\n')))
+            got.chop(1);
+        QCOMPARE(got, QStringLiteral("A-REPLY"));
+        QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
+        QCOMPARE(heard, (QList<QByteArray>{query, "A?"}));
+        // The query went out once the block had ended, and soon after.
+        QCOMPARE(sent, block.size());
+        QVERIFY(clock_.nowMs() >= blockEnd);
+    }
+
+    // A reply longer than the longest text reply (a valid value padded with
+    // blanks, so that only its length makes it invalid), whose end comes at
+    // once: the reader that asked refuses it by the name of its setting, as
+    // every invalid reply, the link says nothing and stays up, and the next
+    // query gets its own reply.
+    void anOverlongReplyIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("size");
+        for (const char *link : {"serial control", "visa serial", "usbtmc"}) {
+            for (int size : {300, 4000})
+                QTest::addRow("%s, %d bytes", link, size) << QString::fromLatin1(link) << size;
+        }
+    }
+    void anOverlongReplyIsRefusedByName()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, size);
+        app().texts.LanguageIndex = 1;
+        ApplyLanguage(1);
+        if (link == QLatin1String("serial control"))
+            road_ = std::make_unique<SerialRoad>();
+        else if (link == QLatin1String("visa serial"))
+            road_ = std::make_unique<AsrlRoad>();
+        else
+            road_ = std::make_unique<UsbtmcRoad>();
+        Road &road = *road_;
+        LinkState &l = app().link;
+        l.LinkConnected = -1;
+        const QByteArray query = ":CHANNEL1:SCALE?";
+        QByteArray longReply = "1.000e+00";
+        longReply += QByteArray(size - 1 - longReply.size(), ' ');
+        longReply += '\n';
+
+        struct Due {
+            qint64 atMs;
+            QByteArray bytes;
+        };
+        QList<Due> due;
+        QByteArray partial;
+        setPump([&] {
+            handlePendingEvents();
+            partial += road.written();
+            for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
+                const QByteArray line = partial.left(lf);
+                partial.remove(0, lf + 1);
+                const qint64 now = clock_.nowMs();
+                if (line == query) {
+                    // In pieces of at most 1000 bytes, 100 ms apart (one
+                    // message on USB-TMC).
+                    const qsizetype piece = road.messages() ? longReply.size() : 1000;
+                    for (qsizetype i = 0; i < longReply.size(); i += piece)
+                        due << Due{now + 50 + 100 * (i / piece), longReply.mid(i, piece)};
+                } else if (line == "B?") {
+                    due << Due{now + 50, "B-REPLY\n"};
+                }
+            }
+            while (!due.isEmpty() && due.first().atMs <= clock_.nowMs())
+                road.send(due.takeFirst().bytes);
+            clock_.advance(10);
+        });
+
+        QString name;
+        {
+            const LinkExchange exchange;
+            QVERIFY(!AskReply(QString::fromLatin1(query)).has_value());
+            name = exchangeInvalidReply();
+        }
+        QCOMPARE(name, ReplyName(u":CHANNEL1:SCALE?"));
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(ui_.messages().isEmpty(), qPrintable(ui_.messages().value(0).text));
+        QVERIFY(l.LinkConnected);
+        // Nothing of it is left for the next query.
+        QString got = QueryString(QStringLiteral("B?"));
+        while (got.endsWith(QLatin1Char('\n')))
+            got.chop(1);
+        QCOMPARE(got, QStringLiteral("B-REPLY"));
+        QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
     }
 
 private:

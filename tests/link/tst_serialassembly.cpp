@@ -2,6 +2,7 @@
 // prefixed blocks with split headers and payloads, overlong and oversized
 // blocks, and the block wait on the virtual clock.
 #include "linkfixture.h"
+#include "platform/replysizes.h"
 
 namespace {
 
@@ -325,16 +326,19 @@ private slots:
     }
 
     // The user stops a reply of which nothing has come yet, and the
-    // instrument answers after the reply's time-out, within its overall
-    // deadline: the next query gets its own reply, never the late one, and
-    // the link is kept, silently. The wait for the late reply ends with it,
-    // within its overall deadline.
+    // instrument answers after the reply's time-out, within the overall bound
+    // of its wait (the time-out and twice its longest size's line time): the
+    // next query gets its own reply, never the late one, and the link is
+    // kept, silently. The wait for the late reply ends with it, within that
+    // bound.
     void aStoppedReplyThatComesLateIsNotTheNextReply_data()
     {
         QTest::addColumn<bool>("block");
         QTest::addColumn<int>("lateMs");
-        QTest::newRow("text reply, 6 s late") << false << 6000;
-        QTest::newRow("block, 13 s late") << true << 13000;
+        // At 9600 baud: 4 s and 534 ms for a text reply, 10 s and 250 ms for
+        // the 116-byte setup block with its prefix.
+        QTest::newRow("text reply, 4.3 s late") << false << 4300;
+        QTest::newRow("block, 10.2 s late") << true << 10200;
     }
     void aStoppedReplyThatComesLateIsNotTheNextReply()
     {
@@ -370,8 +374,12 @@ private slots:
         f.sim.setFaults(slow);
         QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("RUN"));
         QCOMPARE(f.serial->pendingPieces(), 0);
-        const qint64 deadlineMs = 3LL * (block ? BlockReplyTicks : TextReplyTicks) * 100;
-        QVERIFY2(f.clock.nowMs() - t0 <= deadlineMs + 1000, qPrintable(QString::number(f.clock.nowMs() - t0)));
+        const qint64 deadlineMs =
+            block ? replyBoundMs(ReplyShape::prefixedBlock(116), BlockReplyTicks * 100, 9600)
+                  : replyBoundMs(ReplyShape::line(), TextReplyTicks * 100, 9600);
+        // The next query went out within that bound; its reply took 3.5 s.
+        QVERIFY2(f.clock.nowMs() - t0 <= deadlineMs + slow.delayMs + 1000,
+                 qPrintable(QString::number(f.clock.nowMs() - t0)));
         QVERIFY(f.fakeUi.messages().isEmpty());
         QCOMPARE(app().link.LinkConnected, qint16(-1));
     }

@@ -324,6 +324,12 @@ private slots:
         QFETCH(QString, when);
         ViSession vi = openMine();
         QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+        // The reply given up is awaited up to the bound of its wait: at 300
+        // baud its time-out and 17 s more, room for an instrument that takes
+        // its real 30 ms while the wait's turns move the virtual clock on by
+        // seconds.
+        if (when == QLatin1String("during"))
+            QCOMPARE(viSetAttribute(vi, VI_ATTR_ASRL_BAUD, 300), VI_SUCCESS);
         ViUInt32 n = 0;
         QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>(":TIMEBASE:SCALE?\n"), 17, &n), VI_SUCCESS);
         QCOMPARE(pty_->receive(17), QByteArray(":TIMEBASE:SCALE?\n"));
@@ -337,8 +343,9 @@ private slots:
         std::atomic<bool> written{false};
         std::thread instrument;
         if (when == QLatin1String("during")) {
-            // The late reply comes while the next line waits to go out; the
-            // next reply only once that line has gone.
+            // The late reply comes while the next line waits to go out, within
+            // the bound of the wait given up (at 300 baud); the next reply only
+            // once that line has gone.
             instrument = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 pty_->send("5.000e-04\n");

@@ -594,12 +594,14 @@ private slots:
 
     // A load fails on a silent instrument (its reply, never to come, is given
     // up) and the user connects again at once: the connect waits for the rest
-    // of that reply's deadline before its "*IDN?", and the status bar says
-    // what it waits for all along, not a word once it is connected.
+    // of that reply's bound before its "*IDN?", and the status bar says what
+    // it waits for all along, not a word once it is connected. (At 300 baud
+    // the bound of a text reply's wait is its 4 s time-out and 17 s more.)
     void aConnectWaitingForAGivenUpReplySaysSo()
     {
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
+        app().link.BaudRateText = QStringLiteral("300");
         const Item item = addItem(f, RefreshKind::Measure);
         QVERIFY(item.window);
         f.sim.setFaults(lateAnd([](Qm4100Sim::Faults &x) { x.silentFromQuery = 1; }));

@@ -67,6 +67,37 @@ private slots:
         QCOMPARE(ReplyAnswer(reply), reply);
     }
 
+    // A line longer than the longest text reply (256 bytes with its LF) is
+    // valid in no form, whatever it starts with: every valid row padded with
+    // blanks to 255 characters before its line end is still valid, to 256
+    // (with or without a line end after them, a CR among them or not) it is
+    // not.
+    void aLineLongerThanAnyReplyIsInvalid_data()
+    {
+        QTest::addColumn<ReplyForm>("form");
+        QTest::addColumn<QString>("reply");
+        for (const ReplyRows &r : replyRows())
+            for (const QByteArray &v : r.valid)
+                if (v.size() < 250)
+                    QTest::addRow("form %d, '%s'", int(r.form), v.constData()) << r.form << QString::fromLatin1(v);
+    }
+    void aLineLongerThanAnyReplyIsInvalid()
+    {
+        QFETCH(ReplyForm, form);
+        QFETCH(QString, reply);
+        const auto padded = [&reply](qsizetype to) { return reply + QString(to - reply.size(), QLatin1Char(' ')); };
+        for (const QString &fits : {padded(255), padded(255) + QLatin1Char('\n'), reply + QLatin1Char('\n') + padded(300)}) {
+            QVERIFY2(!ReplyTooLong(fits), qPrintable(fits));
+            QVERIFY2(ReplyValid(form, fits), qPrintable(fits));
+        }
+        const QString crAt = reply + QLatin1Char('\r');
+        for (const QString &tooLong : {padded(256), padded(256) + QLatin1Char('\n'), padded(4000),
+                                       crAt + QString(256 - crAt.size(), QLatin1Char('x'))}) {
+            QVERIFY2(ReplyTooLong(tooLong), qPrintable(tooLong));
+            QVERIFY2(!ReplyValid(form, tooLong), qPrintable(tooLong));
+        }
+    }
+
     // The whole numbers treat a sign and leading zeros alike, whatever the
     // form: none takes either.
     void wholeNumbersOneWay()

@@ -186,6 +186,44 @@ private slots:
         QCOMPARE(ShowWaveWindow(0, true), w); // raised, not made again
     }
 
+    // A connect that cannot open its link (no resource found, a port that
+    // will not open) turns MATH off outside any exchange: the open window's
+    // MATH box follows at once, as a window opened then shows it.
+    void mathBoxFollowsAConnectThatCannotOpen_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::newRow("visa: no resource") << false;
+        QTest::newRow("serial: no such port") << true;
+    }
+    void mathBoxFollowsAConnectThatCannotOpen()
+    {
+        QFETCH(bool, serial);
+        fx->sim.setMathDisplay(true);
+        connectVisa();
+        QCOMPARE(app().Settings.MathDisplay, word(Word::WordOn));
+        frmWave *w = openItem();
+        fx->clock.advance(500);
+        if (!w->ChkCH[2]->isChecked())
+            w->ChkCH[2]->click();
+        QCoreApplication::processEvents(); // the notices of the exchanges so far
+        QVERIFY(w->ChkCH[2]->isEnabled() && w->ChkCH[2]->isChecked());
+        QVERIFY(doc().ShowMath);
+
+        if (serial) {
+            fx->useSerial();
+            app().link.ComPortNumber = 5; // the stand-in has port 1 only
+        } else {
+            fx->backend->removeResource(QString::fromLatin1(SimUsb1));
+        }
+        ConnectInstrument();
+        QCOMPARE(app().link.LinkOpened, qint16(0));
+        QCOMPARE(app().Settings.MathDisplay, word(Word::WordOff));
+        QCoreApplication::processEvents(); // the notice comes at the next turn
+        QVERIFY(!w->ChkCH[2]->isEnabled());
+        QVERIFY(!w->ChkCH[2]->isChecked());
+        QVERIFY(!doc().ShowMath);
+    }
+
     void boxesFollowDisplayWords_data()
     {
         QTest::addColumn<QList<bool>>("words");
@@ -898,6 +936,12 @@ private slots:
             {"YT format", ":TIMEBASE:FORMAT?", "YT", "Time Base Format", "水平系统 模式"},
             {"junk CH1 invert", ":CHANNEL1:INVERT?", "junk", "CH1 Invert", "CH1 反相"},
             {"marked run state", ":TRIGGER:STATUS?", "*", "Running Control Run|Stop", "运行控制 运行|停止"},
+            // Longer than any reply (its line end comes at once): only its
+            // length makes it invalid.
+            {"300-byte scale", ":CHANNEL1:SCALE?", QByteArray("1.000e+00").leftJustified(299, ' '), "CH1 Volt/Div",
+             "CH1 档位"},
+            {"4000-byte scale", ":CHANNEL1:SCALE?", QByteArray("1.000e+00").leftJustified(3999, ' '), "CH1 Volt/Div",
+             "CH1 档位"},
         };
         for (const Row &r : rows) {
             for (int lang : {1, 0}) {
@@ -905,7 +949,8 @@ private slots:
                     // Every row in English over VISA; a few over the serial
                     // link and in Chinese too.
                     if ((serial || !lang) && QByteArray(r.tag) != "marked scale" && QByteArray(r.tag) != "garbage scale"
-                        && QByteArray(r.tag) != "scale with junk after it" && QByteArray(r.tag) != "NUL-led time base")
+                        && QByteArray(r.tag) != "scale with junk after it" && QByteArray(r.tag) != "NUL-led time base"
+                        && !QByteArray(r.tag).endsWith("-byte scale"))
                         continue;
                     QTest::addRow("%s, %s%s", r.tag, lang ? "english" : "chinese", serial ? ", serial" : "")
                         << serial << lang << QByteArray(r.query) << r.reply

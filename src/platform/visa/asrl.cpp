@@ -113,6 +113,11 @@ public:
     ViStatus write(ViConstBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32 timeoutMs) override
     {
         *retCount = 0;
+        // A reply read in part and no further (a text line longer than a
+        // read holds, whose reader read no more of it) is finished as one
+        // given up, within its bound.
+        if (owed_.owed() && owed_.taken() > 0 && replyBound_ >= 0)
+            giveUp(replyBound_);
         // A line starts a new exchange: what is left of an earlier reply is
         // never read as its reply. An abandon while that reply is finished
         // sends nothing. What the line asks for, by the table of reply sizes.
@@ -156,17 +161,21 @@ public:
     {
         *retCount = 0;
         // Silence ends a read: its time-out counts again from each chunk,
-        // within the overall bound of the reply (the table of reply sizes).
+        // within the overall bound of the reply (the table of reply sizes);
+        // a read that goes on with a reply begun (the rest of a line longer
+        // than the last read held) stays within that reply's bound.
         qint64 deadline = fdDeadline(timeoutMs);
+        const qint64 bound = readBound(deadline, timeoutMs, count);
+        if (deadline >= 0 && owed_.owed() && owed_.taken() > 0)
+            deadline = std::min(deadline, bound);
         // A read the user's Stop came before: the reply owed, if any, is given
         // up, as a read stopped at its first moment gives it up; a line the
         // Stop kept back is owed nothing, and no byte is taken for it.
         if (exchangeAbandoned()) {
             if (deadline >= 0)
-                giveUp(deadline);
+                giveUp(givenUpUntil(deadline, bound));
             return VI_ERROR_ABORT;
         }
-        const qint64 bound = readBound(deadline, timeoutMs, count);
         ViUInt32 out = 0;
         for (;;) {
             // Hand out held bytes up to an LF or the count.
@@ -187,26 +196,25 @@ public:
                 return VI_SUCCESS;
             }
             if (out == count) {
+                // The reply goes on past the count (a text line longer than
+                // the read holds): it stays owed, within its bound, for the
+                // reads after this one, or is given up by the next line.
                 *retCount = out;
-                // A text line longer than the read holds is longer than any
-                // reply: the rest of it is finished before the next line.
-                if (owed_.owed() && owed_.form().kind == ReplyShape::Line && count >= LongestTextReply)
-                    giveUp(bound);
                 return VI_SUCCESS_MAX_CNT;
             }
             const FdWait w = waiter_->wait(POLLIN, deadline, FdWaiter::OnAbandon::Ends);
             if (w != FdWait::Ready) {
                 *retCount = out;
                 if (w == FdWait::TimedOut && deadline >= 0) {
-                    // The reply may still come: it is awaited once more as
-                    // long before the next line goes out; once bytes of it
-                    // came, never past its overall bound.
-                    const qint64 again = appClock().nowMs() + qint64(timeoutMs);
-                    giveUp(owed_.taken() > 0 && bound >= 0 ? std::min(again, bound) : again);
+                    // The reply may still come: one of which bytes came is
+                    // awaited once more as long before the next line goes
+                    // out, one of which nothing came up to its bound.
+                    giveUp(givenUpUntil(appClock().nowMs() + qint64(timeoutMs), bound));
                 } else if (w == FdWait::Abandoned && deadline >= 0) {
-                    // Given up by the user: it is awaited for as long as
-                    // this read would have waited.
-                    giveUp(deadline);
+                    // Given up by the user: one of which bytes came is
+                    // awaited for as long as this read would have waited,
+                    // one of which nothing came up to its bound.
+                    giveUp(givenUpUntil(deadline, bound));
                 }
                 if (w == FdWait::Abandoned)
                     return VI_ERROR_ABORT;
@@ -233,6 +241,11 @@ public:
         held_.clear();
         head_ = 0;
         ::tcflush(fd_, TCIOFLUSH);
+        // What the device was owed went with the flush: no later line waits
+        // for a reply given up before it, nor takes bytes for one.
+        givenUpReplies().remove(path_);
+        owed_.forget();
+        replyBound_ = -1;
         return VI_SUCCESS;
     }
 
@@ -270,6 +283,18 @@ private:
         if (replyBound_ < 0)
             replyBound_ = start + replyBoundMs(owed_.form(), timeoutMs, double(baud_));
         return replyBound_;
+    }
+
+    // Until when the rest of the reply owed is awaited once given up: a reply
+    // of which nothing came may still come whole, up to its overall bound
+    // (the same bound whether or not any of it came); one of which bytes came
+    // until `silentUntil` (its silence after its last byte), within that
+    // bound.
+    qint64 givenUpUntil(qint64 silentUntil, qint64 bound) const
+    {
+        if (bound < 0)
+            return silentUntil;
+        return owed_.taken() > 0 ? std::min(silentUntil, bound) : bound;
     }
 
     // The rest of the reply owed, if any, is given up: it is awaited until
