@@ -177,7 +177,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
     if (!mayRead(VisaLineMax))
         return false;
     const ViSession vi = app().link.VisaSession;
-    const qint64 until = appClock().nowMs() + qint64(VisaTimeoutMs);
+    const qint64 until = waitClockMs() + qint64(VisaTimeoutMs);
     for (bool first = true;; first = false) {
         ViByte buf[VisaLineMax];
         ViUInt32 n = 0;
@@ -187,7 +187,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
         } else {
             // A line that was not of its form was dropped: the reply is read
             // on within what is left of its time-out.
-            const qint64 left = until - appClock().nowMs();
+            const qint64 left = until - waitClockMs();
             if (left <= 0) {
                 noteReplyMissing();
                 return false;
