@@ -23,6 +23,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -323,7 +325,9 @@ private slots:
 
     // The main window closed during an upload, then Cancel at the question
     // whether to save the control file: the program stays, and says that the
-    // upload was cut short, as a Disconnect during an upload does.
+    // upload was cut short, as a Disconnect during an upload does. The
+    // program's own message boxes, each answered as soon as it is open (the
+    // question with Cancel): what each one said is what the user read.
     void closingDuringAnUploadThenCancelSaysItWasCut()
     {
         ExchangeFixture f;
@@ -331,7 +335,26 @@ private slots:
         auto *pane = f.main->findChild<frmCtrlList *>();
         QVERIFY(pane);
         app().ctrl.CtrlFileModified = true; // the close asks whether to save it
-        f.fakeUi.setFallbackAnswer(MsgAnswer::Cancel);
+        setUi(nullptr);
+        struct BackToTheFake {
+            ScriptedUi *fake;
+            ~BackToTheFake() { setUi(fake); }
+        } back{&f.fakeUi};
+        QStringList told;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            told << box->text();
+            QAbstractButton *button = box->button(QMessageBox::Cancel);
+            if (!button)
+                button = box->button(QMessageBox::Ok);
+            QVERIFY(button);
+            button->click();
+        });
+        answer.start();
         f.sim.clearLog();
         bool closed = false;
         f.atTurn = [&] {
@@ -344,13 +367,12 @@ private slots:
         f.atTurn = {};
         for (int i = 0; i < 20; ++i)
             waitEvents(100);
+        answer.stop();
         QVERIFY(closed);
         QVERIFY(f.main->isVisible());
         QVERIFY(!f.simLines().contains(QStringLiteral(":DISPLAY:GRID FULL"))); // cut short
-        QStringList told;
-        for (const RecordedMessage &m : f.fakeUi.messages())
-            told << m.text;
         QCOMPARE(told.filter(CutEnglish).size(), 1);
+        QCOMPARE(told.size(), 2); // and the question
     }
 
     // A waveform refresh refused at its transfer's first reply (the trigger
