@@ -325,9 +325,11 @@ private slots:
 
     // The main window closed during an upload, then Cancel at the question
     // whether to save the control file: the program stays, and says that the
-    // upload was cut short, as a Disconnect during an upload does. The
-    // program's own message boxes, each answered as soon as it is open (the
-    // question with Cancel): what each one said is what the user read.
+    // upload was cut short, as a Disconnect during an upload does, now that
+    // the close waits in the exchange's table rather than in flags of the
+    // main window. The program's own message boxes, each answered as soon as
+    // it is open (the question with Cancel): what each one said is what the
+    // user read.
     void closingDuringAnUploadThenCancelSaysItWasCut()
     {
         ExchangeFixture f;
