@@ -5,6 +5,7 @@
 #include "sim/qm4100sim.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <deque>
 
@@ -52,7 +53,9 @@ public:
             return VI_ERROR_ABORT;
         }
         const bool infinite = timeoutMs == VI_TMO_INFINITE;
-        const qint64 deadline = appClock().nowMs() + (infinite ? 0 : qint64(timeoutMs));
+        // The read's time-out counts on the link's wait clock: time held
+        // beneath a dialog opened meanwhile is no waiting.
+        const qint64 deadline = waitClockMs() + (infinite ? 0 : qint64(timeoutMs));
         ViUInt32 stored = 0;
         for (;;) {
             if (stored == count && count > 0)
@@ -125,42 +128,42 @@ public:
     }
 
 private:
-    // Waits on appClock() until the first piece is due. False when none comes
-    // before the deadline (the time left is then spent) or when the exchange
-    // is abandoned meanwhile, which ends the wait as a read on a real link
-    // ends.
+    // Waits until the first piece is due (on appClock(): the instrument's
+    // time). False when none comes before the deadline (on waitClockMs(): the
+    // time left is then spent) or when the exchange is abandoned meanwhile,
+    // which ends the wait as a read on a real link ends.
     bool waitForPiece(qint64 deadline, bool infinite)
     {
-        const qint64 now = appClock().nowMs();
-        if (pieces_.empty()) {
-            // Nothing will come: this process is the instrument.
-            if (!infinite && deadline > now)
-                waitUntil(deadline);
+        // Nothing will come: this process is the instrument.
+        if (pieces_.empty() && infinite)
             return false;
+        const LinkWaitScope waiting;
+        for (;;) {
+            const qint64 now = appClock().nowMs();
+            if (!pieces_.empty() && pieces_.front().dueMs <= now)
+                return true;
+            if (exchangeAbandoned())
+                return false;
+            qint64 step = infinite ? qint64(INT_MAX) : deadline - waitClockMs();
+            if (step <= 0)
+                return false;
+            if (!pieces_.empty())
+                step = std::min(step, pieces_.front().dueMs - now);
+            waitStep(int(std::min<qint64>(step, INT_MAX)));
         }
-        const qint64 due = pieces_.front().dueMs;
-        if (due <= now)
-            return true;
-        if (!infinite && due > deadline) {
-            if (deadline > now)
-                waitUntil(deadline);
-            return false;
-        }
-        waitUntil(due);
-        return !exchangeAbandoned();
     }
 
-    // The read's wait: on a virtual clock one pause (time moves on, timers
-    // fire); on the real one in the event loop, ended at once by an abandon.
-    static void waitUntil(qint64 until)
+    // One step of the read's wait: on a virtual clock one pause (time moves
+    // on, timers fire); on the real one in the event loop, ended at once by
+    // an abandon.
+    static void waitStep(int ms)
     {
         if (!dynamic_cast<RealClock *>(&appClock())) {
-            appClock().pause(int(until - appClock().nowMs()));
+            appClock().pause(ms);
             return;
         }
         const ExchangeScope exchange;
-        for (qint64 now = appClock().nowMs(); now < until && !exchangeAbandoned(); now = appClock().nowMs())
-            waitEvents(int(until - now));
+        waitEvents(ms);
     }
 
     std::shared_ptr<SimVisaBackend::Resource> res_;

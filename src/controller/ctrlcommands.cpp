@@ -276,9 +276,14 @@ void CtrlDownloadCommand()
 
 void CtrlConnectCommand()
 {
-    if (transferBusy() || !C().hooks.connectInstrument)
+    if (!C().hooks.connectInstrument)
         return;
-    beginExchange(ExchangeCommand::Connect, [] { C().hooks.connectInstrument(); });
+    beginExchange(ExchangeCommand::Connect, [] {
+        if (transferBusy())
+            refuseWhileBusy();
+        else
+            C().hooks.connectInstrument();
+    });
 }
 
 void CtrlDisconnectCommand()

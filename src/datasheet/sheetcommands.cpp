@@ -4,6 +4,7 @@
 #include "datasheet/datasheetfile.h"
 #include "datasheet/sheetitems.h"
 #include "platform/exchange.h"
+#include "platform/pump.h"
 #include "platform/ui/ui.h"
 #include "workspace/pictures.h"
 #include "workspace/doccommands.h"
@@ -312,8 +313,13 @@ bool findItemOfNode(const QTreeWidgetItem *node, SheetItemKind *kind, int *slot)
 namespace {
 void removeSelected()
 {
-    if (sheetBusy() || !tree())
+    if (!tree())
         return;
+    if (sheetBusy()) {
+        // A window's load still draws what its transfer brought.
+        refuseWhileBusy();
+        return;
+    }
     DataSheet &s = S();
     QTreeWidgetItem *selected = tree()->currentItem();
     if (!selected || selected != s.SheetNode) {
@@ -344,10 +350,15 @@ void RemoveSelected()
     beginExchange(ExchangeCommand::Document, [] { removeSelected(); });
 }
 
-void SetActiveForm()
+namespace {
+void activateSelected()
 {
-    if (transferBusy() || !tree())
+    if (!tree())
         return;
+    if (transferBusy()) {
+        refuseWhileBusy();
+        return;
+    }
     QTreeWidgetItem *selected = tree()->currentItem();
     SheetItemKind kind;
     int slot = 0;
@@ -365,6 +376,14 @@ void SetActiveForm()
     if (w.raise)
         w.raise(kind, slot);
 }
+} // namespace
+
+void SetActiveForm()
+{
+    // Opening an item's window: refused while a transfer runs (it may fill
+    // that item), and the status bar says so.
+    activateSelected();
+}
 
 void ChangeFormName(QString &newString)
 {
@@ -375,7 +394,9 @@ void ChangeFormName(QString &newString)
     if (!selected)
         return;
     if (transferBusy()) {
-        // Refused as activation is: the node keeps the name it had.
+        // Refused as activation is, with the busy text: the node keeps the
+        // name it had.
+        refuseWhileBusy();
         SheetItemKind kind;
         int slot = 0;
         if (selected == s.RootNode)

@@ -142,12 +142,12 @@ QString longLineText()
 bool replyPending(int tickLimit, qint64 giveUpAt)
 {
     const LinkState &l = app().link;
-    return l.RxWaiting && ComRxTicks() < tickLimit && !portGone() && appClock().nowMs() < giveUpAt;
+    return l.RxWaiting && ComRxTicks() < tickLimit && !portGone() && waitClockMs() < giveUpAt;
 }
 
 void waitTurn(int tickLimit, qint64 giveUpAt)
 {
-    const qint64 left = giveUpAt - appClock().nowMs();
+    const qint64 left = giveUpAt - waitClockMs();
     waitEvents(int(std::clamp<qint64>(std::min<qint64>(ComWaitLeftMs(tickLimit), left), 1, INT_MAX)));
 }
 
@@ -162,6 +162,7 @@ enum class WaitEnd { Came, TimedOut, TooLong, Stopped, DeviceGone };
 // bound: it came (gReplyCameLong), an invalid reply.
 WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
+    const LinkWaitScope waiting;
     const LinkState &l = app().link;
     const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
     const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
@@ -169,7 +170,9 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !blockTooLong(shape))
         waitTurn(tickLimit, bound);
     const bool tooLong = blockTooLong(shape);
-    if (!l.RxWaiting && ComRxTicks() < tickLimit && !tooLong) {
+    // A reply that came whole is taken, however long ago its last byte came
+    // (the wait may have been held beneath a dialog meanwhile).
+    if (!l.RxWaiting && !tooLong) {
         gOwed.forget();
         gReplyCameLong = !l.BinaryReply && textLineTooLong();
         return WaitEnd::Came;
@@ -221,7 +224,7 @@ void giveUpUnawaited(int tickLimit, const ReplyShape &shape)
     l.RxWaiting = -1;
     l.BinaryReply = shape.kind == ReplyShape::Line ? 0 : -1;
     ComResetTicks();
-    waitForReply(tickLimit, appClock().nowMs(), shape);
+    waitForReply(tickLimit, waitClockMs(), shape);
 }
 
 // Takes bytes the port received. While a reply given up is finished they are
@@ -285,9 +288,10 @@ void dropReceived()
 // False when the user stopped meanwhile: the line is not to go out.
 bool finishGivenUpReply(bool query)
 {
-    const qint64 until = finishOwedReplyUntil(gGivenUpDeadlineMs, query, appClock().nowMs());
+    const LinkWaitScope waiting;
+    const qint64 until = finishOwedReplyUntil(gGivenUpDeadlineMs, query, waitClockMs());
     const auto pending = [](qint64 limit) {
-        return gOwed.owed() && ComRxTicks() < gGivenUpTickLimit && !portGone() && appClock().nowMs() < limit;
+        return gOwed.owed() && ComRxTicks() < gGivenUpTickLimit && !portGone() && waitClockMs() < limit;
     };
     // The user sees why nothing happens meanwhile (a Connect at once after a
     // failure waits up to the rest of that reply's deadline).
@@ -410,18 +414,18 @@ bool ComWriteLine(const QString &cmd, bool textReply)
 
 int ComRxTicks()
 {
-    const qint64 t = appClock().ticks() - app().link.RxTickMark;
+    const qint64 t = waitClockMs() / 100 - app().link.RxTickMark;
     return t > INT_MAX ? INT_MAX : int(t);
 }
 
 void ComResetTicks()
 {
-    app().link.RxTickMark = appClock().ticks();
+    app().link.RxTickMark = waitClockMs() / 100;
 }
 
 int ComWaitLeftMs(int tickLimit)
 {
-    const qint64 left = (app().link.RxTickMark + tickLimit) * 100 - appClock().nowMs();
+    const qint64 left = (app().link.RxTickMark + tickLimit) * 100 - waitClockMs();
     return int(std::clamp<qint64>(left, 1, INT_MAX));
 }
 
@@ -439,7 +443,7 @@ bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form)
     ComResetTicks();
     gReplyForm = form;
     const auto formDone = qScopeGuard([] { gReplyForm = {}; });
-    if (!awaitReply(TextReplyTicks, appClock().nowMs(), ReplyShape::line()))
+    if (!awaitReply(TextReplyTicks, waitClockMs(), ReplyShape::line()))
         return false;
     *reply = gReplyCameLong ? longLineText() : l.RxText;
     return true;
@@ -466,7 +470,7 @@ bool ComWaitBlock(int tickLimit)
     l.RxWaiting = -1;
     l.BinaryReply = -1;
     ComResetTicks();
-    return awaitReply(tickLimit, appClock().nowMs(), shape);
+    return awaitReply(tickLimit, waitClockMs(), shape);
 }
 
 void ComReceiveText(const QByteArray &data)

@@ -6,9 +6,12 @@
 //
 // Receive state lives in app().link (RxWaiting, BinaryReply, RxStarted,
 // RxText, RxBuffer, RxWritePos, RxReceived, RxCount). The tick counter RxTicks
-// counts 100 ms ticks of appClock() since the wait began or the last chunk
-// came (ComRxTicks); the waits sleep in the event loop (waitEvents()) until
-// bytes come or the time-out falls due.
+// counts 100 ms ticks of the link's wait clock (waitClockMs(), platform/pump.h:
+// time held beneath a dialog opened during a wait is not counted) since the
+// wait began or the last chunk came (ComRxTicks); the waits sleep in the
+// event loop (waitEvents()) until bytes come or the time-out falls due. A
+// wait is judged by what came: a reply that came whole is taken, however
+// long ago its last byte came.
 //
 // A text reply ends at its first LF; its text stops at the first CR or LF
 // (a CR LF line end leaves no CR in it). A binary reply (BinaryReply true) is a

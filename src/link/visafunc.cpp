@@ -76,7 +76,7 @@ ViStatus dropRestOfLine(ViSession vi, qint64 startMs)
         baud = 0;
     const qint64 bound = startMs + replyBoundMs(ReplyShape::line(), VisaTimeoutMs, double(baud));
     for (;;) {
-        const qint64 left = bound - appClock().nowMs();
+        const qint64 left = bound - waitClockMs();
         if (left <= 0)
             return VI_ERROR_TMO;
         ViByte scratch[VisaLineMax];
@@ -205,7 +205,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
     if (!mayRead(VisaLineMax))
         return false;
     const ViSession vi = app().link.VisaSession;
-    const qint64 startMs = appClock().nowMs();
+    const qint64 startMs = waitClockMs();
     const qint64 until = startMs + qint64(VisaTimeoutMs);
     for (bool first = true;; first = false) {
         ViByte buf[VisaLineMax];
@@ -216,7 +216,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
         } else {
             // A line that was not of its form was dropped: the reply is read
             // on within what is left of its time-out.
-            const qint64 left = until - appClock().nowMs();
+            const qint64 left = until - waitClockMs();
             if (left <= 0) {
                 noteReplyMissing();
                 return false;
@@ -231,7 +231,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
         // Only a line whose end does not come within its bound loses it.
         const bool longLine = st == VI_SUCCESS_MAX_CNT;
         if (longLine)
-            st = dropRestOfLine(vi, first ? startMs : appClock().nowMs());
+            st = dropRestOfLine(vi, first ? startMs : waitClockMs());
         if (st != VI_SUCCESS) {
             // The instrument answered, with no reply of the form: a read
             // after that which ends at the reply's time-out fails the

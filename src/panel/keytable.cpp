@@ -146,6 +146,11 @@ void KnobRepeater::step(const QString &line, bool atPress)
                       // the line was being sent (its pause turns the event loop).
                       if (!self.expired() && !hold.expired() && pressed_)
                           ButtonPressTimer->start(KnobRepeatMs);
+                  },
+                  // Dropped by a Disconnect or a close: the step never goes out.
+                  [this, self = std::weak_ptr<int>(alive_), hold = std::weak_ptr<int>(hold_)] {
+                      if (!self.expired() && !hold.expired())
+                          waiting_ = false;
                   });
 }
 

@@ -16,6 +16,9 @@ namespace {
 // Delay of the first frame after the load, and between frames (ms).
 constexpr int FirstFrameMs = 10;
 constexpr int NextFrameMs = 1;
+// A frame dropped by a Disconnect or a close is asked for again this much
+// later (the link is then closed, or still open after a cancelled close).
+constexpr int FrameAfterDropMs = 500;
 
 QRgb rgbOf(qint32 c)
 {
@@ -170,12 +173,23 @@ void ScreenMirror::loopStep()
     // A frame due while a key's line is being sent (its pause turns the
     // event loop) follows it, never between another line and its reply.
     frameWaiting_ = true;
-    beginExchange(ExchangeCommand::MirrorFrame, [this, self = std::weak_ptr<int>(alive_)] {
-        if (self.expired())
-            return;
-        frameWaiting_ = false;
-        frame();
-    });
+    beginExchange(
+        ExchangeCommand::MirrorFrame,
+        [this, self = std::weak_ptr<int>(alive_)] {
+            if (self.expired())
+                return;
+            frameWaiting_ = false;
+            frame();
+        },
+        // Dropped by a Disconnect or a close: the next frame is asked for
+        // later, if the mirror still runs (a close cancelled).
+        [this, self = std::weak_ptr<int>(alive_)] {
+            if (self.expired())
+                return;
+            frameWaiting_ = false;
+            if (app().panel.PanelRunning && app().panel.PanelRefreshActive)
+                frameTimer_->start(FrameAfterDropMs);
+        });
 }
 
 void ScreenMirror::frame()

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <deque>
+#include <optional>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -17,12 +20,41 @@ bool gAbandoned = false;
 bool gLastAbandoned = false;
 // A reply or block of the exchange running (or of the last one) did not come.
 bool gExchangeFailed = false;
+// A command waiting for the running exchange to end: what it runs, what it
+// was (none: a call given to afterExchange()), and what undoes its waiting
+// when it is dropped.
+struct Waiting {
+    std::function<void()> run;
+    std::optional<ExchangeCommand> command;
+    std::function<void()> dropped;
+    bool forInstrument() const { return command && whileBusy(*command) == WhileBusy::Queue; }
+    bool abandonsFirst() const { return command && whileBusy(*command) == WhileBusy::AbandonFirst; }
+};
 // The commands waiting for the running exchange to end, in the order given,
 // and whether a turn of the event loop is asked to run them.
-std::deque<std::function<void()>> &queued()
+std::deque<Waiting> &queued()
 {
-    static std::deque<std::function<void()>> q;
+    static std::deque<Waiting> q;
     return q;
+}
+
+// Drops the commands queued for the instrument (their lines never go out),
+// telling each that it will not run.
+void dropForInstrument()
+{
+    std::vector<std::function<void()>> told;
+    auto &q = queued();
+    for (auto it = q.begin(); it != q.end();) {
+        if (it->forInstrument()) {
+            told.push_back(std::move(it->dropped));
+            it = q.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &fn : told)
+        if (fn)
+            fn();
 }
 bool gRunQueuedPosted = false;
 
@@ -33,7 +65,7 @@ void runQueued()
 {
     gRunQueuedPosted = false;
     while (!queued().empty() && gExchangeDepth == 0) {
-        const std::function<void()> fn = std::move(queued().front());
+        const std::function<void()> fn = std::move(queued().front().run);
         queued().pop_front();
         fn();
     }
@@ -165,7 +197,7 @@ const QString &exchangeInvalidReply()
     return gInvalidReply;
 }
 
-bool beginExchange(ExchangeCommand command, std::function<void()> run)
+bool beginExchange(ExchangeCommand command, std::function<void()> run, std::function<void()> dropped)
 {
     if (!run)
         return false;
@@ -175,16 +207,34 @@ bool beginExchange(ExchangeCommand command, std::function<void()> run)
         run();
         return true;
     }
+    auto &q = queued();
     switch (whileBusy(command)) {
     case WhileBusy::Refuse:
         refuseWhileBusy();
         return false;
-    case WhileBusy::AbandonFirst:
+    case WhileBusy::AbandonFirst: {
         abandonExchange();
-        break;
-    case WhileBusy::Queue: break;
+        // Once, however often it is asked before it runs.
+        if (std::any_of(q.begin(), q.end(), [command](const Waiting &w) { return w.command == command; }))
+            return false;
+        // Nothing queued for the instrument goes out before it (nor after
+        // it): it runs first once the exchange has unwound, behind the
+        // commands of its kind given before it.
+        dropForInstrument();
+        const auto at = std::find_if(q.begin(), q.end(), [](const Waiting &w) { return !w.abandonsFirst(); });
+        q.insert(at, Waiting{std::move(run), command, {}});
+        return false;
     }
-    queued().push_back(std::move(run));
+    case WhileBusy::Queue:
+        // The link is being closed: nothing more goes to the instrument.
+        if (std::any_of(q.begin(), q.end(), [](const Waiting &w) { return w.abandonsFirst(); })) {
+            if (dropped)
+                dropped();
+            return false;
+        }
+        break;
+    }
+    q.push_back(Waiting{std::move(run), command, std::move(dropped)});
     return false;
 }
 
@@ -196,7 +246,7 @@ void afterExchange(std::function<void()> fn)
         fn();
         return;
     }
-    queued().push_back(std::move(fn));
+    queued().push_back(Waiting{std::move(fn), std::nullopt, {}});
 }
 
 bool commandsQueued()

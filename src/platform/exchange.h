@@ -114,8 +114,14 @@ const QString &exchangeInvalidReply();
 //   (each one then begins its exchange at once, and what is queued during it
 //   waits for its end). A command given while none runs but some still wait
 //   lets them run first, so that none overtakes another.
-// - AbandonFirst: the running exchange is abandoned (abandonExchange()), and
-//   the command runs once it has ended, as a queued one does.
+// - AbandonFirst: the running exchange is abandoned (abandonExchange()), what
+//   is queued for the instrument (panel keys, knob steps, mirror frames,
+//   refresh turns) is dropped, and the command runs first once the exchange
+//   has unwound (behind the AbandonFirst commands given before it); asked
+//   again before it runs, it abandons again and still runs once. Until it
+//   has run, a command given for the instrument is dropped at once: no line
+//   goes out after the link is closed. This table alone owns "abandon, then
+//   act": Disconnect and closing keep no state of their own for it.
 // Commands that change what a running exchange reads or will commit (the
 // control file, Settings, the data sheet and its windows, the words of the
 // language) are refused in the same way: they go through here too.
@@ -163,7 +169,10 @@ constexpr WhileBusy whileBusy(ExchangeCommand command)
 // (after the queued commands still waiting); otherwise does what the table
 // says. True when run has run. A queued run is kept as given:
 // what it needs must outlive it, or be looked up again when it runs.
-bool beginExchange(ExchangeCommand command, std::function<void()> run);
+// dropped (for a command queued for the instrument) is called instead of run
+// when the command is dropped (see AbandonFirst), so that its caller stops
+// waiting for it.
+bool beginExchange(ExchangeCommand command, std::function<void()> run, std::function<void()> dropped = {});
 
 // Runs fn once no exchange runs: at once when none does, otherwise with the
 // queued commands when the running one has ended (a window closed during its

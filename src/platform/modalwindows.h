@@ -6,6 +6,8 @@
 // window without showing one (a test's stand-in) says so with a
 // ModalWindowScope for as long as its dialog would be open.
 
+#include <QtGlobal>
+
 #include <functional>
 
 class ModalWindowScope {
@@ -14,9 +16,22 @@ public:
     ~ModalWindowScope();
     ModalWindowScope(const ModalWindowScope &) = delete;
     ModalWindowScope &operator=(const ModalWindowScope &) = delete;
+
+private:
+    bool holds_;
 };
 // True while a modal window is open (or a ModalWindowScope lives).
 bool modalWindowOpen();
+
+// A modal window that opens while the link is waited on (a LinkWaitScope
+// lives, platform/pump.h: a handler of one of that wait's turns opened it)
+// holds that wait beneath its own loop: the wait cannot look at the link
+// until the window has closed. The time so held, on the clock in force
+// (appClock()), summed over every such window since that clock was put in
+// force, and counting up while one is open.
+qint64 timeHeldMs();
+// True while a modal window holds a wait so.
+bool waitHeld();
 // notice is called with true when the first modal window opens and with false
 // when the last one has closed.
 void setModalWindowNotice(std::function<void(bool open)> notice);

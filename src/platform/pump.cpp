@@ -160,11 +160,38 @@ void releaseAfterPause()
 }
 } // namespace
 
+namespace {
+int gLinkWaits = 0;
+}
+
+LinkWaitScope::LinkWaitScope()
+{
+    ++gLinkWaits;
+}
+
+LinkWaitScope::~LinkWaitScope()
+{
+    --gLinkWaits;
+}
+
+bool linkWaitRunning()
+{
+    return gLinkWaits > 0;
+}
+
+qint64 waitClockMs()
+{
+    return appClock().nowMs() - timeHeldMs();
+}
+
 void pauseInEventLoop(int ms, const Clock &clock)
 {
     if (ms <= 0)
         return;
     const ExchangeScope exchange;
+    // The instrument is given its pause whole, on the clock; a dialog opened
+    // meanwhile holds the link's waits all the same.
+    const LinkWaitScope waiting;
     ++gPauseDepth;
     const qint64 start = clock.nowMs();
     for (;;) {

@@ -64,6 +64,28 @@ bool pauseRunning();
 // once when no pause runs), in the order given.
 void runAfterPause(std::function<void()> fn);
 
+// Waiting on the link. While a LinkWaitScope lives, the code beneath waits
+// for the instrument: a reply, a block, what is left of a reply given up, a
+// command's pause. A modal window opened meanwhile (a dialog, a message box, a
+// file dialog, from a handler that one of the wait's turns ran) holds the wait
+// beneath its own loop until it closes (timeHeldMs(), platform/modalwindows.h):
+// the wait cannot look at the link then, and that time is no waiting. The
+// links judge a wait by what they received, and measure its time-outs and
+// bounds on waitClockMs(): the clock in force less every moment a wait was
+// held so. A reply that came whole while the dialog was open is taken; a
+// silent instrument is told one time-out after the wait could go on.
+class LinkWaitScope {
+public:
+    LinkWaitScope();
+    ~LinkWaitScope();
+    LinkWaitScope(const LinkWaitScope &) = delete;
+    LinkWaitScope &operator=(const LinkWaitScope &) = delete;
+};
+bool linkWaitRunning();
+// Milliseconds of the clock in force that were not held beneath a modal
+// window (see LinkWaitScope): the time the links' waits count.
+qint64 waitClockMs();
+
 // The signs a user sees of an exchange, in the main window's status bar:
 // - Stopping: on when an exchange is abandoned, off when it has ended;
 // - Refused: a command that would have begun a second exchange was refused

@@ -259,6 +259,16 @@ bool transferBusy()
     return app().transfer.TransferBusy;
 }
 
+// A transfer marked busy refuses the command as a running exchange does:
+// with the busy text.
+bool refusedForTransfer()
+{
+    if (!transferBusy())
+        return false;
+    refuseWhileBusy();
+    return true;
+}
+
 // A pane's dock. Qt names the buttons of a dock's title bar (for the
 // screen readers) once, when the dock is made; on a language switch the dock
 // takes the names again from a dock made under the new translations.
@@ -851,22 +861,14 @@ void frmMain::closeEvent(QCloseEvent *e)
     }
     if (!closing_ && exchangeRunning()) {
         // Closed while the instrument is being talked to: the window goes
-        // from view at once, the exchange is abandoned and the close comes
-        // again when it has ended (once, however often it was asked
-        // meanwhile); a close then cancelled (the save question) brings the
-        // window back.
+        // from view at once; the exchange's home abandons the exchange, drops
+        // what was queued for the instrument and closes again once it has
+        // unwound (once, however often it was asked meanwhile). A close then
+        // cancelled (the save question) brings the window back.
         e->ignore();
-        if (closeAfterExchange_) {
-            abandonExchange();
-            return;
-        }
-        closeAfterExchange_ = true;
         hide();
         beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
-            if (!self)
-                return;
-            self->closeAfterExchange_ = false;
-            if (!self->close())
+            if (self && !self->close())
                 self->show();
         });
         return;
@@ -937,7 +939,17 @@ void frmMain::Unload()
 
 void frmMain::mnuFileNew_Click()
 {
-    if (transferBusy())
+    // A new document replaces what a running exchange may read or fill:
+    // refused while one runs, and the status bar says so.
+    beginExchange(ExchangeCommand::Document, [self = QPointer<frmMain>(this)] {
+        if (self)
+            self->newDocument();
+    });
+}
+
+void frmMain::newDocument()
+{
+    if (refusedForTransfer())
         return;
     ShellState &s = app().shell;
     s.DialogOK = false;
@@ -962,7 +974,15 @@ void frmMain::mnuFileNew_Click()
 
 void frmMain::mnuFileOpen_Click()
 {
-    if (transferBusy())
+    beginExchange(ExchangeCommand::Document, [self = QPointer<frmMain>(this)] {
+        if (self)
+            self->openDocument();
+    });
+}
+
+void frmMain::openDocument()
+{
+    if (refusedForTransfer())
         return;
     ShellState &s = app().shell;
     s.DialogOK = false;
@@ -1004,20 +1024,24 @@ void frmMain::mnuFilePageSetup_Click()
 
 void frmMain::mnuFileRecentCtrl_Click(int index)
 {
-    if (transferBusy() || index < 0 || index >= RecentEntryCount)
+    if (index < 0 || index >= RecentEntryCount)
         return;
     const QString path = app().shell.RecentCtrl.Captions[size_t(index)];
-    if (!path.isEmpty() && hooks().OpenCtrl)
-        hooks().OpenCtrl(path);
+    beginExchange(ExchangeCommand::Document, [path] {
+        if (!refusedForTransfer() && !path.isEmpty() && hooks().OpenCtrl)
+            hooks().OpenCtrl(path);
+    });
 }
 
 void frmMain::mnuFileRecentSheet_Click(int index)
 {
-    if (transferBusy() || index < 0 || index >= RecentEntryCount)
+    if (index < 0 || index >= RecentEntryCount)
         return;
     const QString path = app().shell.RecentSheet.Captions[size_t(index)];
-    if (!path.isEmpty() && hooks().OpenDataSheet)
-        hooks().OpenDataSheet(path);
+    beginExchange(ExchangeCommand::Document, [path] {
+        if (!refusedForTransfer() && !path.isEmpty() && hooks().OpenDataSheet)
+            hooks().OpenDataSheet(path);
+    });
 }
 
 void frmMain::mnuFileExit_Click()
@@ -1088,38 +1112,29 @@ void frmMain::HidePane(const QString &key)
 
 void frmMain::mnuToolsConnect_Click()
 {
-    if (transferBusy())
-        return;
-    beginExchange(ExchangeCommand::Connect, [] { call(hooks().ConnectInstrument); });
+    beginExchange(ExchangeCommand::Connect, [] {
+        if (!refusedForTransfer())
+            call(hooks().ConnectInstrument);
+    });
     updateConnectionLamps();
 }
 
 void frmMain::mnuToolsDisconnect_Click()
 {
-    if (exchangeRunning()) {
-        // The exchange in progress is abandoned; the link closes when it has
-        // ended (once, however often Disconnect was pressed meanwhile). The
-        // lamp tells at once that the link goes, before any message of what
-        // that cut short.
+    // During an exchange the lamp tells at once that the link goes, before
+    // any message of what that cut short; the exchange's home abandons the
+    // exchange, drops what was queued for the instrument and closes the link
+    // once it has unwound (once, however often Disconnect was pressed
+    // meanwhile).
+    if (exchangeRunning())
         setLinkLamps(false);
-        if (disconnectAfterExchange_) {
-            abandonExchange();
+    beginExchange(ExchangeCommand::Disconnect, [self = QPointer<frmMain>(this)] {
+        if (!self || refusedForTransfer())
             return;
-        }
-        disconnectAfterExchange_ = true;
-        beginExchange(ExchangeCommand::Disconnect, [self = QPointer<frmMain>(this)] {
-            if (!self)
-                return;
-            self->disconnectAfterExchange_ = false;
-            self->mnuToolsDisconnect_Click();
-        });
-        return;
-    }
-    if (transferBusy())
-        return;
-    call(hooks().DisconnectInstrument);
-    call(hooks().CloseVisaDevice);
-    updateConnectionLamps();
+        call(hooks().DisconnectInstrument);
+        call(hooks().CloseVisaDevice);
+        self->updateConnectionLamps();
+    });
 }
 
 void frmMain::mnuToolsOptions_Click()

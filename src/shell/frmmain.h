@@ -97,6 +97,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // New and Open, once no exchange runs.
+    void newDocument();
+    void openDocument();
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -179,9 +182,6 @@ private:
     std::unique_ptr<ClockTimer> noticeTimer_;
     bool connecting_ = false; // the status bar says a connection is being made
     bool closing_ = false;
-    // A close or Disconnect given during an exchange, waiting for its end.
-    bool closeAfterExchange_ = false;
-    bool disconnectAfterExchange_ = false;
     bool unloaded_ = false;
     bool startStepWaitsForScreen_;
     bool waitedForScreen_ = false;

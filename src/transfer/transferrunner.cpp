@@ -131,6 +131,11 @@ void TransferRunner::dispatch()
         // transfer before its request runs.
         if (AskReply(QStringLiteral(":TRIGGER:STATUS?")))
             runRequest(req);
+        // The waveform window's percentage goes with its load, whatever
+        // ended it: one refused at its first reply leaves none drawn.
+        if (req.RequestKind == 6 && req.CurrentDoc >= 0 && req.CurrentDoc < DataSheet::WaveSlots)
+            if (const auto &hide = x.HideWaveProgress)
+                hide(req.CurrentDoc);
         x.Dispatching = false;
         CommitTransfer();
         repaint();
@@ -182,11 +187,8 @@ void TransferRunner::runRequest(const TransferRequest &req)
     case 4: RequestDataTable(QStringLiteral("CH2")); break;
     case 5: RequestDataTable(QStringLiteral("LA")); break;
     case 6:
-        if (req.CurrentDoc >= 0 && req.CurrentDoc < DataSheet::WaveSlots) {
+        if (req.CurrentDoc >= 0 && req.CurrentDoc < DataSheet::WaveSlots)
             RequestWaveforms();
-            if (const auto &hide = app().xfer.HideWaveProgress)
-                hide(req.CurrentDoc);
-        }
         break;
     case 22:
         // The upload brings nothing in: only its exchange is judged.

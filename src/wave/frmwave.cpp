@@ -661,7 +661,10 @@ void frmWave::ChkCH_Click(int i)
     if (!d || i < 0 || i > 3)
         return;
     if (app().transfer.TransferBusy) {
-        ChkCH[i]->setChecked(*showFlag(*d, i)); // springs back
+        // The load reads what the boxes ask for: the box springs back, and
+        // the status bar says why.
+        ChkCH[i]->setChecked(*showFlag(*d, i));
+        refuseWhileBusy();
         return;
     }
     *showFlag(*d, i) = ChkCH[i]->isEnabled() && ChkCH[i]->isChecked();
@@ -786,8 +789,11 @@ void frmWave::LoadData()
         app().Sheet.Modified = true;
     });
     loading_ = false;
-    if (!ran)
+    if (!ran) {
+        // Refused before it began: nothing of it stays drawn.
+        picRefreshProgress->hide();
         return;
+    }
     if (!app().xfer.RequestComplete) {
         // The request left the item as it was: its own trace stays, and the
         // sheet is not changed by the refresh.

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/exchange.h"
+#include "platform/pump.h"
 #include "platform/ui/savepath.h"
 #include "platform/ui/ui.h"
 #include "texts/loadlanguage.h"
@@ -16,9 +17,14 @@ QString appTitle()
     return QCoreApplication::applicationName();
 }
 
+// A transfer, or the document's own load, runs: the command is refused, and
+// the status bar says so.
 bool busy(const DocumentFile &doc)
 {
-    return app().transfer.TransferBusy || (doc.busy && doc.busy());
+    if (!(app().transfer.TransferBusy || (doc.busy && doc.busy())))
+        return false;
+    refuseWhileBusy();
+    return true;
 }
 
 SaveOutcome saveTo(const DocumentFile &doc, const QString &path)

@@ -191,13 +191,24 @@ void startRefresh(const RefreshWindow &w)
                     f.RefreshElapsed = 0;
                     w.clock->stop();
                     turnWaits = true;
-                    beginExchange(ExchangeCommand::RefreshTurn, [loop, &turnWaits, &goesOn, &loadOnce] {
-                        if (!*loop)
-                            return;
-                        turnWaits = false;
-                        if (goesOn())
-                            loadOnce();
-                    });
+                    beginExchange(
+                        ExchangeCommand::RefreshTurn,
+                        [loop, &turnWaits, &goesOn, &loadOnce] {
+                            if (!*loop)
+                                return;
+                            turnWaits = false;
+                            if (goesOn())
+                                loadOnce();
+                        },
+                        // Dropped by a Disconnect or a close: the next turn
+                        // comes an interval later, if the refresh goes on.
+                        [loop, &turnWaits, &w] {
+                            if (!*loop)
+                                return;
+                            turnWaits = false;
+                            w.clock->stop();
+                            w.clock->start(intervalMs());
+                        });
                     continue;
                 }
                 waitEvents(intervalMs());

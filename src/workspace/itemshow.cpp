@@ -12,7 +12,6 @@
 
 namespace {
 constexpr char ClosePendingProperty[] = "kelvoClosePending";
-constexpr int CloseRetryMs = 50;
 
 template <size_t N> WindowRef *refIn(std::array<WindowRef, N> &forms, int slot)
 {
@@ -95,15 +94,15 @@ void closeItemWindow(QWidget *window, QCloseEvent *event, bool unloaded, int han
         QWidget *frame = itemFrame(window);
         frame->hide();
         const QPointer<QWidget> again(frame);
-        const auto retry = [again] {
-            if (again)
-                again->close();
-        };
+        // The exchange's home closes it once the exchange has unwound; a
+        // window still busy then (its load's own message) closes when its
+        // last handler returns (leaveItemHandler()).
         if (exchangeRunning()) {
             abandonExchangeOf(window);
-            afterExchange(retry);
-        } else {
-            QTimer::singleShot(CloseRetryMs, frame, retry);
+            afterExchange([again] {
+                if (again)
+                    again->close();
+            });
         }
         return;
     }
@@ -117,6 +116,19 @@ void closeItemWindow(QWidget *window, QCloseEvent *event, bool unloaded, int han
 void leaveItemHandler(QWidget *window, int &handlerDepth, bool unloaded)
 {
     --handlerDepth;
-    if (handlerDepth == 0 && unloaded)
+    if (handlerDepth != 0)
+        return;
+    if (unloaded) {
         itemFrame(window)->deleteLater();
+        return;
+    }
+    // A close that came while the window was busy comes again now that its
+    // last handler has returned, once no exchange runs.
+    if (window->property(ClosePendingProperty).toBool()) {
+        const QPointer<QWidget> frame(itemFrame(window));
+        afterExchange([frame] {
+            if (frame)
+                QMetaObject::invokeMethod(frame, [frame] { if (frame) frame->close(); }, Qt::QueuedConnection);
+        });
+    }
 }

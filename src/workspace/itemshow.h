@@ -154,7 +154,9 @@ void releaseItemSlotRef(SheetItemKind kind, int slot, const QWidget *window);
 // that mayUnload refuses stays open, except while an exchange with the
 // instrument runs: then its frame hides at once, the exchange is abandoned
 // when it is the window's own load (any other runs to its end), and the close
-// comes again until mayUnload lets it; otherwise unload runs and the window's
+// comes again once the exchange has unwound (afterExchange()) and once the
+// window's last handler has returned (leaveItemHandler()), until mayUnload
+// lets it; otherwise unload runs and the window's
 // frame (itemFrame()) is deleted once no handler of the window is left on the
 // stack: now, or by leaveItemHandler() when the last one returns.
 void closeItemWindow(QWidget *window, QCloseEvent *event, bool unloaded, int handlerDepth,

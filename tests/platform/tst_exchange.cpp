@@ -41,7 +41,9 @@ private slots:
     // (the busy notice, once per command) and never run later; panel keys and
     // knob steps wait and then run, in order, one per command, after the
     // exchange, in a later turn of the event loop; Disconnect abandons the
-    // exchange and runs once it has ended.
+    // exchange, drops the keys and steps queued before it (each told so) and
+    // those given after it, and runs once it has ended, once however often it
+    // was given.
     void aCommandGivenInsideAnExchange()
     {
         QList<BusyNotice> notices;
@@ -53,34 +55,63 @@ private slots:
         const auto command = [&](const QString &name) {
             return [&ran, name] { ran << (exchangeRunning() ? name + QStringLiteral(" inside") : name); };
         };
+        QStringList dropped;
+        const auto drop = [&](const QString &name) { return [&dropped, name] { dropped << name; }; };
         bool abandonedByDisconnect = false;
         {
             const ExchangeScope exchange;
-            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F1"))));
+            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F1")), drop(QStringLiteral("F1"))));
             QVERIFY(!beginExchange(ExchangeCommand::Transfer, command(QStringLiteral("download"))));
-            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F1"))));
+            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F1")), drop(QStringLiteral("F1"))));
             QVERIFY(!beginExchange(ExchangeCommand::Edit, command(QStringLiteral("apply"))));
-            QVERIFY(!beginExchange(ExchangeCommand::KnobStep, command(QStringLiteral("knob 0"))));
+            QVERIFY(!beginExchange(ExchangeCommand::KnobStep, command(QStringLiteral("knob 0")),
+                                   drop(QStringLiteral("knob 0"))));
             QVERIFY(!beginExchange(ExchangeCommand::Options, command(QStringLiteral("options"))));
             QVERIFY(!exchangeAbandoned());
+            QVERIFY(dropped.isEmpty());
             QVERIFY(!beginExchange(ExchangeCommand::Disconnect, command(QStringLiteral("disconnect"))));
             abandonedByDisconnect = exchangeAbandoned();
-            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F2"))));
+            QCOMPARE(dropped, (QStringList{QStringLiteral("F1"), QStringLiteral("F1"), QStringLiteral("knob 0")}));
+            QVERIFY(!beginExchange(ExchangeCommand::PanelKey, command(QStringLiteral("F2")), drop(QStringLiteral("F2"))));
+            QVERIFY(!beginExchange(ExchangeCommand::Disconnect, command(QStringLiteral("disconnect"))));
             QCoreApplication::processEvents();
             QVERIFY(ran.isEmpty());
         }
         QVERIFY(abandonedByDisconnect);
+        QCOMPARE(dropped, (QStringList{QStringLiteral("F1"), QStringLiteral("F1"), QStringLiteral("knob 0"),
+                                       QStringLiteral("F2")}));
         // Nothing runs inside the code that ended the exchange.
         QVERIFY(ran.isEmpty());
         QVERIFY(commandsQueued());
         QCoreApplication::processEvents();
-        QCOMPARE(ran, (QStringList{QStringLiteral("F1"), QStringLiteral("F1"), QStringLiteral("knob 0"),
-                                   QStringLiteral("disconnect"), QStringLiteral("F2")}));
+        QCOMPARE(ran, QStringList{QStringLiteral("disconnect")});
         QCOMPARE(notices, QList<BusyNotice>({BusyNotice::Refused, BusyNotice::Refused, BusyNotice::Refused,
                                              BusyNotice::Stopping}));
         QVERIFY(!commandsQueued());
         QCoreApplication::processEvents();
-        QCOMPARE(ran.size(), 5);
+        QCOMPARE(ran.size(), 1);
+        QCOMPARE(dropped.size(), 4);
+    }
+
+    // Disconnect and closing given during an exchange both run once it has
+    // ended, in the order given, before what waited for the exchange's end
+    // otherwise (a window to destroy); a key given once they have run goes
+    // out again.
+    void abandonFirstRunsFirstOnceItHasUnwound()
+    {
+        QStringList ran;
+        {
+            const ExchangeScope exchange;
+            afterExchange([&] { ran << QStringLiteral("destroy a window"); });
+            beginExchange(ExchangeCommand::Disconnect, [&] { ran << QStringLiteral("disconnect"); });
+            beginExchange(ExchangeCommand::CloseProgram, [&] { ran << QStringLiteral("close"); });
+            beginExchange(ExchangeCommand::CloseProgram, [&] { ran << QStringLiteral("close again"); });
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, (QStringList{QStringLiteral("disconnect"), QStringLiteral("close"),
+                                   QStringLiteral("destroy a window")}));
+        QVERIFY(beginExchange(ExchangeCommand::PanelKey, [&] { ran << QStringLiteral("F1"); }));
+        QCOMPARE(ran.last(), QStringLiteral("F1"));
     }
 
     // A queued command that begins an exchange of its own runs it whole

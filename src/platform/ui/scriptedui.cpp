@@ -1,6 +1,13 @@
 #include "platform/ui/scriptedui.h"
 
+#include "platform/clock.h"
+#include "platform/pump.h"
+
+#include <QEventLoop>
 #include <QPrinter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 MsgAnswer firstButton(MsgButtons b)
@@ -16,6 +23,32 @@ MsgAnswer firstButton(MsgButtons b)
 }
 } // namespace
 
+void ScriptedUi::holdOpen()
+{
+    if (holds_.empty())
+        return;
+    const int ms = holds_.front();
+    holds_.pop_front();
+    if (ms <= 0)
+        return;
+    const qint64 end = appClock().nowMs() + ms;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop, end] {
+        while (appClock().nowMs() < end) {
+            const qint64 before = appClock().nowMs();
+            if (const std::function<void()> pump = replacementPump())
+                pump();
+            else
+                handlePendingEvents();
+            if (appClock().nowMs() == before)
+                if (auto *v = dynamic_cast<VirtualClock *>(&appClock()))
+                    v->advance(std::min<qint64>(10, end - before));
+        }
+        loop.quit();
+    });
+    loop.exec();
+}
+
 MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString &text,
                               MsgButtons buttons)
 {
@@ -27,6 +60,7 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
     messages_.append({icon, title, text, buttons, a});
     if (onMessage)
         onMessage(messages_.last());
+    holdOpen();
     return a;
 }
 
@@ -35,6 +69,7 @@ FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
     files_.append({save, req});
     if (onDialog)
         onDialog();
+    holdOpen();
     FileDialogResult r; // nothing scripted: cancelled
     if (!fileAnswers_.empty()) {
         const FileAnswer a = fileAnswers_.front();
@@ -62,6 +97,7 @@ InputResult ScriptedUi::input(const QString &title, const QString &prompt, const
     inputs_.append({title, prompt, initial});
     if (onDialog)
         onDialog();
+    holdOpen();
     InputResult r;
     if (!inputAnswers_.empty()) {
         r = inputAnswers_.front();
@@ -75,6 +111,7 @@ bool ScriptedUi::pageSetup(QPrinter &printer)
     RecordedPageSetup r{printer.pageLayout(), false};
     if (onDialog)
         onDialog();
+    holdOpen();
     if (!pageAnswers_.empty()) {
         const QPageLayout page = pageAnswers_.front();
         pageAnswers_.pop_front();
@@ -95,6 +132,7 @@ void ScriptedUi::clear()
     fileAnswers_.clear();
     inputAnswers_.clear();
     pageAnswers_.clear();
+    holds_.clear();
     messages_.clear();
     files_.clear();
     inputs_.clear();

@@ -58,6 +58,14 @@ public:
     // Runs for every file, input and page setup dialog as it is asked, before
     // it is answered.
     std::function<void()> onDialog;
+    // The next dialog asked for (of any kind) stays open ms of the clock in
+    // force before it is answered, as a user who leaves it open: meanwhile a
+    // loop of its own (a QEventLoop) runs on top of its caller, as a real
+    // dialog's does, each of its turns running the pump in force (a test's:
+    // it delivers what the instrument sends and moves the clock on; a turn
+    // that leaves a virtual clock where it stood moves it on by 10 ms).
+    // Queued holds go to the dialogs in order.
+    void holdNextDialog(int ms) { holds_.push_back(ms); }
 
     MsgAnswer message(MsgIcon icon, const QString &title, const QString &text,
                       MsgButtons buttons) override;
@@ -79,7 +87,10 @@ public:
 
 private:
     FileDialogResult nextFile(bool save, const FileDialogRequest &req);
+    // Keeps the dialog being asked for open as holdNextDialog() says.
+    void holdOpen();
 
+    std::deque<int> holds_;
     std::deque<MsgAnswer> msgAnswers_;
     struct FileAnswer {
         FileDialogResult result;

@@ -61,7 +61,7 @@ ViStatus statusFromErrno(int err)
 }
 
 // A reply given up (its read timed out, or its exchange was abandoned) before
-// it was whole: what is left of it, and until when (appClock() ms) it is
+// it was whole: what is left of it, and until when (waitClockMs()) it is
 // awaited before the next line that asks.
 struct GivenUpReply {
     OwedReply reply;
@@ -209,7 +209,7 @@ public:
                     // The reply may still come: one of which bytes came is
                     // awaited once more as long before the next line goes
                     // out, one of which nothing came up to its bound.
-                    giveUp(givenUpUntil(appClock().nowMs() + qint64(timeoutMs), bound));
+                    giveUp(givenUpUntil(waitClockMs() + qint64(timeoutMs), bound));
                 } else if (w == FdWait::Abandoned && deadline >= 0) {
                     // Given up by the user: one of which bytes came is
                     // awaited for as long as this read would have waited,
@@ -327,18 +327,19 @@ private:
     // abandoned meanwhile: the line is not to go out.
     bool finishGivenUpReply(bool asks)
     {
+        const LinkWaitScope waiting;
         const auto it = givenUpReplies().find(path_);
         if (it == givenUpReplies().end())
             return true;
         GivenUpReply &g = it.value();
         const qint64 until = g.until;
-        const qint64 limit = finishOwedReplyUntil(until, asks, appClock().nowMs());
+        const qint64 limit = finishOwedReplyUntil(until, asks, waitClockMs());
         bool ended = takeHeld(g);
         // The user sees why nothing happens meanwhile, steadily for as long
         // as the reply delays the exchange.
-        if (!ended && appClock().nowMs() < limit)
+        if (!ended && waitClockMs() < limit)
             showLateReplyAwaited(true);
-        while (!ended && appClock().nowMs() < limit) {
+        while (!ended && waitClockMs() < limit) {
             const FdWait w = waiter_->wait(POLLIN, limit, FdWaiter::OnAbandon::Ends);
             if (w == FdWait::Abandoned) {
                 showLateReplyAwaited(false);
@@ -355,7 +356,7 @@ private:
                 ended = true; // the device went away: nothing more will come
             }
         }
-        if (ended || appClock().nowMs() >= until) {
+        if (ended || waitClockMs() >= until) {
             givenUpReplies().remove(path_);
             showLateReplyAwaited(false);
         }

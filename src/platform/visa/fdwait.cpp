@@ -16,7 +16,7 @@ qint64 fdDeadline(quint32 timeoutMs)
 {
     if (timeoutMs == 0xFFFFFFFFu)
         return -1;
-    return appClock().nowMs() + timeoutMs;
+    return waitClockMs() + timeoutMs;
 }
 
 FdWaiter::FdWaiter(int fd) : fd_(fd) {}
@@ -47,6 +47,7 @@ FdWait FdWaiter::wait(short events, qint64 deadlineMs, OnAbandon abandon, short 
     if (fd_ < 0)
         return FdWait::Failed;
     const ExchangeScope exchange;
+    const LinkWaitScope waiting;
     const bool realTime = dynamic_cast<RealClock *>(&appClock()) != nullptr;
     QCoreApplication *app = QCoreApplication::instance();
     const bool eventLoop = app && QThread::currentThread() == app->thread();
@@ -62,7 +63,7 @@ FdWait FdWaiter::wait(short events, qint64 deadlineMs, OnAbandon abandon, short 
         }
         if (abandon == OnAbandon::Ends && exchangeAbandoned())
             return FdWait::Abandoned;
-        const qint64 now = appClock().nowMs();
+        const qint64 now = waitClockMs();
         if (deadlineMs >= 0 && now >= deadlineMs)
             return FdWait::TimedOut;
         const qint64 left = deadlineMs < 0 ? qint64(INT_MAX) : std::min<qint64>(deadlineMs - now, INT_MAX);

@@ -1,6 +1,7 @@
 #pragma once
-// Waiting for a file descriptor with a deadline measured on appClock(), in
-// the event loop.
+// Waiting for a file descriptor with a deadline measured on the link's wait
+// clock (waitClockMs(), platform/pump.h: time held beneath a dialog opened
+// during the wait does not count), in the event loop.
 //
 // A wait is an exchange with the instrument (an ExchangeScope, platform/exchange.h):
 // the windows repaint and take the user's input, a command that would start a
@@ -44,7 +45,7 @@ public:
     FdWaiter &operator=(const FdWaiter &) = delete;
 
     enum class OnAbandon { Ends, GoesOn };
-    // Waits for events (POLLIN or POLLOUT) until deadlineMs on appClock(); a
+    // Waits for events (POLLIN or POLLOUT) until deadlineMs on waitClockMs(); a
     // negative deadline waits without limit. With OnAbandon::Ends an abandon
     // ends the wait (Abandoned); with GoesOn it waits on (a line already
     // begun goes out whole). *revents (may be null) receives what poll
@@ -61,5 +62,5 @@ private:
     std::unique_ptr<QSocketNotifier> writable_;
 };
 
-// The deadline on appClock() of a wait of timeoutMs (VI_TMO_INFINITE: -1).
+// The deadline on waitClockMs() of a wait of timeoutMs (VI_TMO_INFINITE: -1).
 qint64 fdDeadline(quint32 timeoutMs);

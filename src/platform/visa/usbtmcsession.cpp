@@ -124,7 +124,7 @@ struct UsbtmcSession::Shared {
     // ended; the next read takes its place when nothing was written since.
     std::shared_ptr<Op> lateRead;
     // Under the mutex: the session has been closed by its owner, and by when
-    // (appClock() ms) its thread has ended what it had queued; the thread
+    // (waitClockMs()) its thread has ended what it had queued; the thread
     // has ended.
     qint64 drainBy = -1;
     bool closed = false;
@@ -464,11 +464,11 @@ bool stillDraining(UsbtmcSession::Shared &s, qint64 *drainBy)
 }
 
 // One turn of a wait for another session's thread, until `until` on
-// appClock(): in the event loop when pump (and an application), otherwise
+// the wait clock: in the event loop when pump (and an application), otherwise
 // on its descriptor alone; a virtual clock moves on when nothing came.
 void waitForThread(int doneFd, qint64 until, bool pump)
 {
-    const qint64 now = appClock().nowMs();
+    const qint64 now = waitClockMs();
     const int left = int(std::clamp<qint64>(until - now, 1, INT_MAX));
     if (onRealClock()) {
         if (pump && QCoreApplication::instance()) {
@@ -551,7 +551,7 @@ UsbtmcSession::~UsbtmcSession()
         }
         // What it still sends is done by the latest deadline of what it
         // holds, or by DriverGraceMs more, when the driver's time-out ends it.
-        qint64 drainBy = appClock().nowMs();
+        qint64 drainBy = waitClockMs();
         for (const auto &op : s.givenUp)
             drainBy = std::max(drainBy, op->deadline + DriverGraceMs);
         for (const auto &op : s.queue)
@@ -586,9 +586,10 @@ bool UsbtmcSession::awaitPredecessor()
         return true;
     }
     const ExchangeScope exchange;
+    const LinkWaitScope waiting;
     noteLateReplyAwaited(true);
     bool ended = false;
-    while (!(ended = !stillDraining(*old, &drainBy)) && !exchangeAbandoned() && appClock().nowMs() < drainBy)
+    while (!(ended = !stillDraining(*old, &drainBy)) && !exchangeAbandoned() && waitClockMs() < drainBy)
         waitForThread(old->doneFd, drainBy, true);
     noteLateReplyAwaited(false);
     if (!ended && exchangeAbandoned())
@@ -616,7 +617,7 @@ bool UsbtmcSession::finishClosed()
             closing.emplace_back(r.state, r.serial);
         }
     }
-    const qint64 start = appClock().nowMs();
+    const qint64 start = waitClockMs();
     bool allEnded = true;
     for (const auto &[w, serial] : closing) {
         {
@@ -631,7 +632,7 @@ bool UsbtmcSession::finishClosed()
             qint64 drainBy = -1;
             stillDraining(*s, &drainBy);
             const qint64 bound = std::max(drainBy, start + DriverGraceMs);
-            while (stillDraining(*s, &drainBy) && appClock().nowMs() < bound)
+            while (stillDraining(*s, &drainBy) && waitClockMs() < bound)
                 waitForThread(s->doneFd, bound, false);
             if (stillDraining(*s, &drainBy)) {
                 allEnded = false;
@@ -687,7 +688,7 @@ std::shared_ptr<UsbtmcSession::Op> UsbtmcSession::submit(int kind, const QByteAr
     // The driver takes at least 100 ms; no deadline becomes a very long one.
     op->driverMs = 0x7FFFFFFF;
     if (deadline >= 0) {
-        op->waitMs = std::max<qint64>(deadline - appClock().nowMs(), 0);
+        op->waitMs = std::max<qint64>(deadline - waitClockMs(), 0);
         op->driverMs = quint32(std::clamp<qint64>(op->waitMs, 100, 0x7FFFFFFF));
     }
     Shared &s = *shared_;
@@ -718,7 +719,7 @@ void UsbtmcSession::endOverdue()
     Shared &s = *shared_;
     if (!s.socket)
         return; // the driver's own time-out ends them
-    const qint64 now = appClock().nowMs();
+    const qint64 now = waitClockMs();
     bool any = false;
     const std::lock_guard<std::mutex> lock(s.m);
     for (const auto &op : s.givenUp) {
@@ -742,7 +743,7 @@ void UsbtmcSession::turn(qint64 until, bool pastDeadline)
             if (!op->done && !op->endAsked && op->deadline >= 0 && (until < 0 || op->deadline < until))
                 until = op->deadline;
     }
-    const qint64 now = appClock().nowMs();
+    const qint64 now = waitClockMs();
     if (onRealClock()) {
         const int ms = until < 0 ? INT_MAX : int(std::clamp<qint64>(until - now, 1, INT_MAX));
         if (!QCoreApplication::instance()) {
@@ -771,9 +772,11 @@ void UsbtmcSession::turn(qint64 until, bool pastDeadline)
         appClock().pause(int(step));
 }
 
-UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint64 deadline, Result *out)
+UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &awaited, qint64 deadline, Result *out)
 {
     const ExchangeScope exchange;
+    const LinkWaitScope waiting;
+    std::shared_ptr<Op> op = awaited;
     Shared &s = *shared_;
     qint64 graceEnd = -1;
     for (;;) {
@@ -784,6 +787,16 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
             showLateReplyAwaited(false);
         {
             std::unique_lock<std::mutex> lock(s.m);
+            if (op->done && op->kind == KindRead && op->result.err == ETIMEDOUT && op->result.data.isEmpty()
+                && !s.socket && deadline >= 0 && waitClockMs() < deadline && !exchangeAbandoned()) {
+                // The driver's time-out runs in real time, this wait's on the
+                // wait clock: the read ended while the wait was held beneath
+                // a dialog. It took nothing: the reply is awaited on, by a
+                // read of the time left.
+                lock.unlock();
+                op = submit(KindRead, QByteArray(), op->max, deadline);
+                continue;
+            }
             if (op->done) {
                 *out = op->result;
                 // A read that brought its message's end took the reply owed.
@@ -795,7 +808,7 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
                 // where the next read would take it. It is still owed, and
                 // taken by a read given up, awaited as long again.
                 if (op->kind == KindRead && out->err == ETIMEDOUT && out->data.isEmpty() && op->waitMs > 0) {
-                    const auto more = submit(KindRead, QByteArray(), op->max, appClock().nowMs() + op->waitMs);
+                    const auto more = submit(KindRead, QByteArray(), op->max, waitClockMs() + op->waitMs);
                     const std::lock_guard<std::mutex> relock(s.m);
                     s.givenUp.push_back(more);
                     s.lateRead = more;
@@ -832,7 +845,7 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
                           s.queue.end());
             return Outcome::Abandoned;
         }
-        const qint64 now = appClock().nowMs();
+        const qint64 now = waitClockMs();
         if (deadline >= 0 && now >= deadline) {
             const std::lock_guard<std::mutex> lock(s.m);
             if (graceEnd < 0) {
@@ -859,11 +872,12 @@ UsbtmcSession::Outcome UsbtmcSession::await(const std::shared_ptr<Op> &op, qint6
 bool UsbtmcSession::finishGivenUp(qint64 limit)
 {
     const ExchangeScope exchange;
+    const LinkWaitScope waiting;
     for (;;) {
         endOverdue();
         if (!givenUpPending())
             return true;
-        if (exchangeAbandoned() || appClock().nowMs() >= limit)
+        if (exchangeAbandoned() || waitClockMs() >= limit)
             return false;
         turn(limit, false);
     }
@@ -881,7 +895,7 @@ UsbtmcSession::Outcome UsbtmcSession::write(const QByteArray &bytes, qint64 dead
         // The user sees why nothing happens meanwhile, until the operation
         // given up has ended.
         showLateReplyAwaited(true);
-        const bool finished = finishGivenUp(appClock().nowMs() + FinishBeforeWriteMs);
+        const bool finished = finishGivenUp(waitClockMs() + FinishBeforeWriteMs);
         if (finished || exchangeAbandoned())
             showLateReplyAwaited(false);
         if (exchangeAbandoned()) {

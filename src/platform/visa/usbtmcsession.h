@@ -12,10 +12,12 @@
 // act at once.
 //
 // - A wait ends when the operation is done, when the exchange is abandoned
-//   (Abandoned: the operation is given up), or at its deadline on appClock()
-//   (TimedOut). On the kernel device the driver's own time-out, set to the
-//   time left, ends the operation at the deadline; the wait gives it a moment
-//   more to say so.
+//   (Abandoned: the operation is given up), or at its deadline on the wait
+//   clock (TimedOut). On the kernel device the driver's own time-out, set to
+//   the time left, ends the operation at the deadline; the wait gives it a
+//   moment more to say so. The driver counts real time: a read it ended
+//   while the wait was held beneath a dialog (time the wait clock does not
+//   count) took nothing, and a read of the time left awaits the reply on.
 // The rule of the reply owed (platform/exchange.h) holds here with the
 // session's operations as its account: a reply is one message, and the read
 // given up takes it whole.
@@ -56,7 +58,7 @@
 //   driver, the session ends its operation at the deadline, which is where
 //   the kernel's time-out would end it, given up or not.
 //
-// Waits are measured on appClock(). Under a virtual clock each turn of a
+// Waits are measured on waitClockMs() (platform/pump.h). Under a virtual clock each turn of a
 // wait pumps the events, waits briefly in real time (kFdRealSliceMs) for the
 // thread, and, when it is not done, moves the clock on by up to
 // kFdVirtualStepMs.
@@ -93,7 +95,7 @@ public:
 
     bool isSocket() const;
 
-    // deadline: on appClock(), negative for none.
+    // deadline: on the wait clock (waitClockMs(), platform/pump.h), negative for none.
     Outcome write(const QByteArray &bytes, qint64 deadline, Result *out);
     // One transfer of at most max bytes (a stand-in packet comes whole).
     Outcome read(quint32 max, qint64 deadline, Result *out);

@@ -1,6 +1,7 @@
 #include "platform/visa/visa.h"
 
 #include "platform/clock.h"
+#include "platform/pump.h"
 #include "platform/visa/asrl.h"
 #include "platform/visa/rsrcexpr.h"
 #include "platform/visa/usbtmc.h"
@@ -92,12 +93,12 @@ InstrObject *instrument(ViSession vi)
 
 // Remaining time of a deadline taken at the start of a call.
 struct Deadline {
-    explicit Deadline(ViUInt32 tmo) : infinite(tmo == VI_TMO_INFINITE), end(appClock().nowMs() + tmo) {}
+    explicit Deadline(ViUInt32 tmo) : infinite(tmo == VI_TMO_INFINITE), end(waitClockMs() + tmo) {}
     ViUInt32 remaining() const
     {
         if (infinite)
             return VI_TMO_INFINITE;
-        const qint64 left = end - appClock().nowMs();
+        const qint64 left = end - waitClockMs();
         return left <= 0 ? 0 : static_cast<ViUInt32>(std::min<qint64>(left, VI_TMO_INFINITE - 1));
     }
     bool infinite;
