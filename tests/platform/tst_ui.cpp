@@ -299,6 +299,10 @@ private slots:
 
         real.answered(first);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the hidden dialog still has to do (its listing's sorting, its
+        // views' layout) reads no folder again.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!watchedFolders().contains(inode(dir.path())));
         QVERIFY(!watchedFolders().contains(inode(inner)));
         {

@@ -172,17 +172,30 @@ void collectReadFolders(const QFileSystemModel &m, const QModelIndex &parent, QS
 // through each folder read. (Dropping the watches by turning the listing's
 // watching off instead closes the watcher, which waits on the system for
 // tens of milliseconds.)
-void unwatchReadFolders(QFileSystemModel &m)
+void unwatchReadFolders(QFileDialog &dlg, QFileSystemModel &m)
 {
     QStringList read;
     collectReadFolders(m, QModelIndex(), read);
-    // Nothing of this is the dialog's own navigation: the dialog, hidden,
-    // hears nothing of it. (Every folder named is one the views list: the
-    // listing's rows stay as they are.)
-    const QSignalBlocker quiet(&m);
-    for (const QString &folder : std::as_const(read))
-        m.setRootPath(folder);
-    m.setRootPath(QString());
+    {
+        // Nothing of this is the dialog's own navigation: the dialog, hidden,
+        // hears nothing of it. (Every folder named is one the views list:
+        // the listing's rows stay as they are.)
+        const QSignalBlocker quiet(&m);
+        for (const QString &folder : std::as_const(read))
+            m.setRootPath(folder);
+        m.setRootPath(QString());
+    }
+    // The file views of the hidden dialog, and its name box's completion,
+    // would read (and watch) the folder they show again at their next layout
+    // or at the next change of the listing (a reading still under way): they
+    // show the top of the listing (read, and never watched) until the next
+    // request sets the folder.
+    for (const char *name : {"listView", "treeView"})
+        if (auto *view = dlg.findChild<QAbstractItemView *>(QLatin1String(name)); view && view->model() == &m)
+            view->setRootIndex(QModelIndex());
+    if (auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        if (QCompleter *names = name->completer())
+            names->setCompletionPrefix(QString());
 }
 
 } // namespace
@@ -211,7 +224,7 @@ void QtUi::answered(QFileDialog &dlg)
         return;
     }
     if (QFileSystemModel *listing = listingOf(dlg))
-        unwatchReadFolders(*listing);
+        unwatchReadFolders(dlg, *listing);
 }
 
 QFileDialog &QtUi::fileDialog(const FileDialogRequest &req, bool save)
