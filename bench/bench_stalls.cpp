@@ -21,6 +21,13 @@
 // the link's reply time-out, 4 s serial and 10 s VISA: what a silent
 // instrument costs), messages (the message boxes the user got), stopped (1:
 // the run had to be stopped). Target: max_stall_ms under 50 everywhere.
+//
+// waveRefreshWakes: the waveform window refreshed again and again for 5 s
+// over link 1 or 2 (a continuous refresh, without the stall probe's timer):
+// how often the main thread wakes. Counters: wakes_per_s (the event loop's
+// wakes from its sleeps), switches_per_s (the main thread's voluntary context
+// switches: every sleep, the event loop's and any other), refreshes.
+// Target: wakes_per_s at most 70.
 
 #include "app/appstate.h"
 #include "controller/ctrlcommands.h"
@@ -46,6 +53,7 @@
 #include "wave/frmdata.h"
 #include "wave/frmwave.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -379,6 +387,54 @@ BENCHMARK(transferStall)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The main thread's voluntary context switches so far.
+long long mainThreadSwitches()
+{
+    QFile f(QStringLiteral("/proc/thread-self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return -1;
+}
+
+void waveRefreshWakes(benchmark::State &state)
+{
+    const int link = int(state.range(0));
+    Rig rig(link, false);
+    if (!rig.connected()) {
+        state.SkipWithError("the simulator did not connect");
+        return;
+    }
+    long long wakes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
+    double wall = 0;
+    long long switches = 0;
+    int refreshes = 0;
+    for (auto _ : state) {
+        wakes = 0;
+        refreshes = 0;
+        const long long before = mainThreadSwitches();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            rig.run(2);
+            ++refreshes;
+        }
+        wall = double(clock.nsecsElapsed()) / 1e9;
+        switches = mainThreadSwitches() - before;
+        state.SetIterationTime(wall);
+    }
+    QObject::disconnect(counting);
+    state.counters["wakes_per_s"] = wall > 0 ? double(wakes) / wall : 0;
+    state.counters["switches_per_s"] = wall > 0 ? double(switches) / wall : 0;
+    state.counters["refreshes"] = refreshes;
+    state.counters["messages"] = rig.messages();
+}
+BENCHMARK(waveRefreshWakes)->ArgNames({"link"})->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

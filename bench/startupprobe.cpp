@@ -52,8 +52,8 @@ int main(int argc, char **argv)
         main = StartProgram();
     }
     const auto exposed = [main] { return main->isVisible() && main->windowHandle() && main->windowHandle()->isExposed(); };
-    // Shown, with its panes (the program shows them in a step just after the
-    // window), mapped by the window system (exposed), then painted; under a
+    // Shown, with its panes, mapped by the window system (exposed), then
+    // painted; under a
     // window system the painting has reached the server. With --mapped, only
     // until the window system has mapped the window.
     auto shown = [main, exposed, mappedOnly] {

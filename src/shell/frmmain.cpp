@@ -755,8 +755,8 @@ void frmMain::MDIForm_Load()
 bool frmMain::startStepWaitsForTheScreen()
 {
     // Under a window system the window reaches the screen some milliseconds
-    // after show(): laying out and painting the panes before that only keeps
-    // it from the screen. The step runs once the window is on screen (just
+    // after show(): opening the files the options name before that only
+    // keeps it from the screen. The step runs once the window is on screen (just
     // after its first painting), or after a while when it never gets there
     // (minimised, on another desktop).
     QWindow *window = windowHandle();
@@ -775,17 +775,25 @@ void frmMain::TimerInit_Timer()
     if (QWindow *window = windowHandle())
         window->removeEventFilter(this);
     TimerInit->stop();
-    ShowPane(PaneDataSheet);
-    ShowPane(PaneController);
-    action(QStringLiteral("mnuViewController"))->setChecked(true);
-    action(QStringLiteral("mnuViewDataBrowser"))->setChecked(true);
-    restorePaneLayout();
+    showPanes();
     ShellState &s = app().shell;
     if (s.StartupLoadCtrl && !s.RecentCtrl.Captions[0].isEmpty() && s.hooks.OpenCtrl)
         s.hooks.OpenCtrl(s.RecentCtrl.Captions[0]);
     if (s.StartupLoadSheet && !s.RecentSheet.Captions[0].isEmpty() && s.hooks.OpenDataSheet)
         s.hooks.OpenDataSheet(s.RecentSheet.Captions[0]);
     MDIForm_Resize();
+}
+
+void frmMain::showPanes()
+{
+    if (panesShown_)
+        return;
+    panesShown_ = true;
+    ShowPane(PaneDataSheet);
+    ShowPane(PaneController);
+    action(QStringLiteral("mnuViewController"))->setChecked(true);
+    action(QStringLiteral("mnuViewDataBrowser"))->setChecked(true);
+    restorePaneLayout();
 }
 
 bool frmMain::panesInPlace() const

@@ -34,8 +34,13 @@ public:
     ~frmMain() override;
 
     // The load: start values, recent menus, settings, language, optional
-    // connect, slot flags, panes docked (hidden until the start-up step).
+    // connect, slot flags, panes docked (hidden until showPanesBeforeTheWindow()
+    // or the start-up step shows them).
     void MDIForm_Load();
+    // The start's panes shown before the window is: its first painting
+    // holds them (the start-up step, after the window, then only opens the
+    // files the options name).
+    void showPanesBeforeTheWindow() { showPanes(); }
 
     // Menu commands.
     void mnuFileNew_Click();
@@ -122,6 +127,9 @@ private:
     void refreshRecentMenus();
     void rebuildWindowMenu();
     void TimerInit_Timer();
+    // The panes shown, in the user's layout of the last run (once).
+    void showPanes();
+    bool panesShown_ = false;
     // True when the start-up step is to wait until the window is on screen
     // (armed then: the step runs at its first painting or after a while).
     bool startStepWaitsForTheScreen();

@@ -89,6 +89,7 @@ frmMain *StartProgram()
     auto *main = new frmMain;
     app().shell.MainForm = main;
     main->MDIForm_Load();
+    main->showPanesBeforeTheWindow();
     // The splash goes, the main window shows.
     splash.reset();
     main->show();

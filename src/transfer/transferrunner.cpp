@@ -26,7 +26,7 @@ TransferRunner::TransferRunner()
 {
     timer1_->setSingleShot(true);
     timer1_->onTimeout = [this] { dispatch(); };
-    timer2_->onTimeout = [this] { progressTick(); };
+    timer2_->onTimeout = [this] { frameTick(); };
 }
 
 TransferRunner::~TransferRunner()
@@ -72,26 +72,29 @@ void TransferRunner::repaint()
 
 void TransferRunner::tickerOn()
 {
-    if (!timer2_->isActive())
-        timer2_->start(std::max(1, timer2_->interval() > 0 ? timer2_->interval() : TickIntervalMs));
+    if (timer2_->isActive())
+        return;
+    tickerStartMs_ = appClock().nowMs();
+    stepsTaken_ = 0;
+    timer2_->start(std::max(paceMs_, int(FrameMs)));
 }
 
 void TransferRunner::tickerOff()
 {
+    if (!timer2_->isActive())
+        return;
+    if (catchUp())
+        repaint();
     timer2_->stop();
 }
 
 void TransferRunner::setTickerInterval(int ms)
 {
     const bool active = timer2_->isActive();
-    timer2_->stop();
+    tickerOff();
+    paceMs_ = std::max(1, ms);
     if (active)
-        timer2_->start(std::max(1, ms));
-    else {
-        // Remember the interval for the next start without running.
-        timer2_->start(std::max(1, ms));
-        timer2_->stop();
-    }
+        tickerOn();
 }
 
 bool TransferRunner::tickerActive() const
@@ -101,7 +104,25 @@ bool TransferRunner::tickerActive() const
 
 int TransferRunner::tickerInterval() const
 {
-    return timer2_->interval() > 0 ? timer2_->interval() : TickIntervalMs;
+    return paceMs_;
+}
+
+bool TransferRunner::catchUp()
+{
+    const qint64 due = (appClock().nowMs() - tickerStartMs_) / paceMs_;
+    if (due <= stepsTaken_)
+        return false;
+    for (; stepsTaken_ < due; ++stepsTaken_)
+        step();
+    return true;
+}
+
+void TransferRunner::frameTick()
+{
+    if (!catchUp())
+        return;
+    repaint();
+    showPercent();
 }
 
 bool TransferRunner::dispatcherArmed() const
@@ -202,11 +223,10 @@ void TransferRunner::runRequest(const TransferRequest &req)
     }
 }
 
-void TransferRunner::progressTick()
+void TransferRunner::step()
 {
     TransferData &x = app().xfer;
     setBar(double(bar_ + float(x.ProgressStep)));
-    repaint();
     const TransferRequest &req = app().transfer;
     if (req.RequestKind == 6 && req.TransferBusy) {
         int percent = qint16(x.WavePercent + x.ProgressStep);
@@ -215,9 +235,22 @@ void TransferRunner::progressTick()
         if (percent > 100)
             percent = 100;
         x.WavePercent = qint16(std::max(percent, -32768));
-        if (x.ShowWaveLoadPercent)
-            x.ShowWaveLoadPercent(req.CurrentDoc);
     }
+}
+
+void TransferRunner::showPercent()
+{
+    const TransferRequest &req = app().transfer;
+    const TransferData &x = app().xfer;
+    if (req.RequestKind == 6 && req.TransferBusy && x.ShowWaveLoadPercent)
+        x.ShowWaveLoadPercent(req.CurrentDoc);
+}
+
+void TransferRunner::progressTick()
+{
+    step();
+    repaint();
+    showPercent();
 }
 
 bool TransferRunner::ReadSetupBlock()
@@ -257,6 +290,13 @@ bool TransferRunner::ReadSetupBlock()
 void TransferRunner::finishBlockProgress(double target)
 {
     TransferData &x = app().xfer;
+    // The steps due until the block came go first; the next ones count from
+    // here.
+    if (timer2_->isActive()) {
+        catchUp();
+        tickerStartMs_ = appClock().nowMs();
+        stepsTaken_ = 0;
+    }
     setBar(target);
     repaint();
     x.WavePercent = qint16(std::clamp(RoundHalfEven(target), 0.0, 100.0));

@@ -28,7 +28,12 @@
 class TransferRunner {
 public:
     static constexpr int DispatchDelayMs = 100; // Timer1
-    static constexpr int TickIntervalMs = 1;    // Timer2 at design time
+    // The bar's pace: a step every TickIntervalMs (Timer2 at design time).
+    // The ticker itself fires at most once a frame (FrameMs) and takes the
+    // steps that fell due since, so that the bar fills as fast as before
+    // with a wake and a repaint a frame.
+    static constexpr int TickIntervalMs = 1;
+    static constexpr int FrameMs = 16;
     static constexpr int EndPauseMs = 200;
     static constexpr int BarMax = 100;
 
@@ -54,14 +59,20 @@ public:
     // the dialog to unload. The request and its closing pause are one
     // exchange (LinkExchange): its first reply that does not come ends it.
     void dispatch();
-    // The progress ticker (the second timer).
+    // One step of the progress ticker: the bar on by ProgressStep, and the
+    // waveform window's percentage, within its ceiling; then a repaint.
     void progressTick();
+    // The ticker's firing (the second timer): every step that fell due at
+    // the pace since the ticker was turned on, then one repaint.
+    void frameTick();
 
     // Called to repaint the dialog and to unload it; set by the dialog.
     std::function<void()> onRepaint;
     std::function<void()> onFinished;
 
-    // The second timer, for the block reads.
+    // The second timer, for the block reads. Turned off (or given a new
+    // pace), it first takes the steps due until then. tickerInterval(): the
+    // pace; the timer fires every max(pace, FrameMs).
     void tickerOn();
     void tickerOff();
     void setTickerInterval(int ms);
@@ -91,10 +102,18 @@ private:
     void runRequest(const struct TransferRequest &req);
     void repaint();
     void finishBlockProgress(double target);
+    // One step, without the repaint; whether the waveform percentage moved.
+    void step();
+    void showPercent();
+    // Takes the steps due at the pace until now; false when none was.
+    bool catchUp();
 
     std::unique_ptr<ClockTimer> timer1_;
     std::unique_ptr<ClockTimer> timer2_;
     float bar_ = 0.0f;
+    int paceMs_ = TickIntervalMs;
+    qint64 tickerStartMs_ = 0; // when the ticker was turned on (appClock())
+    qint64 stepsTaken_ = 0;    // since then
 };
 
 // The commit point of a transfer (see TransferData in transferstate.h):

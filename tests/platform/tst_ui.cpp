@@ -19,12 +19,53 @@
 #include <QPrinter>
 #include <QFileSystemModel>
 #include <QPointer>
+#include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <QtTest>
+
+namespace {
+
+// The inode of a folder, as an inotify watch names it.
+quint64 inode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// The inodes every inotify watch of this process is on.
+QSet<quint64> watchedFolders()
+{
+    QSet<quint64> out;
+    const QDir fds(QStringLiteral("/proc/self/fdinfo"));
+    for (const QString &fd : fds.entryList(QDir::Files)) {
+        QFile f(fds.filePath(fd));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (!line.startsWith("inotify wd:"))
+                continue;
+            const qsizetype at = line.indexOf(" ino:");
+            if (at < 0)
+                continue;
+            const qsizetype from = at + 5;
+            const qsizetype to = line.indexOf(' ', from);
+            bool ok = false;
+            const quint64 ino = line.mid(from, to < 0 ? -1 : to - from).toULongLong(&ok, 16);
+            if (ok)
+                out.insert(ino);
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -215,19 +256,29 @@ private slots:
         QCOMPARE(dlg->defaultSuffix(), QStringLiteral("kvd"));
     }
 
-    // Every open and save gets a dialog of its own, made for its request:
-    // nothing of an earlier one stays but the folder it was left in. The
-    // earlier dialog goes, and with it the watch its file list kept on every
-    // folder it listed (a path typed into its name box lists each level of
-    // it), which woke an idle program at every file made or removed there.
-    void eachRequestGetsAFreshFileDialog()
+    // One dialog serves every open and save, set up for each request as a new
+    // dialog would be: nothing of an earlier request stays but the folder it
+    // was left in. Answered, it watches no folder any more (a watch woke the
+    // idle program at every file made or removed there, and a path typed into
+    // its name box lists, and watched, each level of it) and writes nothing
+    // to disk (Qt writes its dialog settings when a dialog is destroyed). A
+    // folder it read before is read again (and watched while it is open)
+    // once a later request shows it.
+    void oneFileDialogServesEveryRequest()
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("inner")));
+        const QString inner = dir.filePath(QStringLiteral("inner"));
         const QString picked = dir.filePath(QStringLiteral("capture.wfm"));
         {
             QFile f(picked);
             QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        // What Qt's dialog settings hold before (in the test's own folders).
+        const QString untouched = QStringLiteral("file:///kelvo-never-visited");
+        {
+            QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+            qt.setValue(QStringLiteral("FileDialog/lastVisited"), untouched);
         }
         QtUi real;
         const FileDialogRequest open{"Open Waveform Files", "Waveform Files (*.wfm)", dir.path(), {}, {}};
@@ -236,27 +287,45 @@ private slots:
         QCOMPARE(first.fileMode(), QFileDialog::ExistingFile);
         first.selectFile(picked);
         QCOMPARE(first.selectedFiles(), QStringList{picked});
-        // A folder's path typed into the name box: the dialog lists it.
-        auto *name = first.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(dir.filePath(QStringLiteral("inner")) + QLatin1Char('/'));
-        const QPointer<QFileDialog> firstAlive(&first);
-        const QPointer<QFileSystemModel> listing(first.findChild<QFileSystemModel *>());
+        // A folder that is not the one shown read as well, as the name box's
+        // completion reads each level of a path typed into it.
+        QFileSystemModel *listing = first.findChild<QFileSystemModel *>();
         QVERIFY(listing);
+        QVERIFY(listing->canFetchMore(listing->index(inner)));
+        listing->fetchMore(listing->index(inner));
+        QVERIFY(!listing->canFetchMore(listing->index(inner))); // read
+        QVERIFY(watchedFolders().contains(inode(dir.path())));  // and watched while the dialog is in use
+        QVERIFY(watchedFolders().contains(inode(inner)));
+
+        real.answered(first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the hidden dialog still has to do (its listing's sorting, its
+        // views' layout) reads no folder again.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!watchedFolders().contains(inode(dir.path())));
+        QVERIFY(!watchedFolders().contains(inode(inner)));
+        {
+            QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+            QCOMPARE(qt.value(QStringLiteral("FileDialog/lastVisited")).toString(), untouched);
+        }
 
         const FileDialogRequest save{"Save To CSV file", "CSV Files (*.csv);;All Files (*.*)", {}, {}, {}};
         QFileDialog &second = real.fileDialog(save, true);
-        QVERIFY(&second != &first);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!firstAlive);
-        QVERIFY(!listing); // no watch outlives its dialog
+        QCOMPARE(&second, &first);
         QCOMPARE(second.windowTitle(), QStringLiteral("Save To CSV file"));
         QCOMPARE(second.nameFilters(), (QStringList{"CSV Files (*.csv)", "All Files (*.*)"}));
         QCOMPARE(second.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(second.fileMode(), QFileDialog::AnyFile);
         QCOMPARE(second.defaultSuffix(), QStringLiteral("csv"));
         QVERIFY(!second.selectedFiles().contains(picked)); // the waveform file is not offered to be overwritten
+        QVERIFY(second.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text().isEmpty());
         QCOMPARE(QDir(second.directory()).absolutePath(), QDir(dir.path()).absolutePath()); // the folder stays
+        QCOMPARE(real.rememberedFolder(), QDir(dir.path()).absolutePath());
+        // The folder it shows is read afresh and watched again; the one read
+        // before is read again once shown.
+        QVERIFY(watchedFolders().contains(inode(dir.path())));
+        QVERIFY(listing->canFetchMore(listing->index(inner)));
 
         // Open again: no suffix, whatever filter is picked.
         QFileDialog &third = real.fileDialog({"Open", "Excel (*.xls);;Text Files (*.txt)", {}, {}, {}}, false);
@@ -273,10 +342,10 @@ private slots:
         int dialogs = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
             dialogs += qobject_cast<QFileDialog *>(w) != nullptr;
-        QCOMPARE(dialogs, 1); // the last one only
+        QCOMPARE(dialogs, 1);
 
         // Answered while its name box offered a list of names: the list goes
-        // with the answer.
+        // with the answer (the dialog is only hidden).
         QFileDialog &last = real.fileDialog(named, true);
         auto *lastName = last.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(lastName && lastName->completer() && lastName->completer()->popup());

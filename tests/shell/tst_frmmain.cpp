@@ -150,17 +150,20 @@ private slots:
         QCOMPARE(app().link.ScreenTop, quint8(25));
         QVERIFY(app().link.LaPresent);
 
-        // Each pane made once, and docked, hidden until the deferred step.
+        // Each pane made once, docked, and shown with the window: its first
+        // painting holds them.
         QCOMPARE(owner->findChildren<QWidget *>(QStringLiteral("frmCtrlList")).size(), 1);
         QCOMPARE(owner->findChildren<QWidget *>(QStringLiteral("frmDataSheetTree")).size(), 1);
         QCOMPARE(owner->dockWidgetArea(owner->pane(QStringLiteral("DataSheet"))), Qt::LeftDockWidgetArea);
         QCOMPARE(owner->dockWidgetArea(owner->pane(QStringLiteral("Controller"))), Qt::LeftDockWidgetArea);
-        QVERIFY(!paneShown(*owner, "DataSheet"));
-        f.clock.advance(1);
         QVERIFY(paneShown(*owner, "DataSheet"));
         QVERIFY(paneShown(*owner, "Controller"));
         QVERIFY(owner->action(QStringLiteral("mnuViewController"))->isChecked());
         QVERIFY(owner->action(QStringLiteral("mnuViewDataBrowser"))->isChecked());
+        // The deferred step leaves them so.
+        f.clock.advance(1);
+        QVERIFY(paneShown(*owner, "DataSheet"));
+        QVERIFY(paneShown(*owner, "Controller"));
         f.fakeUi.setFallbackAnswer(MsgAnswer::No);
         QVERIFY(owner->close());
     }

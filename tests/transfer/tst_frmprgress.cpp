@@ -351,6 +351,52 @@ private slots:
         QCOMPARE(runner.bar(), 100.0f);
     }
 
+    // The ticker fills the bar at its pace (a step every pace ms, a step
+    // past the bar's end refused) while it wakes and repaints at most once a
+    // frame; turned off, it takes the steps due until then.
+    void theTickerKeepsItsPaceAtAFrameRate_data()
+    {
+        QTest::addColumn<int>("pace");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("onMs");
+        QTest::newRow("a step a millisecond") << 1 << 1 << 40;
+        QTest::newRow("three a millisecond, held below the end") << 1 << 3 << 50;
+        QTest::newRow("off between two frames") << 1 << 1 << 23;
+        QTest::newRow("a step every 200 ms") << 200 << 1 << 1000;
+        QTest::newRow("off between two steps of 200 ms") << 200 << 2 << 950;
+    }
+    void theTickerKeepsItsPaceAtAFrameRate()
+    {
+        QFETCH(int, pace);
+        QFETCH(int, step);
+        QFETCH(int, onMs);
+        TransferRunner runner;
+        app().transfer.RequestKind = 6;
+        app().transfer.TransferBusy = true;
+        app().xfer.ProgressCeiling = 100.0;
+        app().xfer.WavePercent = 0;
+        app().xfer.ProgressStep = qint16(step);
+        int repaints = 0;
+        runner.onRepaint = [&] { ++repaints; };
+        runner.setTickerInterval(pace);
+        runner.tickerOn();
+        QCOMPARE(runner.tickerInterval(), pace);
+        for (const int interval : clock_->activeIntervals())
+            QVERIFY2(interval >= TransferRunner::FrameMs, qPrintable(QString::number(interval)));
+        clock_->advance(onMs);
+        runner.tickerOff();
+        // What a step every pace ms gives: the bar stops at the last step
+        // that stays within its end.
+        const int steps = std::min(onMs / pace, TransferRunner::BarMax / step);
+        QCOMPARE(runner.bar(), float(steps * step));
+        QCOMPARE(int(app().xfer.WavePercent), std::min(onMs / pace * step, 100));
+        QVERIFY2(repaints <= onMs / TransferRunner::FrameMs + 1, qPrintable(QString::number(repaints)));
+        QVERIFY(repaints > 0);
+        // Off, it takes no more.
+        clock_->advance(100 * pace);
+        QCOMPARE(runner.bar(), float(steps * step));
+    }
+
     void measurementsEndTheBarAt95()
     {
         connectSim();

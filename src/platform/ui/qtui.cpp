@@ -10,6 +10,8 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QFontMetrics>
@@ -144,41 +146,110 @@ void QtUi::prepareFileDialog(QFileDialog &dlg, const FileDialogRequest &req, boo
             view->selectionModel()->clearSelection();
 }
 
+namespace {
+
+QFileSystemModel *listingOf(QFileDialog &dlg)
+{
+    return dlg.findChild<QFileSystemModel *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The folders below parent that the listing has read (each one is read once
+// and then kept up to date by its watch).
+void collectReadFolders(const QFileSystemModel &m, const QModelIndex &parent, QStringList &out)
+{
+    for (int r = 0, n = m.rowCount(parent); r < n; ++r) {
+        const QModelIndex child = m.index(r, 0, parent);
+        if (!m.canFetchMore(child))
+            out << m.filePath(child);
+        if (m.rowCount(child) > 0)
+            collectReadFolders(m, child, out);
+    }
+}
+
+// Every folder the listing has read stops being watched, and is read again
+// when it is next shown: unwatched, what it holds may change unseen. The
+// listing does both for its root when the root moves on: the root is moved
+// through each folder read. (Dropping the watches by turning the listing's
+// watching off instead closes the watcher, which waits on the system for
+// tens of milliseconds.)
+void unwatchReadFolders(QFileDialog &dlg, QFileSystemModel &m)
+{
+    QStringList read;
+    collectReadFolders(m, QModelIndex(), read);
+    {
+        // Nothing of this is the dialog's own navigation: the dialog, hidden,
+        // hears nothing of it. (Every folder named is one the views list:
+        // the listing's rows stay as they are.)
+        const QSignalBlocker quiet(&m);
+        for (const QString &folder : std::as_const(read))
+            m.setRootPath(folder);
+        m.setRootPath(QString());
+    }
+    // The file views of the hidden dialog, and its name box's completion,
+    // would read (and watch) the folder they show again at their next layout
+    // or at the next change of the listing (a reading still under way): they
+    // show the top of the listing (read, and never watched) until the next
+    // request sets the folder.
+    for (const char *name : {"listView", "treeView"})
+        if (auto *view = dlg.findChild<QAbstractItemView *>(QLatin1String(name)); view && view->model() == &m)
+            view->setRootIndex(QModelIndex());
+    if (auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        if (QCompleter *names = name->completer())
+            names->setCompletionPrefix(QString());
+}
+
+} // namespace
+
 QtUi::~QtUi()
 {
     // The dialogs go with their owner while the application lives; at the
     // program's end the application is gone first and they stay.
     if (!QCoreApplication::instance())
         return;
-    for (const QPointer<QFileDialog> &d : std::as_const(made_))
+    delete kept_.data();
+    for (const QPointer<QFileDialog> &d : std::as_const(ownDialogs_))
         delete d.data();
 }
 
-void QtUi::retire(QFileDialog *dlg)
+void QtUi::answered(QFileDialog &dlg)
 {
-    for (qsizetype i = made_.size() - 1; i >= 0; --i)
-        if (!made_[i] || made_[i] == dlg)
-            made_.removeAt(i);
-    if (!dlg)
+    // The one thing that carries over to the next request.
+    folder_ = dlg.directory().absolutePath();
+    if (&dlg != kept_.data()) {
+        ownDialogs_.removeAll(QPointer<QFileDialog>(&dlg));
+        // Destroying it writes Qt's dialog settings and stops its folder
+        // watch: below the low priority of the windows' repaints, so that
+        // these go first.
+        QCoreApplication::postEvent(&dlg, new QDeferredDeleteEvent, int(Qt::LowEventPriority) - 1);
         return;
-    // The one thing that carries over to the next dialog.
-    folder_ = dlg->directory().absolutePath();
-    // Below the low priority of the windows' repaints, so that these go first.
-    QCoreApplication::postEvent(dlg, new QDeferredDeleteEvent, int(Qt::LowEventPriority) - 1);
+    }
+    if (QFileSystemModel *listing = listingOf(dlg))
+        unwatchReadFolders(dlg, *listing);
 }
 
 QFileDialog &QtUi::fileDialog(const FileDialogRequest &req, bool save)
 {
-    const QList<QPointer<QFileDialog>> earlier = made_;
-    for (const QPointer<QFileDialog> &d : earlier)
-        if (!d || !d->isVisible())
-            retire(d.data());
+    ownDialogs_.removeAll(QPointer<QFileDialog>());
     FileDialogRequest here = req;
     if (here.directory.isEmpty())
         here.directory = folder_;
-    QFileDialog *dlg = makeFileDialog(parent_, here, save).release();
-    made_ << dlg;
-    return *dlg;
+    if (kept_ && kept_->isVisible()) {
+        QFileDialog *own = makeFileDialog(parent_, here, save).release();
+        ownDialogs_ << own;
+        return *own;
+    }
+    if (!kept_) {
+        kept_ = new QFileDialog(parent_);
+        // Gone before the application is: a widget must not outlive it.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, kept_, [d = kept_] { delete d.data(); });
+    } else {
+        if (kept_->parentWidget() != parent_)
+            kept_->setParent(parent_, kept_->windowFlags());
+        // The side pane names its places in the language in force.
+        kept_->setSidebarUrls(kept_->sidebarUrls());
+    }
+    prepareFileDialog(*kept_, here, save);
+    return *kept_;
 }
 
 void QtUi::closeFileDialogPopups(QFileDialog &dlg)
@@ -190,8 +261,6 @@ void QtUi::closeFileDialogPopups(QFileDialog &dlg)
 
 FileDialogResult QtUi::runFileDialog(const FileDialogRequest &req, bool save)
 {
-    // A dialog of its own, even for a request made while another waits for
-    // its answer.
     QFileDialog *dlg = &fileDialog(req, save);
     const QPointer<QFileDialog> alive(dlg);
     FileDialogResult r;
@@ -210,7 +279,7 @@ FileDialogResult QtUi::runFileDialog(const FileDialogRequest &req, bool save)
         r.path = dlg->selectedFiles().first();
         r.selectedFilter = dlg->selectedNameFilter();
     }
-    retire(dlg);
+    answered(*dlg);
     return r;
 }
 

@@ -34,16 +34,23 @@ public:
     // proposed name (none when req names none: nothing chosen in an earlier
     // use carries over).
     static void prepareFileDialog(QFileDialog &dlg, const FileDialogRequest &req, bool save);
-    // The file dialog of one open or save, set up for req (not shown): made
-    // afresh for every request, in the folder the one before was left in
-    // when req names none. Nothing else of a dialog carries over: a
-    // dialog kept from one request to the next would go on watching every
-    // folder it ever listed (waking the program at every file made or
-    // removed there) and keep the language it was made in. Dialogs made
-    // before and not open now (answered, or never shown) go, once the event
-    // loop has painted what their answers asked for.
+    // The file dialog of one open or save, set up for req (not shown): one
+    // dialog serves every request, made at the first and kept until the
+    // application quits (destroying a dialog writes Qt's dialog settings to
+    // disk, and making one costs more than its showing). Nothing of an
+    // earlier request carries over but the folder it was left in, used when
+    // req names none; its side pane speaks the language in force. A request
+    // made while that dialog waits for its answer gets a dialog of its own,
+    // let go after its answer.
     QFileDialog &fileDialog(const FileDialogRequest &req, bool save);
-    // The folder the last dialog let go was left in ("" before the first).
+    // What follows the answer of dlg (given by fileDialog()): it stops
+    // watching every folder it listed, so that no file made or removed there
+    // wakes the program, and every folder it listed is read again (and
+    // watched while it is open) when a later request shows it. A dialog of
+    // its own is let go once the event loop has painted what its answer
+    // asked for.
+    void answered(QFileDialog &dlg);
+    // The folder the last dialog answered was left in ("" before the first).
     QString rememberedFolder() const { return folder_; }
     // What a dialog that has been answered leaves open goes with it: the list
     // of names its name box offered.
@@ -54,10 +61,7 @@ public:
 
 private:
     FileDialogResult runFileDialog(const FileDialogRequest &req, bool save);
-    // Lets dlg go once the event loop has painted: destroying a file dialog
-    // writes Qt's dialog settings and stops its folder watcher, which is not
-    // to stand between an answer and the window that shows it.
-    void retire(QFileDialog *dlg);
-    QList<QPointer<QFileDialog>> made_; // not yet let go
+    QPointer<QFileDialog> kept_;
+    QList<QPointer<QFileDialog>> ownDialogs_; // made for a request while kept_ was open
     QString folder_;
 };
