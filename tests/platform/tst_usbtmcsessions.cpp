@@ -15,6 +15,7 @@
 #include "platform/visa/visa.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,10 +25,53 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
 constexpr const char *Resource = "USB0::0xFFFF::0x4100::SN000001::INSTR";
+
+// Which thread destroyed a session's state. On the session's own thread the
+// destruction is kept at its start until finishClosed() waits for that
+// thread, or until the test lets it go.
+struct StateEndWatch {
+    enum Where { Nobody, TestThread, SessionThread };
+
+    std::thread::id testThread;
+
+    // The state-end hook: runs on the thread that destroys the state.
+    void destroying()
+    {
+        if (std::this_thread::get_id() == testThread) {
+            where_ = TestThread;
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            where_ = SessionThread;
+        }
+        cv_.notify_all();
+        while (!UsbtmcSession::awaitingThreadEndForTest() && !released_)
+            std::this_thread::yield();
+    }
+    // Waits until the session's thread has begun to destroy the state (an
+    // event of another thread; the bound only ends a test that went wrong).
+    bool awaitSessionThread()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [this] { return where_ == SessionThread; });
+    }
+    void release() { released_ = true; }
+    Where where() const { return where_; }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::atomic<Where> where_{Nobody};
+    std::atomic<bool> released_{false};
+};
 } // namespace
 
 class TestUsbtmcSessions : public QObject {
@@ -157,39 +201,67 @@ private slots:
         }
     }
 
-    // The end of a session is known once its thread has destroyed the
-    // session's state, not when it merely let go of it: finishClosed() does
-    // not return while the thread is still destroying it (here the thread is
-    // kept at the start of it until finishClosed() waits for the thread).
+    // The end of a session is known once its state is destroyed, whichever
+    // thread lets go of it last: the session's own thread (the state outlives
+    // the close, which waits behind a read the driver holds), or, when the
+    // thread is quicker than its owner, the owner itself as the close
+    // returns. No state is left once finishClosed() returns, and it does not
+    // return while the session's thread is still destroying the state: the
+    // thread is kept at the start of that until finishClosed() waits for it,
+    // or has returned.
+    void theEndIsKnownOnceTheStateIsDestroyed_data()
+    {
+        QTest::addColumn<bool>("threadHoldsState");
+        QTest::newRow("the session's thread lets go last") << true;
+        QTest::newRow("either may let go last") << false;
+    }
     void theEndIsKnownOnceTheStateIsDestroyed()
     {
+        QFETCH(bool, threadHoldsState);
         const int before = UsbtmcSession::statesForTest();
-        const auto testThread = std::this_thread::get_id();
-        std::atomic<bool> destroying{false};
-        UsbtmcSession::setStateEndHookForTest([testThread, &destroying] {
-            if (std::this_thread::get_id() == testThread)
-                return;
-            destroying = true;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (!UsbtmcSession::awaitingThreadEndForTest() && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-        });
+        // Shared with the hook, which may outlive this function when a check
+        // fails; let go of the hook's wait on every way out.
+        const auto watch = std::make_shared<StateEndWatch>();
+        watch->testThread = std::this_thread::get_id();
+        const auto letGoOfHook = qScopeGuard([watch] { watch->release(); });
+        UsbtmcSession::setStateEndHookForTest([watch] { watch->destroying(); });
+
         ViSession vi = VI_NULL;
-        QCOMPARE(viOpen(rm_, Resource, VI_NULL, 0, &vi), VI_SUCCESS);
-        ViUInt32 n = 0;
-        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
+        if (threadHoldsState) {
+            stopQueryAndQueueUnlock(&vi);
+        } else {
+            QCOMPARE(viOpen(rm_, Resource, VI_NULL, 0, &vi), VI_SUCCESS);
+            ViUInt32 n = 0;
+            QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
+        }
         QCOMPARE(viClose(vi), VI_SUCCESS);
-        QCOMPARE(UsbtmcSession::statesForTest(), before + 1);
-        // The thread closes the device and lets go of the state (in real
-        // time: a moment).
-        for (int i = 0; i < 2000 && !destroying; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QVERIFY(destroying);
-        QVERIFY(UsbtmcSession::finishClosed());
-        const int after = UsbtmcSession::statesForTest();
-        // Whatever came of it, the thread is let go before the next test.
-        UsbtmcSession::setStateEndHookForTest({});
-        QCOMPARE(after, before);
+        // The owner has let go. The state is left only to the session's
+        // thread, which holds it until it has run its close (then it destroys
+        // it, waiting in the hook); the owner destroyed it itself when the
+        // thread was quicker.
+        const int afterClose = UsbtmcSession::statesForTest();
+        const StateEndWatch::Where destroyerAtClose = watch->where();
+        if (threadHoldsState) {
+            QCOMPARE(afterClose, before + 1);
+            QCOMPARE(destroyerAtClose, StateEndWatch::Nobody);
+            UsbtmcSession::holdReadsForTest(false);
+        } else if (afterClose == before) {
+            QCOMPARE(destroyerAtClose, StateEndWatch::TestThread);
+        } else {
+            QCOMPARE(afterClose, before + 1);
+            QVERIFY(destroyerAtClose != StateEndWatch::TestThread);
+        }
+        // Once the thread has begun to destroy the state, finishClosed() can
+        // no longer find it, and must still wait for that to end.
+        if (afterClose != before)
+            QVERIFY2(watch->awaitSessionThread(), "the session's thread never destroyed the state");
+        const bool finished = UsbtmcSession::finishClosed();
+        const int afterFinish = UsbtmcSession::statesForTest();
+        watch->release();
+        QVERIFY(finished);
+        QCOMPARE(afterFinish, before);
+        if (threadHoldsState)
+            QCOMPARE(watch->where(), StateEndWatch::SessionThread);
     }
 
 private:
