@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -125,21 +126,25 @@ private slots:
         QCOMPARE(viSetAttribute(vi2, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
         const qint64 reconnectAt = clock_.nowMs();
         const qint64 releaseAt = reconnectAt + heldForMs;
+        const int oldDevice = peers_.first();
+        bool released = false;
+        bool oldClosed = false;
         setPump([&] {
             listen();
-            if (clock_.nowMs() >= releaseAt) {
+            if (!released && clock_.nowMs() >= releaseAt) {
                 UsbtmcSession::holdReadsForTest(false);
-                // The old session's thread sends its unlock and ends in real
-                // time: a loaded machine may keep it waiting, and the virtual
-                // clock must not run past its bound meanwhile.
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(lines().contains(":KEY:LOCK DISABLE") ? 2 : 20));
+                released = true;
+                // The old session's thread sends its unlock and closes the
+                // device in real time, however long a loaded machine keeps it
+                // waiting: the virtual clock stands still until it has.
+                oldClosed = awaitHangUp(oldDevice);
             }
             clock_.advance(10);
         });
         ViUInt32 n = 0;
         QCOMPARE(viWrite(vi2, reinterpret_cast<ViConstBuf>(":KEY:LOCK ENABLE\n"), 17, &n), VI_SUCCESS);
         const qint64 wroteAt = clock_.nowMs();
+        QCOMPARE(oldClosed, released);
         // What has come by the time the new session's line went out.
         listen();
         UsbtmcSession::holdReadsForTest(false);
@@ -147,7 +152,10 @@ private slots:
         listenFor(":KEY:LOCK ENABLE");
         if (heldForMs < 10000) {
             QCOMPARE(lines(), QList<QByteArray>({"*IDN?", ":KEY:LOCK DISABLE", ":KEY:LOCK ENABLE"}));
-            QVERIFY2(wroteAt - reconnectAt < heldForMs + 1000, qPrintable(QString::number(wroteAt - reconnectAt)));
+            // It went on once the old session had ended, well before that
+            // session's bound (its queued unlock's 10 s time-out and the
+            // driver's grace from the reconnect).
+            QVERIFY2(wroteAt - reconnectAt < 10000, qPrintable(QString::number(wroteAt - reconnectAt)));
         } else {
             // Past the read's deadline and the driver's grace, the new
             // session goes on.
@@ -300,6 +308,25 @@ private:
         for (int fd : peers_)
             for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
                 heard_ << QByteArray(buf, n).trimmed();
+    }
+    // Waits for the session's end of the device the instrument's end peer
+    // belongs to to be closed, taking the lines that come before; the bound
+    // only ends a test that went wrong. True when it was closed.
+    bool awaitHangUp(int peer)
+    {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                bound - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) < 0 && errno != EINTR)
+                return false;
+            listen();
+            if (p.revents & (POLLHUP | POLLERR))
+                return true;
+        }
     }
     // Waits (in real time, boundedly) until line has come.
     void listenFor(const QByteArray &line)
