@@ -96,13 +96,20 @@ private slots:
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
         resetVisa();
-        // The sessions' threads end (and close their ends) once let go.
-        UsbtmcSession::finishClosed();
+        // The sessions' threads end (and close their ends) once let go: what
+        // they have left needs nobody and no time to pass, and they do it in
+        // real time. On the real clock, a loaded machine that keeps them
+        // waiting cannot run a virtual clock past their bound, which would
+        // leave a session of this test to the next.
+        setAppClock(nullptr);
+        const bool finished = UsbtmcSession::finishClosed();
+        const int statesLeft = UsbtmcSession::statesForTest();
         for (int fd : peers_)
             ::close(fd);
         peers_.clear();
-        setAppClock(nullptr);
         dir_.reset();
+        QVERIFY(finished);
+        QCOMPARE(statesLeft, 0);
     }
 
     // A quick reconnect: the new session's first line waits for the old
