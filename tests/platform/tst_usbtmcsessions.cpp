@@ -92,6 +92,7 @@ private slots:
     }
     void cleanup()
     {
+        setBusyNotice({});
         UsbtmcSession::setStateEndHookForTest({});
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
@@ -136,6 +137,19 @@ private slots:
         const int oldDevice = peers_.first();
         bool released = false;
         bool oldClosed = false;
+        // When the new session's wait for the old one began and ended (the
+        // notice of a late reply awaited), on the virtual clock: the write
+        // that follows is its own thread's, whose pace a loaded machine sets.
+        qint64 waitFrom = -1;
+        qint64 waitUntil = -1;
+        setBusyNotice([&](BusyNotice notice, bool on) {
+            if (notice != BusyNotice::LateReply)
+                return;
+            if (on && waitFrom < 0)
+                waitFrom = clock_.nowMs();
+            else if (!on && waitFrom >= 0 && waitUntil < 0)
+                waitUntil = clock_.nowMs();
+        });
         setPump([&] {
             listen();
             if (!released && clock_.nowMs() >= releaseAt) {
@@ -150,8 +164,11 @@ private slots:
         });
         ViUInt32 n = 0;
         QCOMPARE(viWrite(vi2, reinterpret_cast<ViConstBuf>(":KEY:LOCK ENABLE\n"), 17, &n), VI_SUCCESS);
-        const qint64 wroteAt = clock_.nowMs();
+        setBusyNotice({});
         QCOMPARE(oldClosed, released);
+        QCOMPARE(waitFrom, reconnectAt);
+        QVERIFY(waitUntil >= waitFrom);
+        const qint64 waited = waitUntil - reconnectAt;
         // What has come by the time the new session's line went out.
         listen();
         UsbtmcSession::holdReadsForTest(false);
@@ -162,12 +179,12 @@ private slots:
             // It went on once the old session had ended, well before that
             // session's bound (its queued unlock's 10 s time-out and the
             // driver's grace from the reconnect).
-            QVERIFY2(wroteAt - reconnectAt < 10000, qPrintable(QString::number(wroteAt - reconnectAt)));
+            QVERIFY2(waited >= heldForMs && waited < 10000, qPrintable(QString::number(waited)));
         } else {
             // Past the read's deadline and the driver's grace, the new
             // session goes on.
-            QVERIFY2(wroteAt - reconnectAt <= 10000 + UsbtmcSession::DriverGraceMs + 500,
-                     qPrintable(QString::number(wroteAt - reconnectAt)));
+            QVERIFY2(waited >= 10000 && waited <= 10000 + UsbtmcSession::DriverGraceMs + 500,
+                     qPrintable(QString::number(waited)));
             QVERIFY(lines().contains(":KEY:LOCK ENABLE"));
         }
         QCOMPARE(viClose(vi2), VI_SUCCESS);
