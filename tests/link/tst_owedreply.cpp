@@ -374,6 +374,11 @@ private slots:
         QList<Due> due;
         QByteArray partial;
         qint64 stopAt = -1;
+        // A Stop due this long after the query is heard (-1: none): it lands
+        // while the reply is awaited, however long the link took to write
+        // the query (on USB-TMC its own thread writes it, at a loaded
+        // machine's pace, while the clock moves on).
+        qint64 stopAfterQueryMs = -1;
         qint64 lateEndsAt = -1;
         bool secondStop = false;
         setPump([&] {
@@ -384,6 +389,10 @@ private slots:
                 partial.remove(0, lf + 1);
                 const qint64 now = clock_.nowMs();
                 heard << Heard{line, now};
+                if (stopAfterQueryMs >= 0) {
+                    stopAt = now + stopAfterQueryMs;
+                    stopAfterQueryMs = -1;
+                }
                 if ((line == "A?" || line == ":WAVEFORM:DATA? CHANNEL1") && answersA) {
                     // In three chunks, ReplyGapMs apart (one message on
                     // USB-TMC, when the last chunk would come).
@@ -440,7 +449,7 @@ private slots:
             QVERIFY(heard.isEmpty());
         } else {
             if (!byTimeOut)
-                stopAt = asked + 300;
+                stopAfterQueryMs = 300;
             QVERIFY(!ask(block));
             QVERIFY(linesHeard().size() == 1);
             if (byTimeOut) {

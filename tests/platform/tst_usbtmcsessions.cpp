@@ -15,19 +15,64 @@
 #include "platform/visa/visa.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
 constexpr const char *Resource = "USB0::0xFFFF::0x4100::SN000001::INSTR";
+
+// Which thread destroyed a session's state. On the session's own thread the
+// destruction is kept at its start until finishClosed() waits for that
+// thread, or until the test lets it go.
+struct StateEndWatch {
+    enum Where { Nobody, TestThread, SessionThread };
+
+    std::thread::id testThread;
+
+    // The state-end hook: runs on the thread that destroys the state.
+    void destroying()
+    {
+        if (std::this_thread::get_id() == testThread) {
+            where_ = TestThread;
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            where_ = SessionThread;
+        }
+        cv_.notify_all();
+        while (!UsbtmcSession::awaitingThreadEndForTest() && !released_)
+            std::this_thread::yield();
+    }
+    // Waits until the session's thread has begun to destroy the state (an
+    // event of another thread; the bound only ends a test that went wrong).
+    bool awaitSessionThread()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [this] { return where_ == SessionThread; });
+    }
+    void release() { released_ = true; }
+    Where where() const { return where_; }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::atomic<Where> where_{Nobody};
+    std::atomic<bool> released_{false};
+};
 } // namespace
 
 class TestUsbtmcSessions : public QObject {
@@ -47,17 +92,25 @@ private slots:
     }
     void cleanup()
     {
+        setBusyNotice({});
         UsbtmcSession::setStateEndHookForTest({});
         UsbtmcSession::holdReadsForTest(false);
         setPump({});
         resetVisa();
-        // The sessions' threads end (and close their ends) once let go.
-        UsbtmcSession::finishClosed();
+        // The sessions' threads end (and close their ends) once let go: what
+        // they have left needs nobody and no time to pass, and they do it in
+        // real time. On the real clock, a loaded machine that keeps them
+        // waiting cannot run a virtual clock past their bound, which would
+        // leave a session of this test to the next.
+        setAppClock(nullptr);
+        const bool finished = UsbtmcSession::finishClosed();
+        const int statesLeft = UsbtmcSession::statesForTest();
         for (int fd : peers_)
             ::close(fd);
         peers_.clear();
-        setAppClock(nullptr);
         dir_.reset();
+        QVERIFY(finished);
+        QCOMPARE(statesLeft, 0);
     }
 
     // A quick reconnect: the new session's first line waits for the old
@@ -81,21 +134,41 @@ private slots:
         QCOMPARE(viSetAttribute(vi2, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
         const qint64 reconnectAt = clock_.nowMs();
         const qint64 releaseAt = reconnectAt + heldForMs;
+        const int oldDevice = peers_.first();
+        bool released = false;
+        bool oldClosed = false;
+        // When the new session's wait for the old one began and ended (the
+        // notice of a late reply awaited), on the virtual clock: the write
+        // that follows is its own thread's, whose pace a loaded machine sets.
+        qint64 waitFrom = -1;
+        qint64 waitUntil = -1;
+        setBusyNotice([&](BusyNotice notice, bool on) {
+            if (notice != BusyNotice::LateReply)
+                return;
+            if (on && waitFrom < 0)
+                waitFrom = clock_.nowMs();
+            else if (!on && waitFrom >= 0 && waitUntil < 0)
+                waitUntil = clock_.nowMs();
+        });
         setPump([&] {
             listen();
-            if (clock_.nowMs() >= releaseAt) {
+            if (!released && clock_.nowMs() >= releaseAt) {
                 UsbtmcSession::holdReadsForTest(false);
-                // The old session's thread sends its unlock and ends in real
-                // time: a loaded machine may keep it waiting, and the virtual
-                // clock must not run past its bound meanwhile.
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(lines().contains(":KEY:LOCK DISABLE") ? 2 : 20));
+                released = true;
+                // The old session's thread sends its unlock and closes the
+                // device in real time, however long a loaded machine keeps it
+                // waiting: the virtual clock stands still until it has.
+                oldClosed = awaitHangUp(oldDevice);
             }
             clock_.advance(10);
         });
         ViUInt32 n = 0;
         QCOMPARE(viWrite(vi2, reinterpret_cast<ViConstBuf>(":KEY:LOCK ENABLE\n"), 17, &n), VI_SUCCESS);
-        const qint64 wroteAt = clock_.nowMs();
+        setBusyNotice({});
+        QCOMPARE(oldClosed, released);
+        QCOMPARE(waitFrom, reconnectAt);
+        QVERIFY(waitUntil >= waitFrom);
+        const qint64 waited = waitUntil - reconnectAt;
         // What has come by the time the new session's line went out.
         listen();
         UsbtmcSession::holdReadsForTest(false);
@@ -103,12 +176,15 @@ private slots:
         listenFor(":KEY:LOCK ENABLE");
         if (heldForMs < 10000) {
             QCOMPARE(lines(), QList<QByteArray>({"*IDN?", ":KEY:LOCK DISABLE", ":KEY:LOCK ENABLE"}));
-            QVERIFY2(wroteAt - reconnectAt < heldForMs + 1000, qPrintable(QString::number(wroteAt - reconnectAt)));
+            // It went on once the old session had ended, well before that
+            // session's bound (its queued unlock's 10 s time-out and the
+            // driver's grace from the reconnect).
+            QVERIFY2(waited >= heldForMs && waited < 10000, qPrintable(QString::number(waited)));
         } else {
             // Past the read's deadline and the driver's grace, the new
             // session goes on.
-            QVERIFY2(wroteAt - reconnectAt <= 10000 + UsbtmcSession::DriverGraceMs + 500,
-                     qPrintable(QString::number(wroteAt - reconnectAt)));
+            QVERIFY2(waited >= 10000 && waited <= 10000 + UsbtmcSession::DriverGraceMs + 500,
+                     qPrintable(QString::number(waited)));
             QVERIFY(lines().contains(":KEY:LOCK ENABLE"));
         }
         QCOMPARE(viClose(vi2), VI_SUCCESS);
@@ -157,39 +233,67 @@ private slots:
         }
     }
 
-    // The end of a session is known once its thread has destroyed the
-    // session's state, not when it merely let go of it: finishClosed() does
-    // not return while the thread is still destroying it (here the thread is
-    // kept at the start of it until finishClosed() waits for the thread).
+    // The end of a session is known once its state is destroyed, whichever
+    // thread lets go of it last: the session's own thread (the state outlives
+    // the close, which waits behind a read the driver holds), or, when the
+    // thread is quicker than its owner, the owner itself as the close
+    // returns. No state is left once finishClosed() returns, and it does not
+    // return while the session's thread is still destroying the state: the
+    // thread is kept at the start of that until finishClosed() waits for it,
+    // or has returned.
+    void theEndIsKnownOnceTheStateIsDestroyed_data()
+    {
+        QTest::addColumn<bool>("threadHoldsState");
+        QTest::newRow("the session's thread lets go last") << true;
+        QTest::newRow("either may let go last") << false;
+    }
     void theEndIsKnownOnceTheStateIsDestroyed()
     {
+        QFETCH(bool, threadHoldsState);
         const int before = UsbtmcSession::statesForTest();
-        const auto testThread = std::this_thread::get_id();
-        std::atomic<bool> destroying{false};
-        UsbtmcSession::setStateEndHookForTest([testThread, &destroying] {
-            if (std::this_thread::get_id() == testThread)
-                return;
-            destroying = true;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (!UsbtmcSession::awaitingThreadEndForTest() && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-        });
+        // Shared with the hook, which may outlive this function when a check
+        // fails; let go of the hook's wait on every way out.
+        const auto watch = std::make_shared<StateEndWatch>();
+        watch->testThread = std::this_thread::get_id();
+        const auto letGoOfHook = qScopeGuard([watch] { watch->release(); });
+        UsbtmcSession::setStateEndHookForTest([watch] { watch->destroying(); });
+
         ViSession vi = VI_NULL;
-        QCOMPARE(viOpen(rm_, Resource, VI_NULL, 0, &vi), VI_SUCCESS);
-        ViUInt32 n = 0;
-        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
+        if (threadHoldsState) {
+            stopQueryAndQueueUnlock(&vi);
+        } else {
+            QCOMPARE(viOpen(rm_, Resource, VI_NULL, 0, &vi), VI_SUCCESS);
+            ViUInt32 n = 0;
+            QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>("*IDN?\n"), 6, &n), VI_SUCCESS);
+        }
         QCOMPARE(viClose(vi), VI_SUCCESS);
-        QCOMPARE(UsbtmcSession::statesForTest(), before + 1);
-        // The thread closes the device and lets go of the state (in real
-        // time: a moment).
-        for (int i = 0; i < 2000 && !destroying; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QVERIFY(destroying);
-        QVERIFY(UsbtmcSession::finishClosed());
-        const int after = UsbtmcSession::statesForTest();
-        // Whatever came of it, the thread is let go before the next test.
-        UsbtmcSession::setStateEndHookForTest({});
-        QCOMPARE(after, before);
+        // The owner has let go. The state is left only to the session's
+        // thread, which holds it until it has run its close (then it destroys
+        // it, waiting in the hook); the owner destroyed it itself when the
+        // thread was quicker.
+        const int afterClose = UsbtmcSession::statesForTest();
+        const StateEndWatch::Where destroyerAtClose = watch->where();
+        if (threadHoldsState) {
+            QCOMPARE(afterClose, before + 1);
+            QCOMPARE(destroyerAtClose, StateEndWatch::Nobody);
+            UsbtmcSession::holdReadsForTest(false);
+        } else if (afterClose == before) {
+            QCOMPARE(destroyerAtClose, StateEndWatch::TestThread);
+        } else {
+            QCOMPARE(afterClose, before + 1);
+            QVERIFY(destroyerAtClose != StateEndWatch::TestThread);
+        }
+        // Once the thread has begun to destroy the state, finishClosed() can
+        // no longer find it, and must still wait for that to end.
+        if (afterClose != before)
+            QVERIFY2(watch->awaitSessionThread(), "the session's thread never destroyed the state");
+        const bool finished = UsbtmcSession::finishClosed();
+        const int afterFinish = UsbtmcSession::statesForTest();
+        watch->release();
+        QVERIFY(finished);
+        QCOMPARE(afterFinish, before);
+        if (threadHoldsState)
+            QCOMPARE(watch->where(), StateEndWatch::SessionThread);
     }
 
 private:
@@ -228,6 +332,25 @@ private:
         for (int fd : peers_)
             for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
                 heard_ << QByteArray(buf, n).trimmed();
+    }
+    // Waits for the session's end of the device the instrument's end peer
+    // belongs to to be closed, taking the lines that come before; the bound
+    // only ends a test that went wrong. True when it was closed.
+    bool awaitHangUp(int peer)
+    {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                bound - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) < 0 && errno != EINTR)
+                return false;
+            listen();
+            if (p.revents & (POLLHUP | POLLERR))
+                return true;
+        }
     }
     // Waits (in real time, boundedly) until line has come.
     void listenFor(const QByteArray &line)
