@@ -220,6 +220,21 @@ bool linesFit(const QList<QList<int>> &lines, const QList<QSize> &minimums, QSiz
     return acrossUsed <= across(area);
 }
 
+// The windows in their order, cut into lines of the counts given.
+Tiling tilingOf(const LineCounts &cut, bool sideBySide)
+{
+    Tiling t{sideBySide, {}};
+    int first = 0;
+    for (const int count : cut) {
+        QList<int> line;
+        for (int i = first; i < first + count; ++i)
+            line << i;
+        t.lines << line;
+        first += count;
+    }
+    return t;
+}
+
 // The first cut of the windows in their order, in the fewest lines, that
 // shows every window whole in the area: each line holds its windows'
 // smallest lengths, and the lines their smallest extents.
@@ -228,15 +243,7 @@ std::optional<Tiling> fittingCut(const QList<QSize> &minimums, QSize area, bool 
     const int n = int(minimums.size());
     for (int lines = 1; lines <= n; ++lines) {
         for (const LineCounts &cut : cutsInto(n, lines)) {
-            Tiling t{sideBySide, {}};
-            int first = 0;
-            for (const int count : cut) {
-                QList<int> line;
-                for (int i = first; i < first + count; ++i)
-                    line << i;
-                t.lines << line;
-                first += count;
-            }
+            const Tiling t = tilingOf(cut, sideBySide);
             if (linesFit(t.lines, minimums, area, sideBySide))
                 return t;
         }
@@ -446,15 +453,7 @@ Tiling mostShownTiling(const QList<QSize> &minimums, const QRect &area, bool sid
             if (n > 8)
                 cuts.resize(std::min<qsizetype>(cuts.size(), 1));
             for (const LineCounts &cut : cuts) {
-                Tiling t{way, {}};
-                int first = 0;
-                for (const int count : cut) {
-                    QList<int> line;
-                    for (int i = first; i < first + count; ++i)
-                        line << i;
-                    t.lines << line;
-                    first += count;
-                }
+                const Tiling t = tilingOf(cut, way);
                 const Shown shown = shownOf(layOut(minimums, area, t), area);
                 if (shown > bestShown) {
                     best = t;
