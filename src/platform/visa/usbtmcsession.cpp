@@ -33,6 +33,15 @@ namespace {
 
 enum Kind { KindWrite, KindRead, KindClear, KindClose };
 
+// What a session's thread is doing.
+enum class ThreadWait {
+    Busy,      // running, or about to: an operation, or the loop between them
+    Queue,     // waiting for an operation to be queued
+    Socket,    // the stand-in: waiting for its socket (or the end of the operation)
+    ReadsHeld, // waiting for the test's hold on reads to be released
+    Ended,     // returned: nothing more comes from it
+};
+
 // The longest a turn of a wait under a virtual clock waits in real time for
 // the thread once the deadline has passed (the stand-in ends its operation
 // at once when told; the virtual clock then stands still).
@@ -128,6 +137,12 @@ struct UsbtmcSession::Shared {
     // has ended.
     qint64 drainBy = -1;
     bool closed = false;
+    // Under the mutex: what the thread waits for, when it waits (its
+    // socket's events for ThreadWait::Socket). Watched under a virtual
+    // clock, which moves on only while the thread waits for something the
+    // clock or the events bring, never while it still has work in hand.
+    ThreadWait threadWait = ThreadWait::Busy;
+    short socketEvents = 0;
 
     bool endedNow(quint64 id)
     {
@@ -152,9 +167,21 @@ namespace {
 int waitSocket(UsbtmcSession::Shared &s, quint64 id, short events, short *revents)
 {
     for (;;) {
-        const bool ended = s.endedNow(id);
+        bool ended = false;
+        {
+            const std::lock_guard<std::mutex> lock(s.m);
+            ended = s.ended.count(id) != 0;
+            if (!ended) {
+                s.threadWait = ThreadWait::Socket;
+                s.socketEvents = events;
+            }
+        }
         pollfd p[2] = {{s.fd, events, 0}, {s.cancelFd, POLLIN, 0}};
         const int r = ::poll(p, ended ? 1 : 2, ended ? 0 : -1);
+        if (!ended) {
+            const std::lock_guard<std::mutex> lock(s.m);
+            s.threadWait = ThreadWait::Busy;
+        }
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -355,8 +382,12 @@ void runSession(std::shared_ptr<UsbtmcSession::Shared> s)
         std::shared_ptr<UsbtmcSession::Op> op;
         {
             std::unique_lock<std::mutex> lock(s->m);
-            s->cv.wait(lock, [&] { return !s->queue.empty(); });
+            s->cv.wait(lock, [&] {
+                s->threadWait = s->queue.empty() ? ThreadWait::Queue : ThreadWait::Busy;
+                return !s->queue.empty();
+            });
             if (s->queue.front()->kind == KindRead && readsHeld()) {
+                s->threadWait = ThreadWait::ReadsHeld;
                 lock.unlock();
                 waitReadsReleased();
                 continue;
@@ -376,6 +407,7 @@ void runSession(std::shared_ptr<UsbtmcSession::Shared> s)
             {
                 const std::lock_guard<std::mutex> lock(s->m);
                 s->closed = true;
+                s->threadWait = ThreadWait::Ended;
             }
             signal(s->doneFd);
             return;
@@ -463,11 +495,61 @@ bool stillDraining(UsbtmcSession::Shared &s, qint64 *drainBy)
     return !s.closed;
 }
 
+// Where a session's thread stands, for a virtual clock.
+enum class ThreadStand {
+    Working, // it has work in hand, or something has woken it
+    Idle,    // it waits, and nothing but the clock or the events (the other end of its socket) can wake it
+    Driver,  // it waits in real time on what no clock drives (a kernel device, a test's hold standing for one)
+};
+
+ThreadStand threadStand(UsbtmcSession::Shared &s)
+{
+    if (!s.socket)
+        return ThreadStand::Driver;
+    const std::lock_guard<std::mutex> lock(s.m);
+    switch (s.threadWait) {
+    case ThreadWait::Busy: return ThreadStand::Working;
+    case ThreadWait::Queue: return s.queue.empty() ? ThreadStand::Idle : ThreadStand::Working;
+    case ThreadWait::ReadsHeld: return readsHeld() ? ThreadStand::Driver : ThreadStand::Working;
+    case ThreadWait::Ended: return ThreadStand::Idle;
+    case ThreadWait::Socket: {
+        // The descriptor stays open while the thread waits on it (the
+        // thread leaves the wait under the mutex before anything closes it).
+        pollfd p[2] = {{s.fd, s.socketEvents, 0}, {s.cancelFd, POLLIN, 0}};
+        return ::poll(p, 2, 0) == 0 ? ThreadStand::Idle : ThreadStand::Working;
+    }
+    }
+    return ThreadStand::Working;
+}
+
+// Under a virtual clock: waits in real time, the clock standing still, until
+// the session's thread has ended an operation (true) or waits for what only
+// the clock or the events bring (false). However late a loaded machine runs
+// the thread, the clock shows no time passing while it has work in hand.
+// A thread that waits in a driver, which no clock drives, is given a moment
+// of real time (realSliceMs), as a peer's bytes are.
+bool threadSettled(UsbtmcSession::Shared &s, int realSliceMs)
+{
+    for (;;) {
+        // Its stand first: an operation it ends after this is seen below.
+        const ThreadStand stand = threadStand(s);
+        pollfd p{s.doneFd, POLLIN, 0};
+        const int wait = stand == ThreadStand::Driver ? realSliceMs : stand == ThreadStand::Idle ? 0 : 1;
+        if (::poll(&p, 1, wait) > 0) {
+            drain(s.doneFd);
+            return true;
+        }
+        if (stand != ThreadStand::Working)
+            return false;
+    }
+}
+
 // One turn of a wait for another session's thread, until `until` on
 // the wait clock: in the event loop when pump (and an application), otherwise
 // on its descriptor alone; a virtual clock moves on when nothing came.
-void waitForThread(int doneFd, qint64 until, bool pump)
+void waitForThread(UsbtmcSession::Shared &s, qint64 until, bool pump)
 {
+    const int doneFd = s.doneFd;
     const qint64 now = waitClockMs();
     const int left = int(std::clamp<qint64>(until - now, 1, INT_MAX));
     if (onRealClock()) {
@@ -482,14 +564,11 @@ void waitForThread(int doneFd, qint64 until, bool pump)
         }
         return;
     }
-    // Without a pump nothing else goes on meanwhile: the thread is given a
-    // longer moment of real time.
+    // Without a pump nothing else goes on meanwhile: a kernel device's
+    // thread is given a longer moment of real time.
     if (pump)
         pumpEvents();
-    pollfd p{doneFd, POLLIN, 0};
-    const int r = ::poll(&p, 1, pump ? kFdRealSliceMs : UnpumpedRealSliceMs);
-    drain(doneFd);
-    if (r <= 0)
+    if (!threadSettled(s, pump ? kFdRealSliceMs : UnpumpedRealSliceMs))
         appClock().pause(int(std::min<qint64>(kFdVirtualStepMs, left)));
 }
 
@@ -590,7 +669,7 @@ bool UsbtmcSession::awaitPredecessor()
     noteLateReplyAwaited(true);
     bool ended = false;
     while (!(ended = !stillDraining(*old, &drainBy)) && !exchangeAbandoned() && waitClockMs() < drainBy)
-        waitForThread(old->doneFd, drainBy, true);
+        waitForThread(*old, drainBy, true);
     noteLateReplyAwaited(false);
     if (!ended && exchangeAbandoned())
         return false;
@@ -633,7 +712,7 @@ bool UsbtmcSession::finishClosed()
             stillDraining(*s, &drainBy);
             const qint64 bound = std::max(drainBy, start + DriverGraceMs);
             while (stillDraining(*s, &drainBy) && waitClockMs() < bound)
-                waitForThread(s->doneFd, bound, false);
+                waitForThread(*s, bound, false);
             if (stillDraining(*s, &drainBy)) {
                 allEnded = false;
                 continue;
@@ -757,13 +836,10 @@ void UsbtmcSession::turn(qint64 until, bool pastDeadline)
         waitEvents(ms);
         return;
     }
-    // A virtual clock: the events go on, the thread is given a moment of real
-    // time, and the clock moves on when it brought nothing.
+    // A virtual clock: the events go on, the thread does what it has in hand,
+    // and the clock moves on when it ended nothing.
     pumpEvents();
-    pollfd p{s.doneFd, POLLIN, 0};
-    const int r = ::poll(&p, 1, pastDeadline ? PastDeadlineRealMs : kFdRealSliceMs);
-    drain(s.doneFd);
-    if (r > 0)
+    if (threadSettled(s, pastDeadline ? PastDeadlineRealMs : kFdRealSliceMs))
         return;
     const qint64 step = until < 0 ? kFdVirtualStepMs : std::min<qint64>(kFdVirtualStepMs, until - now);
     if (pastDeadline)

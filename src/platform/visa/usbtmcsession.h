@@ -59,9 +59,12 @@
 //   the kernel's time-out would end it, given up or not.
 //
 // Waits are measured on waitClockMs() (platform/pump.h). Under a virtual clock each turn of a
-// wait pumps the events, waits briefly in real time (kFdRealSliceMs) for the
-// thread, and, when it is not done, moves the clock on by up to
-// kFdVirtualStepMs.
+// wait pumps the events, then waits in real time, the clock standing still,
+// until the stand-in's thread has ended an operation or waits for what only
+// the clock or the events bring (its socket, the next operation), and only
+// then moves the clock on, by up to kFdVirtualStepMs: however late a loaded
+// machine runs the thread, no time passes while it has work in hand. A kernel
+// device's thread is given a moment of real time (kFdRealSliceMs) instead.
 
 #include "platform/exchange.h"
 
