@@ -6,7 +6,6 @@
 // clock bench_startup reads before launching it) to its standard output, so
 // that the time of interest ends there and not when the process has been
 // torn down.
-#include "platform/heappolicy.h"
 #include "platform/settingsstore.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodule.h"
@@ -31,7 +30,7 @@ int main(int argc, char **argv)
     const int what = mappedOnly ? 2 : 1;
     const bool bare = argc > what && std::strcmp(argv[what], "--bare") == 0;
     if (!bare)
-        KeepFreedMemoryForReuse(); // as the program does before anything else
+        BeforeApplication(); // as the program does before anything else
     QApplication application(argc, argv);
     QMainWindow *main = nullptr;
     if (bare) {

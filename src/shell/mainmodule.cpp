@@ -1,6 +1,7 @@
 #include "shell/mainmodule.h"
 
 #include "app/appstate.h"
+#include "platform/fontwarmup.h"
 #include "platform/heappolicy.h"
 #include "platform/visa/usbtmc.h"
 #include "shell/frmmain.h"
@@ -57,7 +58,10 @@ void prepareApplication()
     // waits on another process.
     const QFont font = QApplication::font();
     QString system;
-    const std::unique_ptr<QThread> lookUp(QThread::create([&font, &system] { system = systemFace(font); }));
+    const std::unique_ptr<QThread> lookUp(QThread::create([&font, &system] {
+        AwaitFontConfiguration();
+        system = systemFace(font);
+    }));
     lookUp->start();
     applyProgramStyle();
     // Every window without an icon of its own (item windows, dialogs, message
@@ -68,8 +72,10 @@ void prepareApplication()
     // look-up.
     (void)QAccessible::isActive();
     lookUp->wait();
-    if (system.isEmpty()) // the thread could not run
+    if (system.isEmpty()) { // the thread could not run
+        AwaitFontConfiguration();
         system = systemFace(font);
+    }
     applyProgramFont(font, system);
 }
 
@@ -96,9 +102,15 @@ frmMain *StartProgram()
     return main;
 }
 
-int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
+void BeforeApplication()
 {
     KeepFreedMemoryForReuse();
+    BeginLoadingFontConfiguration();
+}
+
+int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
+{
+    BeforeApplication();
     QApplication application(argc, argv);
     prepareApplication();
     if (beforeStart)

@@ -10,6 +10,11 @@ class frmMain;
 // named for every Chinese text.
 void applyProgramFont();
 
+// What the process does before the application object is made: the heap's
+// policy, and the font configuration begun loading beside the connection to
+// the window system.
+void BeforeApplication();
+
 // The application's names, font and icon; the first step of every start.
 void prepareApplication();
 
@@ -17,8 +22,8 @@ void prepareApplication();
 // caller; it deletes itself when closed only if the caller asks for that).
 frmMain *StartProgram();
 
-// The whole program: the application object, prepareApplication(), then
-// beforeStart (when given: what a variant of the program adds before the
-// start-up runs, such as a simulated instrument), StartProgram() and the event
-// loop. Returns the loop's exit code.
+// The whole program: BeforeApplication(), the application object,
+// prepareApplication(), then beforeStart (when given: what a variant of the
+// program adds before the start-up runs, such as a simulated instrument),
+// StartProgram() and the event loop. Returns the loop's exit code.
 int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart = {});
