@@ -101,6 +101,7 @@ private slots:
     void cleanup()
     {
         UsbtmcSession::holdReadsForTest(false);
+        UsbtmcSession::delayOperationsForTest(0);
         setPump({});
         setBusyNotice({});
         setUi(nullptr);
@@ -346,6 +347,32 @@ private slots:
         const qint64 before = appClock().nowMs();
         QCOMPARE(viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n), VI_ERROR_TMO);
         QCOMPARE(appClock().nowMs(), before);
+    }
+
+    // Under the virtual clock no time passes while the session's thread has
+    // work in hand, however late the machine runs it; the clock moves on only
+    // while the thread waits for the instrument.
+    void aLateThreadShowsNoTimePassing()
+    {
+        const ViSession vi = openFirst();
+        QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+        setPump([] { handlePendingEvents(); }); // no hand-off: the wait alone decides
+        UsbtmcSession::delayOperationsForTest(30);
+        const qint64 start = appClock().nowMs();
+        const QByteArray line("*IDN?\n");
+        ViUInt32 n = 0;
+        QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), line.size(), &n), VI_SUCCESS);
+        QCOMPARE(peerRead(), line);
+        peerSend("KARVO TECHNOLOGIES,DU4102VO,SN000001,00.04.01\n");
+        char buf[256];
+        QCOMPARE(viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n), VI_SUCCESS);
+        QCOMPARE(QByteArray(buf, n), QByteArray("KARVO TECHNOLOGIES,DU4102VO,SN000001,00.04.01\n"));
+        QCOMPARE(appClock().nowMs(), start);
+        // Silence still times out at the time-out, on the virtual clock.
+        QCOMPARE(viRead(vi, reinterpret_cast<ViBuf>(buf), sizeof buf, &n), VI_ERROR_TMO);
+        QVERIFY(appClock().nowMs() - start >= 10000);
+        QVERIFY(appClock().nowMs() - start < 10300);
+        UsbtmcSession::delayOperationsForTest(0);
     }
 
     void realClockWaitsOnTheDescriptor()

@@ -360,6 +360,14 @@ UsbtmcSession::Result socketRead(UsbtmcSession::Shared &s, const UsbtmcSession::
     }
 }
 
+std::atomic<int> gOperationDelayMs{0};
+
+void lateForTest()
+{
+    if (const int ms = gOperationDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 std::mutex gHoldMutex;
 std::condition_variable gHoldCv;
 bool gReadsHeld = false;
@@ -396,7 +404,9 @@ void runSession(std::shared_ptr<UsbtmcSession::Shared> s)
             s->queue.pop_front();
             op->started = true;
         }
+        lateForTest();
         UsbtmcSession::Result r = perform(*s, *op);
+        lateForTest();
         {
             const std::lock_guard<std::mutex> lock(s->m);
             op->result = std::move(r);
@@ -652,6 +662,11 @@ void UsbtmcSession::holdReadsForTest(bool hold)
         gReadsHeld = hold;
     }
     gHoldCv.notify_all();
+}
+
+void UsbtmcSession::delayOperationsForTest(int realMs)
+{
+    gOperationDelayMs = std::max(realMs, 0);
 }
 
 bool UsbtmcSession::awaitPredecessor()

@@ -114,6 +114,10 @@ public:
     // For tests: while held, no session's thread starts a read; the reads
     // wait in the queue, as behind a busy device.
     static void holdReadsForTest(bool hold);
+    // For tests: every session's thread sleeps this long in real time before
+    // and after each operation, as on a loaded machine that runs it late
+    // (0: not at all).
+    static void delayOperationsForTest(int realMs);
 
     // Waits (without handling events: the program is ending) until every
     // session closed has sent what it had queued and let go of its device,
