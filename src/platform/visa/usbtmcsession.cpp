@@ -42,12 +42,12 @@ enum class ThreadWait {
     Ended,     // returned: nothing more comes from it
 };
 
-// The longest a turn of a wait under a virtual clock waits in real time for
-// the thread once the deadline has passed (the stand-in ends its operation
-// at once when told; the virtual clock then stands still).
+// Under a virtual clock, the real time a turn of a wait gives a thread that
+// waits in a driver (a kernel device, or a test's hold standing for one),
+// which no clock drives: once the deadline has passed (the driver's own
+// time-out ends the operation; the virtual clock then stands still), and in
+// a wait for another session's thread that handles no events.
 constexpr int PastDeadlineRealMs = 1000;
-// A turn of a wait for another session's thread that handles no events,
-// under a virtual clock: the real time given to that thread.
 constexpr int UnpumpedRealSliceMs = 50;
 
 void drain(int eventFd)
