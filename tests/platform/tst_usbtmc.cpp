@@ -19,9 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <linux/sockios.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,10 +91,7 @@ private slots:
         backend_ = std::make_shared<UsbtmcBackend>(sys_, dev_, [this](const QString &path) { return openFake(path); });
         registerVisaBackend(backend_);
         QCOMPARE(viOpenDefaultRM(&rm_), VI_SUCCESS);
-        setPump([this] {
-            handOff();
-            handlePendingEvents();
-        });
+        setPump([] { handlePendingEvents(); });
     }
     void cleanup()
     {
@@ -110,8 +105,6 @@ private slots:
         for (int fd : peers_)
             ::close(fd);
         peers_.clear();
-        untakenWaitLeftMs_ = 0;
-        lineWaitLeftMs_ = 0;
         opened_.clear();
         openErrno_ = 0;
         setAppClock(nullptr);
@@ -356,7 +349,6 @@ private slots:
     {
         const ViSession vi = openFirst();
         QCOMPARE(viSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
-        setPump([] { handlePendingEvents(); }); // no hand-off: the wait alone decides
         UsbtmcSession::delayOperationsForTest(30);
         const qint64 start = appClock().nowMs();
         const QByteArray line("*IDN?\n");
@@ -471,14 +463,12 @@ private slots:
         int turns = 0;
         setPump([&] {
             ++turns;
-            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == ":TRIGGER:STATUS?\n")
                     peerSend("STOP\n");
             }
-            handOff();
             if (armStop)
                 armStop();
             if (stopAt >= 0 && appClock().nowMs() >= stopAt) {
@@ -500,7 +490,6 @@ private slots:
         };
         QElapsedTimer real;
         real.start();
-        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString());
         QVERIFY2(timerFired && posted, "the event loop stood still during the read");
         QVERIFY(turns > 1);
@@ -517,8 +506,6 @@ private slots:
         stoppedAt = -1;
         if (secondStop)
             stopAt = appClock().nowMs() + secondStopMs;
-        else
-            expectLine();
         const QString next = QueryString(QStringLiteral(":TRIGGER:STATUS?"));
         QVERIFY(ui.messages().isEmpty());
         QVERIFY(l.LinkConnected);
@@ -537,7 +524,6 @@ private slots:
             // The query the second Stop kept from going out is owed nothing:
             // the next one is answered at once, not after a read's time-out.
             const qint64 asked = appClock().nowMs();
-            expectLine();
             QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("STOP\n"));
             QVERIFY2(appClock().nowMs() - asked < 1000, qPrintable(QString::number(appClock().nowMs() - asked)));
             return;
@@ -561,7 +547,6 @@ private slots:
         bool stopAsked = true;
         qint64 stoppedAt = -1;
         setPump([&] {
-            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
@@ -573,9 +558,7 @@ private slots:
                     peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
                 }
             }
-            handOff();
         });
-        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString()); // stopped; its reply never comes
         QVERIFY(l.LinkConnected);
 
@@ -593,7 +576,6 @@ private slots:
             SendCommand(QStringLiteral(":KEY:LOCK ENABLE"));
             appClock().pause(50);
             SendCommand(QStringLiteral(":WAVeform:POINts:MODE NORmal"));
-            expectLine();
             QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
         }
         setBusyNotice({});
@@ -616,14 +598,12 @@ private slots:
         QList<QByteArray> heard;
         bool stopped = false;
         setPump([&] {
-            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == ":TRIGGER:STATUS?\n")
                     peerSend("STOP\n");
             }
-            handOff();
             if (!stopped && heard.contains("*IDN?\n")) {
                 stopped = true;
                 abandonExchange();
@@ -631,14 +611,12 @@ private slots:
         });
 
         UsbtmcSession::holdReadsForTest(true);
-        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QString());
         UsbtmcSession::holdReadsForTest(false);
         QVERIFY(stopped);
         QCOMPARE(heard, QList<QByteArray>({"*IDN?\n"}));
 
         peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
-        expectLine();
         QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("STOP\n"));
         QCOMPARE(heard, QList<QByteArray>({"*IDN?\n", ":TRIGGER:STATUS?\n"}));
         QVERIFY(ui.messages().isEmpty());
@@ -658,14 +636,12 @@ private slots:
         clock_->setPauseTurnsPump(true);
         bool stopped = false;
         setPump([&] {
-            handOff();
             handlePendingEvents();
             for (QByteArray line = peerTake(); !line.isEmpty(); line = peerTake()) {
                 heard << line;
                 if (line == "*IDN?\n")
                     peerSend("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n");
             }
-            handOff();
             if (!stopped && pauseRunning() && heard.contains(":TRIGGER:STATUS?\n")) {
                 stopped = true;
                 abandonExchange();
@@ -673,14 +649,12 @@ private slots:
         });
         {
             const LinkExchange exchange;
-            expectLine();
             SendCommand(QStringLiteral(":TRIGGER:STATUS?"));
             QString reply;
             QVERIFY(!VisaReadLine(&reply));
         }
         QVERIFY(stopped);
         peerSend("STOP\n"); // late
-        expectLine();
         QCOMPARE(QueryString(QStringLiteral("*IDN?")), QStringLiteral("KARVO TECHNOLOGIES,QM4102CD,SN000001,00.04.01\n"));
         QCOMPARE(heard, QList<QByteArray>({":TRIGGER:STATUS?\n", "*IDN?\n"}));
         QVERIFY(ui.messages().isEmpty());
@@ -851,48 +825,6 @@ private:
     void peerSend(const QByteArray &bytes)
     {
         QCOMPARE(::send(peers_.last(), bytes.constData(), bytes.size(), 0), ssize_t(bytes.size()));
-        untakenWaitLeftMs_ = HandOffRealMs;
-    }
-
-    // The program's next line is on its way (perhaps behind a wait of its
-    // own): the turns of the pump give the session's thread the real time to
-    // write it.
-    void expectLine() { lineWaitLeftMs_ = HandOffRealMs; }
-
-    // The session's thread reads and writes in real time. Before a turn lets
-    // the virtual clock move on, the thread is given a moment of real time to
-    // take what was sent to it and to write the line the test waits for, for
-    // as long as it makes progress, and up to HandOffRealMs in all without
-    // any: a thread scheduled late is never taken for an instrument that fell
-    // silent, and what nobody takes (a stale reply a clear drops) costs
-    // little.
-    void handOff()
-    {
-        if (peers_.isEmpty())
-            return;
-        const int peer = peers_.last();
-        if (lineWaitLeftMs_ > 0) {
-            pollfd p{peer, POLLIN, 0};
-            if (::poll(&p, 1, HandOffSliceMs) > 0)
-                lineWaitLeftMs_ = 0;
-            else
-                lineWaitLeftMs_ -= HandOffSliceMs;
-        }
-        const auto untaken = [peer] {
-            int n = 0;
-            return ::ioctl(peer, SIOCOUTQ, &n) == 0 ? n : 0;
-        };
-        if (untakenWaitLeftMs_ > 0 && untaken() > 0) {
-            const int before = untaken();
-            QElapsedTimer real;
-            real.start();
-            while (untaken() == before && real.elapsed() < HandOffSliceMs) {
-                pollfd p{peer, POLLIN, 0};
-                ::poll(&p, 1, 1);
-            }
-            if (untaken() == before)
-                untakenWaitLeftMs_ -= HandOffSliceMs;
-        }
     }
 
     // A packet the program sent, if one is waiting.
@@ -925,10 +857,6 @@ private:
     QStringList opened_;
     QList<int> peers_;
     int openErrno_ = 0;
-    int untakenWaitLeftMs_ = 0;
-    int lineWaitLeftMs_ = 0;
-    static constexpr int HandOffRealMs = 500;
-    static constexpr int HandOffSliceMs = 20;
 };
 
 QTEST_GUILESS_MAIN(TestUsbtmc)
