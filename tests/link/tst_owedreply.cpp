@@ -43,9 +43,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <linux/sockios.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +101,9 @@ struct Road {
     // From the moment the instrument hears a block query (a line of len
     // characters) to the start of the program's wait for the block.
     virtual int blockWaitLeadMs(int) const { return VisaCommandPauseMs; }
+    // How much earlier than the start of the program's wait for a reply the
+    // instrument may hear its query, at the most.
+    virtual int heardBeforeWaitMs(bool /*block*/) const { return 0; }
 };
 
 struct SerialRoad final : Road {
@@ -225,15 +226,12 @@ struct UsbtmcRoad final : Road {
     void send(const QByteArray &bytes) override
     {
         ::send(peer, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
-        // The session's thread takes it in real time: wait for that
-        // (boundedly) before the virtual clock moves on.
-        int n = 0;
-        for (int i = 0; i < 40 && ::ioctl(peer, SIOCOUTQ, &n) == 0 && n > 0; ++i) {
-            pollfd p{peer, POLLIN, 0};
-            ::poll(&p, 1, 5);
-        }
     }
     bool messages() const override { return true; }
+    // The session's thread may write a query, and the instrument hear it,
+    // before the write's wait has ended; a block's read begins after the
+    // command's pause.
+    int heardBeforeWaitMs(bool block) const override { return block ? VisaCommandPauseMs : 0; }
     bool readBlock(int count) override { return visaReadBlock(count, count); }
 
 private:
@@ -350,10 +348,11 @@ private slots:
         const bool byTimeOut = givenUp == QLatin1String("time-out");
         const QByteArray late =
             block ? road.frameBlock(wavePayload()) : QByteArray("A-LATE-REPLY\n");
-        // The late reply: nothing within the time-out, or its first chunk
+        // The late reply: nothing within the time-out (counted from the
+        // latest moment the program's wait may begin), or its first chunk
         // before a Stop at 300 ms; the rest later.
         const int timeOut = block ? road.blockTimeoutMs() : road.textTimeoutMs();
-        const qint64 firstAfter = byTimeOut ? timeOut + LateAfterTimeOutMs : 100;
+        const qint64 firstAfter = byTimeOut ? road.heardBeforeWaitMs(block) + timeOut + LateAfterTimeOutMs : 100;
         const int gap = byTimeOut ? LateGapMs : ReplyGapMs;
         const qint64 lastAfter = firstAfter + 2 * gap;
         const bool answersA = byTimeOut || givenUp == QLatin1String("stop");

@@ -291,11 +291,17 @@ private slots:
         // completion reads each level of a path typed into it.
         QFileSystemModel *listing = first.findChild<QFileSystemModel *>();
         QVERIFY(listing);
+        QSet<QString> loaded;
+        connect(listing, &QFileSystemModel::directoryLoaded, this, [&loaded](const QString &path) { loaded.insert(path); });
         QVERIFY(listing->canFetchMore(listing->index(inner)));
         listing->fetchMore(listing->index(inner));
         QVERIFY(!listing->canFetchMore(listing->index(inner))); // read
         QVERIFY(watchedFolders().contains(inode(dir.path())));  // and watched while the dialog is in use
         QVERIFY(watchedFolders().contains(inode(inner)));
+        // The listing's own thread has read both (the user looked at them):
+        // a folder whose reading is still queued there is not watched again
+        // when it is asked for once more.
+        QTRY_VERIFY(loaded.contains(QDir(dir.path()).absolutePath()) && loaded.contains(QDir(inner).absolutePath()));
 
         real.answered(first);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,7 +3,10 @@
 // print that no test aims at a stand-in fails as on a machine without
 // printers) and no folder of the user who runs it (the configuration, cache
 // and data folders, the settings store among them, are folders of the test
-// program's own, removed when it ends).
+// program's own, removed when it ends). The home folder is the test
+// program's own too: Qt's test mode puts the standard folders under
+// ~/.qttest whatever the variables say, and test programs run side by side
+// would share Qt's own settings there (a file dialog's last folder).
 
 #include "support/standinprinters.h"
 
@@ -20,6 +23,7 @@ struct TestGuard {
     TestGuard()
     {
         const QByteArray base = home.path().toLocal8Bit();
+        qputenv("HOME", base);
         qputenv("XDG_CONFIG_HOME", base + "/config");
         qputenv("XDG_CACHE_HOME", base + "/cache");
         qputenv("XDG_DATA_HOME", base + "/data");
