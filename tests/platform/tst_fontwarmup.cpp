@@ -4,13 +4,11 @@
 // any time.
 #include "platform/fontwarmup.h"
 #include "shell/mainmodule.h"
+#include "support/facesof.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QtTest>
 
 class TestFontWarmUp : public QObject {
@@ -25,18 +23,8 @@ private slots:
         if (system == cjk)
             QSKIP("the system font is the CJK face itself");
         const QFont font = QApplication::font();
-        const auto facesOf = [&font](const QString &text) {
-            QTextLayout layout(text, font);
-            layout.beginLayout();
-            layout.createLine();
-            layout.endLayout();
-            QStringList faces;
-            for (const QGlyphRun &run : layout.glyphRuns())
-                faces << run.rawFont().familyName();
-            return faces;
-        };
-        QCOMPARE(facesOf(QStringLiteral("Refresh")), QStringList{system});
-        QCOMPARE(facesOf(QStringLiteral("刷新")), QStringList{cjk});
+        QCOMPARE(facesOf(font, QStringLiteral("Refresh")), QStringList{system});
+        QCOMPARE(facesOf(font, QStringLiteral("刷新")), QStringList{cjk});
     }
 
     // The start awaited the load already; awaiting again, or beginning again

@@ -4,6 +4,7 @@
 // the language at their next load; a language other than 0 or 1 setting
 // nothing; and a font with a glyph for every Chinese caption.
 #include "shellfixture.h"
+#include "support/facesof.h"
 
 #include "workspace/captionapply.h"
 #include "shell/frmabout.h"
@@ -19,9 +20,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -557,18 +555,8 @@ private slots:
         else
             applyProgramFont();
         const QFont font = QApplication::font();
-        const auto facesOf = [&font](const QString &text) {
-            QTextLayout layout(text, font);
-            layout.beginLayout();
-            layout.createLine();
-            layout.endLayout();
-            QStringList faces;
-            for (const QGlyphRun &run : layout.glyphRuns())
-                faces << run.rawFont().familyName();
-            return faces;
-        };
-        QCOMPARE(facesOf(QStringLiteral("Refresh")), QStringList{system});
-        QCOMPARE(facesOf(QStringLiteral("刷新")), QStringList{cjk});
+        QCOMPARE(facesOf(font, QStringLiteral("Refresh")), QStringList{system});
+        QCOMPARE(facesOf(font, QStringLiteral("刷新")), QStringList{cjk});
     }
 
     void everyChineseCaptionHasItsGlyphs()
