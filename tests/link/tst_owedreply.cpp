@@ -288,6 +288,14 @@ constexpr int ReplyGapMs = 600; // between the chunks of a late reply
 constexpr int LateAfterTimeOutMs = 50;
 constexpr int LateGapMs = 50;
 
+// A reply without its line ends.
+QString chop(QString s)
+{
+    while (s.endsWith(QLatin1Char('\n')))
+        s.chop(1);
+    return s;
+}
+
 } // namespace
 
 class TestOwedReply : public QObject {
@@ -430,11 +438,6 @@ private slots:
                 return !QueryString(QStringLiteral("A?")).isEmpty();
             SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
             return road.readBlock(BlockCount);
-        };
-        const auto chop = [](QString s) {
-            while (s.endsWith(QLatin1Char('\n')))
-                s.chop(1);
-            return s;
         };
 
         const qint64 asked = clock_.nowMs();
@@ -593,11 +596,6 @@ private slots:
                 road.send(due.takeFirst().bytes);
             clock_.advance(10);
         });
-        const auto chop = [](QString s) {
-            while (s.endsWith(QLatin1Char('\n')))
-                s.chop(1);
-            return s;
-        };
 
         const QString got = chop(QueryString(QStringLiteral("A?")));
         // From the line's arrival (the serial control's stand-in hears it
@@ -741,10 +739,7 @@ private slots:
         QVERIFY(ui_.messages().isEmpty());
         QVERIFY(l.LinkConnected);
 
-        QString got = QueryString(QStringLiteral("A?"));
-        while (got.endsWith(QLatin1Char('\n')))
-            got.chop(1);
-        QCOMPARE(got, QStringLiteral("A-REPLY"));
+        QCOMPARE(chop(QueryString(QStringLiteral("A?"))), QStringLiteral("A-REPLY"));
         QVERIFY(ui_.messages().isEmpty());
         QVERIFY(l.LinkConnected);
         QCOMPARE(heard, (QList<QByteArray>{query, "A?"}));
@@ -826,10 +821,7 @@ private slots:
         QVERIFY2(ui_.messages().isEmpty(), qPrintable(ui_.messages().value(0).text));
         QVERIFY(l.LinkConnected);
         // Nothing of it is left for the next query.
-        QString got = QueryString(QStringLiteral("B?"));
-        while (got.endsWith(QLatin1Char('\n')))
-            got.chop(1);
-        QCOMPARE(got, QStringLiteral("B-REPLY"));
+        QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
         QVERIFY(ui_.messages().isEmpty());
         QVERIFY(l.LinkConnected);
     }
