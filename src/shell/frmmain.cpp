@@ -1419,8 +1419,19 @@ void frmMain::mnuLanguage_Click(int lang)
         if (arranged == Arrangement::None)
             return;
         // The bars' new heights laid out now (the status bar sets its own as it
-        // lays itself out), so that the area has its new size.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // lays itself out), so that the area has its new size; and the item
+        // windows' new least sizes, which reach their frames a level of
+        // nesting at a time (a text tells its box, the box its window, the
+        // window its frame), each level as its layout is laid out.
+        int depth = 0;
+        for (QWidget *w : mdi_->findChildren<QWidget *>()) {
+            int d = 0;
+            for (QWidget *p = w; p && p != mdi_; p = p->parentWidget())
+                ++d;
+            depth = std::max(depth, d);
+        }
+        for (int level = 0; level <= depth; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QLayout *l = layout()) {
             l->invalidate();
             l->activate();
