@@ -1203,7 +1203,7 @@ void frmMain::mnuWindowCascade_Click()
 void frmMain::arrangeWindows(Arrangement how)
 {
     switch (how) {
-    case Arrangement::Cascade: mdi_->cascadeSubWindows(); break;
+    case Arrangement::Cascade: cascadeWindows(); break;
     case Arrangement::TileHorizontal: tileWindows(false); break; // one above the other, each the full width
     case Arrangement::TileVertical: tileWindows(true); break;    // side by side, each the full height
     case Arrangement::None: return;
@@ -1232,6 +1232,56 @@ frmMain::Arrangement frmMain::arrangementInForce() const
     return arranged_;
 }
 
+void frmMain::cascadeWindows()
+{
+    // The shown item windows in the order they were opened, the one being
+    // worked in last: it ends the cascade, on top, as a desktop's cascade
+    // leaves it. Minimised windows stay where they lie.
+    QList<QMdiSubWindow *> ws;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            ws << w;
+    if (ws.isEmpty())
+        return;
+    QMdiSubWindow *active = mdi_->activeSubWindow();
+    if (ws.removeOne(active))
+        ws << active;
+    else
+        active = nullptr;
+    QList<QSize> wanted;
+    QList<QSize> minimums;
+    int titleBar = 0;
+    for (QMdiSubWindow *w : ws) {
+        w->showNormal();
+        wanted << w->sizeHint();
+        minimums << w->minimumSize().expandedTo(w->minimumSizeHint());
+        // Each step down a whole title bar (the frame above the window).
+        titleBar = std::max(titleBar, w->contentsMargins().top());
+    }
+    const QSize step(titleBar, titleBar);
+    mdi_->horizontalScrollBar()->setValue(0);
+    mdi_->verticalScrollBar()->setValue(0);
+    QRect area(QPoint(0, 0), mdi_->contentsRect().size());
+    QList<QRect> rects = cascadedRects(wanted, minimums, area, step);
+    // A window reaching below the area brings a scroll bar, which takes its
+    // room from the area's width (and one reaching past its right edge, from
+    // its height).
+    QRect reach;
+    for (const QRect &r : rects)
+        reach |= r;
+    if (!area.contains(reach)) {
+        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
+        area.adjust(0, 0, reach.bottom() > area.bottom() ? -bar : 0, reach.right() > area.right() ? -bar : 0);
+        rects = cascadedRects(wanted, minimums, area, step);
+    }
+    for (qsizetype i = 0; i < ws.size(); ++i) {
+        ws[i]->setGeometry(rects[i]);
+        ws[i]->raise();
+    }
+    if (active && mdi_->activeSubWindow() != active)
+        mdi_->setActiveSubWindow(active);
+}
+
 void frmMain::tileWindows(bool sideBySide)
 {
     // The shown, not minimised item windows share the area.
@@ -1253,7 +1303,9 @@ void frmMain::tileWindows(bool sideBySide)
     mdi_->verticalScrollBar()->setValue(0);
     const QRect area(QPoint(0, 0), mdi_->contentsRect().size());
     bool fits = true;
-    QList<QRect> rects = tiledRects(minimums, area, sideBySide, &fits);
+    QList<int> stacking;
+    const TitleTextRect titles = titleTextsOf(ws);
+    QList<QRect> rects = tiledRects(minimums, area, sideBySide, titles, &fits, &stacking);
     // Windows that reach beyond the area bring a scroll bar, which takes its
     // room from the other direction.
     QRect reach;
@@ -1262,15 +1314,15 @@ void frmMain::tileWindows(bool sideBySide)
     if (!area.contains(reach)) {
         const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
         rects = tiledRects(minimums, area.adjusted(0, 0, sideBySide ? 0 : -bar, sideBySide ? -bar : 0), sideBySide,
-                           &fits);
+                           titles, &fits, &stacking);
     }
     for (qsizetype i = 0; i < ws.size(); ++i)
         ws[i]->setGeometry(rects[i]);
     if (!fits) {
-        // Overlapping windows lie in their order, each later one over the
-        // end of the one before it, so that every one shows its title bar.
-        for (QMdiSubWindow *w : ws)
-            w->raise();
+        // Overlapping windows lie as they were laid out, each one over the
+        // end of the one below it, so that every one shows its title.
+        for (const int i : stacking)
+            ws[i]->raise();
         scrollToActiveWindow();
     }
 }
@@ -1367,8 +1419,19 @@ void frmMain::mnuLanguage_Click(int lang)
         if (arranged == Arrangement::None)
             return;
         // The bars' new heights laid out now (the status bar sets its own as it
-        // lays itself out), so that the area has its new size.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // lays itself out), so that the area has its new size; and the item
+        // windows' new least sizes, which reach their frames a level of
+        // nesting at a time (a text tells its box, the box its window, the
+        // window its frame), each level as its layout is laid out.
+        int depth = 0;
+        for (QWidget *w : mdi_->findChildren<QWidget *>()) {
+            int d = 0;
+            for (QWidget *p = w; p && p != mdi_; p = p->parentWidget())
+                ++d;
+            depth = std::max(depth, d);
+        }
+        for (int level = 0; level <= depth; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QLayout *l = layout()) {
             l->invalidate();
             l->activate();

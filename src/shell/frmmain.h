@@ -117,6 +117,7 @@ private:
     // How the Window menu last arranged the item windows.
     enum class Arrangement { None, Cascade, TileHorizontal, TileVertical };
     void arrangeWindows(Arrangement how);
+    void cascadeWindows();
     void tileWindows(bool sideBySide);
     void scrollToActiveWindow();
     // The arrangement the item windows still show: None when a window was

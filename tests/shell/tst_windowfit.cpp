@@ -24,6 +24,7 @@
 #include "storedwave/wavemaker.h"
 #include "replay/recordmaker.h"
 #include "support/fitcheck.h"
+#include "support/titlesinview.h"
 #include "texts/loadlanguage.h"
 #include "wave/frmdata.h"
 #include "wave/frmwave.h"
@@ -332,17 +333,21 @@ private slots:
     // the other language, and the windows are arranged again in the area left,
     // as the same menu entry would now arrange them (no scroll bar, no window
     // beyond the area's edge).
+    // With eight windows the tiles overlap: the windows' least sizes change
+    // with the language too, and the windows are arranged by the new ones.
     void arrangedWindowsAfterASwitch_data()
     {
         QTest::addColumn<int>("lang");
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<bool>("moved"); // the user moves a window after the arrangement
+        QTest::addColumn<int>("count");  // two windows, or eight of every kind in turn
         for (int lang : {LanguageEnglish, LanguageChinese}) {
-            for (const char *entry : {"mnuWindowTileVertical", "mnuWindowTileHorizontal", "mnuWindowCascade"})
-                QTest::addRow("%s, %s", languageName(lang).toLatin1().constData(), entry)
-                    << lang << QString::fromLatin1(entry) << false;
+            for (const int count : {2, 8})
+                for (const char *entry : {"mnuWindowTileVertical", "mnuWindowTileHorizontal", "mnuWindowCascade"})
+                    QTest::addRow("%s, %d windows, %s", languageName(lang).toLatin1().constData(), count, entry)
+                        << lang << QString::fromLatin1(entry) << false << count;
             QTest::addRow("%s, tiled, then moved", languageName(lang).toLatin1().constData())
-                << lang << QStringLiteral("mnuWindowTileVertical") << true;
+                << lang << QStringLiteral("mnuWindowTileVertical") << true << 2;
         }
     }
     void arrangedWindowsAfterASwitch()
@@ -350,17 +355,26 @@ private slots:
         QFETCH(int, lang);
         QFETCH(QString, arrange);
         QFETCH(bool, moved);
+        QFETCH(int, count);
         ShellFixture f(lang);
         auto main = f.loadMain();
         main->resize(1280, 800);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         f.clock.advance(10);
-        AddNewItem(SheetItemKind::Replay);
-        AddNewItem(SheetItemKind::Measure);
+        if (count == 2) {
+            AddNewItem(SheetItemKind::Replay);
+            AddNewItem(SheetItemKind::Measure);
+        } else {
+            const SheetItemKind kinds[] = {SheetItemKind::Wave, SheetItemKind::Measure, SheetItemKind::Data,
+                                           SheetItemKind::Replay, SheetItemKind::StoredWave};
+            for (int i = 0; i < count; ++i)
+                AddNewItem(kinds[i % 5]);
+        }
         f.clock.advance(600);
+        QCoreApplication::processEvents(); // the windows laid out at their least sizes
         QMdiArea *area = main->mdiArea();
-        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->subWindowList().size(), count);
         main->action(arrange)->trigger();
         QCoreApplication::processEvents();
         const auto geometries = [area] {
@@ -394,6 +408,8 @@ private slots:
                                     .arg(barsBefore).arg(area->geometry().top())));
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
+        const QStringList hidden = hiddenTitles(area);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
         // As the menu entry arranges them in the area as it is now.
         main->action(arrange)->trigger();
         QCoreApplication::processEvents();
