@@ -5,6 +5,7 @@
 #include "controller/ctrltree.h"
 #include "controller/ctrltreenodes.h"
 #include "platform/keyrepeat.h"
+#include "platform/ui/showwhendone.h"
 #include "platform/pump.h"
 #include "workspace/mousecontrol.h"
 #include "texts/loadlanguage.h"
@@ -99,7 +100,7 @@ frmCtrlList::frmCtrlList(QWidget *parent) : QWidget(parent)
         if (!tree_->building())
             nodeClicked(item);
     });
-    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [] { CtrlEditSelected(); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { editSelectedWhenDone(); });
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu_->popup(tree_->viewport()->mapToGlobal(pos)); });
 
@@ -126,6 +127,15 @@ void frmCtrlList::nodeClicked(QTreeWidgetItem *item)
 {
     if (item)
         app().ctrl.CtrlSelectedPath = CtrlTreeView::fullPath(item);
+}
+
+void frmCtrlList::editSelectedWhenDone()
+{
+    // The tree goes on with the double click after reporting it (its own
+    // edit trigger, the release): the setting's dialog, its message or the
+    // panel opens after that, on the setting clicked. Enter acts at once: the
+    // press stops at this pane's filter.
+    showWhenDone(QStringLiteral("setting edit"), [] { CtrlEditSelected(); }, this);
 }
 
 namespace {
@@ -175,7 +185,7 @@ bool frmCtrlList::eventFilter(QObject *watched, QEvent *event)
             // as one on a node does (the tree reports that one itself).
             if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton
                 && !tree_->itemAt(mouse->position().toPoint()))
-                CtrlEditSelected();
+                editSelectedWhenDone();
             break;
         }
         default: break;

@@ -61,6 +61,9 @@ protected:
 
 private:
     void nodeClicked(QTreeWidgetItem *item);
+    // A double click's edit of the selected setting (its dialog, message or
+    // action), once the tree has done with the click.
+    void editSelectedWhenDone();
 
     CtrlTreeView *tree_ = nullptr;
     QToolButton *upload_ = nullptr;

@@ -3,15 +3,44 @@
 #include "app/appstate.h"
 #include "datasheet/sheetcommands.h"
 #include "datasheet/sheetitems.h"
+#include "platform/ui/showwhendone.h"
 #include "texts/loadlanguage.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The label editor of the tree's nodes. Tab (and Shift+Tab) ends a label
+// edit as Enter does: the name is committed and the editor closed, and no
+// edit of the next node begins (a label edit is one node's).
+class LabelEditDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+} // namespace
 
 frmDataSheetTree::frmDataSheetTree(QWidget *parent) : QWidget(parent)
 {
@@ -24,6 +53,7 @@ frmDataSheetTree::frmDataSheetTree(QWidget *parent) : QWidget(parent)
     tree_->setRootIsDecorated(true);
     tree_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree_->setItemDelegate(new LabelEditDelegate(tree_));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 7, 0, 0);
     layout->addWidget(tree_);
@@ -67,7 +97,8 @@ frmDataSheetTree::frmDataSheetTree(QWidget *parent) : QWidget(parent)
     });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { DataSheetTree_DblClick(); });
     // A label edit the user ends: the delegate commits the text to the node,
-    // then the sheet takes it.
+    // then the sheet takes it. The editor closes after this: the sheet shows
+    // what the edit brings only then (ChangeFormName).
     connect(tree_->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
         QTreeWidgetItem *node = tree_->currentItem();
         if (!node)
@@ -180,7 +211,13 @@ void frmDataSheetTree::mnuSorted_Click()
 
 void frmDataSheetTree::DataSheetTree_DblClick()
 {
-    SetActiveForm();
+    // The item's window comes to the front, with the keyboard, once the tree
+    // has done with the double click; on the node double-clicked.
+    QTreeWidgetItem *node = tree_->currentItem();
+    showWhenDone(QStringLiteral("activated item"), [this, node] {
+        if (tree_->currentItem() == node)
+            SetActiveForm();
+    }, this);
 }
 
 void frmDataSheetTree::DataSheetTree_AfterLabelEdit(QString &newString)

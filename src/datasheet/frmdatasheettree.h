@@ -29,7 +29,8 @@ public:
     void mnuRemove_Click();
     void mnuRename_Click();
     void mnuSorted_Click();
-    // Double click.
+    // Double click: the selected item's window comes to the front once the
+    // tree has done with the click (SetActiveForm on a later turn).
     void DataSheetTree_DblClick();
     // End of a label edit with the text typed; the node keeps newString as
     // handed back.

@@ -5,6 +5,7 @@
 #include "datasheet/sheetitems.h"
 #include "platform/exchange.h"
 #include "platform/pump.h"
+#include "platform/ui/showwhendone.h"
 #include "platform/ui/ui.h"
 #include "workspace/pictures.h"
 #include "workspace/doccommands.h"
@@ -378,6 +379,27 @@ void activateSelected()
 }
 } // namespace
 
+namespace {
+// The window of the item of node after its rename: reached (created when it
+// was closed), captioned from the item's name and brought to the front.
+// Nothing when the item has gone meanwhile; no window opens while a
+// transfer runs (the name stands, the window shows it when next reached).
+void showRenamedItemWindow(const QTreeWidgetItem *node)
+{
+    SheetItemKind kind;
+    int slot = 0;
+    if (!findItemOfNode(node, &kind, &slot) || transferBusy())
+        return;
+    const ItemWindowHooks &w = U().windows;
+    if (w.open)
+        w.open(kind, slot);
+    if (w.setCaption)
+        w.setCaption(kind, slot, itemCaption(S(), kind, slot));
+    if (w.raise)
+        w.raise(kind, slot);
+}
+} // namespace
+
 void SetActiveForm()
 {
     // Opening an item's window: refused while a transfer runs (it may fill
@@ -407,10 +429,14 @@ void ChangeFormName(QString &newString)
             newString = itemName(s, kind, slot);
         return;
     }
+    // The edit is still ending (its editor open, its commit on the stack):
+    // the name is taken or refused here, and what that shows (the message,
+    // the item's window coming to the front with the keyboard) comes once
+    // the edit has ended.
     if (selected == s.RootNode) {
         s.RootNode->setText(0, word(Word::ItemDataSheet));
         newString = s.RootNode->text(0);
-        ui().message(MsgIcon::Exclamation, appTitle(), message(Msg::MsgRootNameFixed));
+        messageWhenDone(MsgIcon::Exclamation, appTitle(), message(Msg::MsgRootNameFixed));
         return;
     }
     if (selected == s.SheetNode) {
@@ -422,15 +448,10 @@ void ChangeFormName(QString &newString)
     int slot = 0;
     if (!findItemOfNode(selected, &kind, &slot))
         return;
-    const ItemWindowHooks &w = U().windows;
-    if (w.open)
-        w.open(kind, slot);
     itemName(s, kind, slot) = newString;
-    if (w.setCaption)
-        w.setCaption(kind, slot, itemCaption(s, kind, slot));
-    if (w.raise)
-        w.raise(kind, slot);
     s.Modified = true;
+    showWhenDone(QStringLiteral("renamed item's window %1 %2").arg(int(kind)).arg(slot),
+                 [selected] { showRenamedItemWindow(selected); }, tree());
 }
 
 void NewDataSheet()

@@ -55,11 +55,13 @@ void RemoveSelected();
 // Double click: opens the selected item's window, captions it from the node's
 // text and brings it to the front. The root and the sheet node do nothing.
 void SetActiveForm();
-// End of a label edit on the selected node with newString: the root keeps
-// its word (MsgRootNameFixed; newString receives the word); the sheet or
-// item takes the new name and the sheet is modified; an item's window is
-// opened, captioned and brought to the front. While a transfer runs nothing
-// changes and newString receives the node's present name.
+// End of a label edit on the selected node with newString, called while the
+// edit's commit is on the stack: the root keeps its word (newString receives
+// the word) and MsgRootNameFixed shows once the edit has ended; the sheet or
+// item takes the new name at once and the sheet is modified; an item's
+// window is opened, captioned and brought to the front once the edit has
+// ended (platform/ui/showwhendone.h). While a transfer runs nothing changes
+// and newString receives the node's present name.
 void ChangeFormName(QString &newString);
 
 // The sheet commands. Each of New and the Opens first asks the save question

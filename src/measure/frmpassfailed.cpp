@@ -4,6 +4,7 @@
 #include "measure/limitentry.h"
 #include "measure/meastable.h"
 #include "platform/clock.h"
+#include "platform/ui/showwhendone.h"
 #include "platform/ui/ui.h"
 #include "workspace/captionapply.h"
 #include "texts/messagetable.h"
@@ -229,9 +230,12 @@ bool frmPassFailed::limitInput(bool over, bool typing)
             SetUnderNum();
         return true;
     case LimitInput::Invalid:
-        ui().message(MsgIcon::Critical, kAppTitle, message(Msg::MsgInvalidNumber), MsgButtons::Ok);
+        // Called while the box (or its unit list) is still in the middle of
+        // a keystroke, a Return, a choice or the focus leaving: the text is
+        // cleared now, the message comes once the box has done.
         box->clear();
         box->setModified(false);
+        messageWhenDone(MsgIcon::Critical, kAppTitle, message(Msg::MsgInvalidNumber));
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "platform/safesave.h"
 #include "platform/ui/holdbutton.h"
 #include "platform/ui/savepath.h"
+#include "platform/ui/showwhendone.h"
 #include "platform/ui/ui.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemshow.h"
@@ -637,10 +638,13 @@ void frmOpenWaveform::VScroll_Change() { HScroll_Change(); }
 
 void frmOpenWaveform::ZoomCombo_Click()
 {
+    // The box is still finishing the edit or the choice: the factor is
+    // taken (or the old one kept) now, the message comes once the box has
+    // done.
     if (const std::optional<double> percent = ParseZoomPercent(ZoomCombo->currentText()))
         zoomFactor_ = *percent / 100.0;
     else
-        ui().message(MsgIcon::Exclamation, Title, message(Msg::MsgInvalidZoom), MsgButtons::Ok);
+        messageWhenDone(MsgIcon::Exclamation, Title, message(Msg::MsgInvalidZoom));
     // 1 % at the least; at most 1000 %, so that the picture stays drawable.
     zoomFactor_ = std::clamp(zoomFactor_, MinZoom, MaxZoom);
     ZoomCombo->setEditText(ApplyNumberPattern(zoomFactor_, u"0%"));

@@ -7,6 +7,7 @@
 #include "common/constants.h"
 #include "platform/clock.h"
 #include "platform/print/printpicture.h"
+#include "platform/ui/showwhendone.h"
 #include "platform/ui/ui.h"
 #include "workspace/itemplacement.h"
 #include "workspace/itemrefresh.h"
@@ -628,8 +629,10 @@ void frmWave::applyZoomText(const QString &text)
 {
     const std::optional<double> zoom = ParseZoomText(text);
     if (!zoom) {
-        ui().message(MsgIcon::Exclamation, kAppTitle, message(Msg::MsgInvalidZoom));
+        // The box is still finishing the edit or the choice: its text is
+        // put back now, the message comes once the box has done.
         setZoomText(ZoomText(ZoomFactor));
+        messageWhenDone(MsgIcon::Exclamation, kAppTitle, message(Msg::MsgInvalidZoom));
         return;
     }
     ZoomFactor = *zoom;

@@ -420,7 +420,8 @@ private slots:
     }
 
     // A click stores the node's path; a double click or Enter hands it to the
-    // editors when connected.
+    // editors when connected (a double click once the tree has done with it,
+    // Enter at once).
     void doubleClickAndEnter()
     {
         frmCtrlList pane;
@@ -428,6 +429,8 @@ private slots:
         tree->setCurrentItem(tree->node(2, 5));
         QCOMPARE(C().CtrlSelectedPath, QStringLiteral("QM4100D\\CH1\\Coupling [AC]"));
         emit tree->itemDoubleClicked(tree->node(2, 5), 0);
+        QVERIFY(!lastMessage());
+        QCoreApplication::processEvents();
         QVERIFY(edits_.isEmpty());
         QCOMPARE(lastMessage()->text, QStringLiteral("Please Connect Oscilloscope First!"));
         QCOMPARE(lastMessage()->icon, MsgIcon::Exclamation);
@@ -435,6 +438,7 @@ private slots:
         connected_ = true;
         emit tree->itemClicked(tree->node(6, 9), 0);
         emit tree->itemDoubleClicked(tree->node(2, 5), 0); // acts on the stored path
+        QCoreApplication::processEvents();
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(edits_, (QStringList{QStringLiteral("QM4100D\\Trigger\\Holdoff [100ns]"),
                                       QStringLiteral("QM4100D\\Trigger\\Holdoff [100ns]")}));
@@ -466,6 +470,8 @@ private slots:
         const QPoint below(20, tree->viewport()->height() - 5);
         QVERIFY(!tree->itemAt(below));
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(edits_, QStringList{path}); // once the tree has done with the click
+        QCoreApplication::processEvents();
         QCOMPARE(edits_, (QStringList{path, path}));
     }
 

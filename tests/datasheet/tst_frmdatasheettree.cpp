@@ -2,6 +2,7 @@
 #include "datasheet/frmdatasheettree.h"
 #include "datasheet/sheetcommands.h"
 #include "datasheet/sheetitems.h"
+#include "replay/frmrecordplay.h"
 #include "shell/shellfixture.h"
 #include "support/nativeinput.h"
 #include "texts/stringres.h"
@@ -10,6 +11,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
@@ -43,6 +46,43 @@ class TestFrmDataSheetTree : public QObject {
             itemWindowOpen(app().Sheet, k, slot) = false;
         };
         w.setCaption = [this](SheetItemKind, int, const QString &c) { log_ << QStringLiteral("caption ") + c; };
+    }
+
+    // The label editors of tree that are on screen.
+    static int openEditors(const QTreeWidget *tree)
+    {
+        int n = 0;
+        for (const QLineEdit *e : tree->findChildren<QLineEdit *>())
+            n += e->isVisible() ? 1 : 0;
+        return n;
+    }
+
+    enum EditEnd { EndByEnter, EndByTab, EndByClick };
+
+    // A label edit as the user makes it: the node made the tree's current
+    // one, F2, text typed over the label, the edit ended by Enter, by Tab or
+    // by a click on the node other, then the turns of the event loop that
+    // follow.
+    static void labelEdit(QTreeWidget *tree, QTreeWidgetItem *node, const QString &text, EditEnd end,
+                          QTreeWidgetItem *other)
+    {
+        tree->setCurrentItem(node);
+        tree->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QVERIFY(tree->isAncestorOf(editor));
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        switch (end) {
+        case EndByEnter: QTest::keyClick(editor, Qt::Key_Return); break;
+        case EndByTab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case EndByClick:
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+            break;
+        }
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
     }
 
 private slots:
@@ -89,6 +129,8 @@ private slots:
         app().Sheet.WaveDocs[0].WindowOpen = false;
         tree->setCurrentItem(app().Sheet.WaveDocs[0].Node);
         pane.DataSheetTree_DblClick();
+        QVERIFY(log_.isEmpty()); // once the tree has done with the double click
+        QCoreApplication::processEvents();
         QCOMPARE(log_, QStringList({"open 0 0", "caption Wave0"}));
 
         // A label edit ended in the tree renames the item.
@@ -100,6 +142,7 @@ private slots:
         QCoreApplication::processEvents(); // the delegate commits through a queued call
         QCOMPARE(app().Sheet.WaveDocs[0].Name, QStringLiteral("Scope A"));
         QCOMPARE(app().Sheet.WaveDocs[0].Node->text(0), QStringLiteral("Scope A"));
+        QCoreApplication::processEvents(); // the window once the edit has ended
         QVERIFY(log_.contains(QStringLiteral("caption Scope A")));
         // The root's label comes back.
         tree->setCurrentItem(app().Sheet.RootNode);
@@ -194,6 +237,7 @@ private slots:
         // node keeps the selection and the popup names it.
         tree->setCurrentItem(wave);
         QTest::mouseDClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(wave).center());
+        QCoreApplication::processEvents(); // where a window would come
         QVERIFY(log_.isEmpty());
         const QPoint below(onData.x(), tree->visualItemRect(wave).bottom() + 40);
         QVERIFY(!tree->itemAt(below));
@@ -207,6 +251,99 @@ private slots:
         AddNewData();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(app().Sheet.DataDocs[0].Node).center());
         QCOMPARE(tree->currentItem(), app().Sheet.DataDocs[0].Node);
+    }
+
+    // Renaming through the tree as the user does it, with message boxes that
+    // take the keyboard as real ones do. The edit ends first (its editor
+    // closed), then whatever it shows comes, once: the root keeps its word
+    // and says so in one message; the sheet and an item take the name; an
+    // item's window (closed before or open) comes to the front with it. No
+    // edit is committed a second time inside the first (Qt would warn that it
+    // closes an editor not its own), and a later rename goes through.
+    void labelEditThroughTheTree_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("node"); // root, sheet, open (item), closed (item)
+        QTest::addColumn<int>("end");
+        const char *ends[] = {"Enter", "Tab", "a click elsewhere"};
+        for (int lang : {1, 0})
+            for (const char *node : {"root", "sheet", "open", "closed"})
+                for (int end : {EndByEnter, EndByTab, EndByClick})
+                    QTest::addRow("%s, %s, %s", lang ? "English" : "Chinese", node, ends[end])
+                        << lang << QString::fromLatin1(node) << end;
+    }
+    void labelEditThroughTheTree()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, node);
+        QFETCH(int, end);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor")));
+        ShellFixture f(lang);
+        auto w = f.loadMain();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        f.fakeUi.setTakesFocus(true);
+        DataSheet &s = app().Sheet;
+        AddNewItem(SheetItemKind::Replay);
+        AddNewItem(SheetItemKind::Replay);
+        f.clock.advance(1);
+        QVERIFY(ReplayWindow(0) && ReplayWindow(1));
+        if (node == QLatin1String("closed")) {
+            CloseReplayWindow(0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!ReplayWindow(0));
+        }
+        s.Modified = false;
+        QTreeWidget *tree = app().sheetui.DataSheetTreeCtl;
+        QVERIFY(tree && tree->window() == w.get());
+        QTreeWidgetItem *edited = node == QLatin1String("root")    ? s.RootNode
+                                  : node == QLatin1String("sheet") ? s.SheetNode
+                                                                   : s.Replays[0].Node;
+        // What the tree shows when a message is shown.
+        QList<int> editorsAtMessage;
+        f.fakeUi.onMessage = [&](const RecordedMessage &) { editorsAtMessage << openEditors(tree); };
+
+        labelEdit(tree, edited, QStringLiteral("Abc"), EditEnd(end), s.Replays[1].Node);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(openEditors(tree), 0);
+        if (edited == s.RootNode) {
+            const QString word = lang == 0 ? QStringLiteral("数据浏览器") : QStringLiteral("Data Sheet");
+            QCOMPARE(s.RootNode->text(0), word);
+            QCOMPARE(f.fakeUi.messages().size(), 1);
+            QCOMPARE(f.fakeUi.messages()[0].text,
+                     lang == 0 ? QStringLiteral("根目录名称不可被修改！") : QStringLiteral("Name of Root Can't Change!"));
+            QCOMPARE(f.fakeUi.messages()[0].icon, MsgIcon::Exclamation);
+            QCOMPARE(editorsAtMessage, QList<int>({0}));
+            QVERIFY(!s.Modified);
+        } else {
+            QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+            QCOMPARE(edited->text(0), QStringLiteral("Abc"));
+            QVERIFY(s.Modified);
+            if (edited == s.SheetNode) {
+                QCOMPARE(s.Name, QStringLiteral("Abc"));
+            } else {
+                QCOMPARE(s.Replays[0].Name, QStringLiteral("Abc"));
+                QVERIFY(ReplayWindow(0));
+                QCOMPARE(ReplayWindow(0)->windowTitle(), QStringLiteral("Abc"));
+                QVERIFY(w->mdiArea()->activeSubWindow());
+                QCOMPARE(w->mdiArea()->activeSubWindow()->widget(), ReplayWindow(0));
+            }
+        }
+
+        // A later rename of an item through the tree goes through.
+        const qsizetype shown = f.fakeUi.messages().size();
+        labelEdit(tree, s.Replays[1].Node, QStringLiteral("Later"), EndByEnter, nullptr);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(openEditors(tree), 0);
+        QCOMPARE(s.Replays[1].Name, QStringLiteral("Later"));
+        QCOMPARE(s.Replays[1].Node->text(0), QStringLiteral("Later"));
+        QVERIFY(ReplayWindow(1));
+        QCOMPARE(ReplayWindow(1)->windowTitle(), QStringLiteral("Later"));
+        QCOMPARE(f.fakeUi.messages().size(), shown);
+        if (edited == s.RootNode)
+            QCOMPARE(s.RootNode->text(0), lang == 0 ? QStringLiteral("数据浏览器") : QStringLiteral("Data Sheet"));
     }
 
     void aLaterPaneRebuildsTheTree()

@@ -314,6 +314,9 @@ private slots:
         ChangeFormName(text);
         QCOMPARE(text, QStringLiteral("Data Sheet"));
         QCOMPARE(s.RootNode->text(0), QStringLiteral("Data Sheet"));
+        // The message comes once the edit that called has ended.
+        QVERIFY(fakeUi_.messages().isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(fakeUi_.messages().size(), 1);
         QCOMPARE(fakeUi_.messages()[0].text, QStringLiteral("Name of Root Can't Change!"));
         QVERIFY(!s.Modified);
@@ -331,6 +334,10 @@ private slots:
         text = QString();
         ChangeFormName(text); // an empty name is taken as it is
         QCOMPARE(s.Replays[0].Name, QString());
+        QVERIFY(s.Modified);
+        // The window once the edit that called has ended.
+        QVERIFY(log_.isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(caption(SheetItemKind::Replay, 0), QStringLiteral("  (/r/x.rcd)"));
         QCOMPARE(log_, QStringList({"open 3 0", "raise 3 0"}));
         QVERIFY(s.Modified);
@@ -366,6 +373,7 @@ private slots:
         QCOMPARE(s.Name, before);
         QCOMPARE(s.WaveDocs[1].Name, QStringLiteral("Wave1"));
         QCOMPARE(s.WaveDocCount, qint16(2));
+        QCoreApplication::processEvents(); // nothing comes later either
         QVERIFY(fakeUi_.messages().isEmpty());
         QVERIFY(fakeUi_.fileDialogs().isEmpty());
         QVERIFY(log_.isEmpty());

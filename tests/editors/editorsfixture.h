@@ -81,7 +81,9 @@ struct EditorsFixture : LinkFixture {
         SetCtrlTreeRootExpanded(true);
     }
 
-    // Clicks and double-clicks the node at (group, item) with the mouse.
+    // Clicks and double-clicks the node at (group, item) with the mouse; the
+    // edit the double click asks for comes once the tree has done with it, as
+    // an event posted to the event loop, delivered here.
     void doubleClick(int group, int item) { doubleClick(tree()->node(group, item)); }
     void doubleClick(QTreeWidgetItem *node)
     {
@@ -93,6 +95,7 @@ struct EditorsFixture : LinkFixture {
         QVERIFY(!at.isNull());
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::sendPostedEvents();
     }
 
     // Double-clicks (group, item) and runs act on the setting dialog shown.

@@ -157,8 +157,12 @@ private slots:
         // Emptying the box stores nothing.
         dlg->UnderNum->clear();
         QCOMPARE(dlg->EditTable[MeasVpp].Under, -0.005);
-        // Not a number: the message, the box emptied, the limit kept.
+        // Not a number: the box emptied, the limit kept, and the message
+        // once the box has done with the change.
         dlg->OverNum->setText(QStringLiteral("abc"));
+        QCOMPARE(dlg->OverNum->text(), QString());
+        QVERIFY(ui_.messages().isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(ui_.messages().size(), 1);
         QCOMPARE(ui_.messages()[0].text, QStringLiteral("Invalid Numeric!"));
         QCOMPARE(ui_.messages()[0].icon, MsgIcon::Critical);
@@ -236,6 +240,13 @@ private slots:
         } else if (end == QLatin1String("ok")) {
             QTest::mouseClick(dlg->OKButton, Qt::LeftButton);
         }
+        // The box (or its unit list, or OK) ends what it was doing first:
+        // the message comes after, taking the keyboard as a message box does,
+        // once.
+        QVERIFY(ui_.messages().isEmpty());
+        QCOMPARE(edit->text(), box);
+        ui_.setTakesFocus(true);
+        QCoreApplication::processEvents();
         QCOMPARE(ui_.messages().size(), messages);
         for (const auto &m : ui_.messages()) {
             QCOMPARE(m.text, QStringLiteral("Invalid Numeric!"));
@@ -254,6 +265,7 @@ private slots:
             QVERIFY(dlg->isVisible());
             QTest::keyClicks(edit, QStringLiteral("2"));
             QTest::mouseClick(dlg->OKButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
             QCOMPARE(ui_.messages().size(), messages);
             QVERIFY(app().shell.DialogOK);
             QCOMPARE(doc().Items[MeasVpp].Under, 0.002);
@@ -264,6 +276,8 @@ private slots:
     {
         open(0);
         dlg->UnderNum->setText(QStringLiteral("1,5"));
+        QVERIFY(ui_.messages().isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(ui_.messages().size(), 1);
         QCOMPARE(ui_.messages()[0].text, QStringLiteral("无效数值！"));
         QCOMPARE(dlg->MTypeCombo->currentText(), QStringLiteral("峰峰值"));

@@ -97,6 +97,62 @@ private slots:
         QCOMPARE(fake_.pendingAnswers(), 0);
     }
 
+    // Asked to, the scripted dialogs take the keyboard as real ones do:
+    // while one is asked for, the window that had the keyboard has lost it
+    // (its control got the focus-out) and the events pending have been
+    // handled; once answered, the keyboard is back where it was. Without
+    // that, nothing moves.
+    void scriptedDialogsTakeTheKeyboardWhenAsked()
+    {
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QList<Qt::FocusReason> focusOuts;
+        struct FocusOuts : QObject {
+            QList<Qt::FocusReason> *seen;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::FocusOut)
+                    *seen << static_cast<QFocusEvent *>(e)->reason();
+                return false;
+            }
+        } watch;
+        watch.seen = &focusOuts;
+        edit->installEventFilter(&watch);
+        bool posted = false;
+        QList<QWidget *> focusWhileAsked;
+        fake_.onMessage = [&](const RecordedMessage &) { focusWhileAsked << QApplication::focusWidget(); };
+        fake_.onDialog = [&] { focusWhileAsked << QApplication::focusWidget(); };
+
+        QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
+        ui().message(MsgIcon::None, QStringLiteral("T"), QStringLiteral("plain"));
+        QVERIFY(focusOuts.isEmpty());
+        QCOMPARE(focusWhileAsked.last(), edit);
+        QVERIFY(!posted); // no loop of its own
+
+        fake_.setTakesFocus(true);
+        ui().message(MsgIcon::None, QStringLiteral("T"), QStringLiteral("taking the keyboard"));
+        QCOMPARE(focusOuts, QList<Qt::FocusReason>({Qt::ActiveWindowFocusReason}));
+        QVERIFY(focusWhileAsked.last() != edit);
+        QVERIFY(posted); // the events pending were handled meanwhile
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(window.isActiveWindow());
+        fake_.cancelFile();
+        ui().openFile({});
+        QCOMPARE(focusOuts.size(), 2);
+        QVERIFY(focusWhileAsked.last() != edit);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->removeEventFilter(&watch);
+        fake_.setTakesFocus(false);
+        fake_.onMessage = {};
+        fake_.onDialog = {};
+    }
+
     void unscriptedMessageTakesFirstButtonOrFallback_data()
     {
         QTest::addColumn<int>("buttons");

@@ -53,7 +53,8 @@ QStringList absurdMembers()
     return out;
 }
 
-// Clicks and double-clicks the node with the mouse.
+// Clicks and double-clicks the node with the mouse; the edit comes at the
+// next turn of the event loop.
 void doubleClickNode(CtrlTreeView *tree, int group, int item)
 {
     QTreeWidgetItem *node = tree->node(group, item);
@@ -64,6 +65,7 @@ void doubleClickNode(CtrlTreeView *tree, int group, int item)
     const QPoint at = tree->visualItemRect(node).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
 }
 
 // Double-clicks the node and picks text in its setting dialog, then OK.

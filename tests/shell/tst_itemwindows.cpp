@@ -81,6 +81,13 @@ class TestItemWindows : public QObject {
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     static void select(QTreeWidgetItem *node) { app().sheetui.DataSheetTreeCtl->setCurrentItem(node); }
+    // A label edit of the selected node ended with name: the sheet takes it,
+    // and the item's window follows once the edit has ended.
+    static void rename(QString &name)
+    {
+        ChangeFormName(name);
+        QCoreApplication::processEvents();
+    }
 
 private slots:
     void measureAndRecordItemsGetTheirWindows()
@@ -198,7 +205,7 @@ private slots:
         // A rename keeps the path part of the caption.
         selectNode(storedNode(0));
         QString typed = QStringLiteral("Scope A");
-        ChangeFormName(typed);
+        rename(typed);
         QCOMPARE(StoredWaveWindow(0)->windowTitle(), QStringLiteral("Scope A  (") + wfm + QLatin1Char(')'));
 
         // Saved, the sheet closed and opened again: the same record, caption
@@ -300,7 +307,7 @@ private slots:
         // Renaming the first item renames its window.
         select(itemNode(s, k, 0));
         QString name = QStringLiteral("Renamed");
-        ChangeFormName(name);
+        rename(name);
         QCOMPARE(row->window(0)->windowTitle(), name);
 
         // The second window closed by its frame; a double click opens it again.
@@ -974,14 +981,14 @@ private slots:
         QCOMPARE(w->mdiArea()->activeSubWindow()->widget(), first);
         select(app().Sheet.Replays[1].Node);
         QString name = QStringLiteral("Bench");
-        ChangeFormName(name);
+        rename(name);
         QCOMPARE(stacking(*w).last(), second);
         QCOMPARE(second->windowTitle(), QStringLiteral("Bench"));
         // While a transfer runs a rename is refused: the node keeps its name.
         app().transfer.TransferBusy = true;
         select(app().Sheet.Replays[0].Node);
         name = QStringLiteral("Other");
-        ChangeFormName(name);
+        rename(name);
         QCOMPARE(name, QStringLiteral("Record0"));
         QCOMPARE(app().Sheet.Replays[0].Name, QStringLiteral("Record0"));
         QCOMPARE(first->windowTitle(), QStringLiteral("Record0"));

@@ -556,6 +556,11 @@ void TestFrmOpenWaveform::zoomText()
     typeZoom(w->ZoomCombo, text, ZoomCommit(commit));
     QCOMPARE(w->zoomFactor(), zoom);
     QCOMPARE(w->ZoomCombo->currentText(), shown);
+    // A refusal's message comes once the box has done with the key or the
+    // focus change, and takes the keyboard as a message box does.
+    QVERIFY(ui_.messages().isEmpty());
+    ui_.setTakesFocus(true);
+    QCoreApplication::processEvents();
     QCOMPARE(ui_.messages().size(), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(ui_.messages()[0].text, QStringLiteral("Invalid Zoom Factor!"));
@@ -564,6 +569,7 @@ void TestFrmOpenWaveform::zoomText()
     // The focus leaving the box afterwards reports and changes nothing more.
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w->ZoomCombo->lineEdit(), &out);
+    QCoreApplication::processEvents();
     QCOMPARE(ui_.messages().size(), refused ? 1 : 0);
     QCOMPARE(w->picture().size(), StoredPicture::pictureSize(zoom)); // 350 Z x 250 Z, halves to even
     QVERIFY(!app().Sheet.Modified);
@@ -674,6 +680,8 @@ void TestFrmOpenWaveform::zoomEditsAndChoices()
     QVERIFY(ui_.messages().isEmpty());
     // A wrong factor: the message in the language in force, once.
     typeZoom(w->ZoomCombo, QStringLiteral("x"));
+    QVERIFY(ui_.messages().isEmpty()); // once the box has done with the Enter
+    QCoreApplication::processEvents();
     QCOMPARE(ui_.messages().size(), 1);
     QCOMPARE(ui_.messages()[0].text, invalid);
     QCOMPARE(w->ZoomCombo->currentText(), QStringLiteral("350%"));

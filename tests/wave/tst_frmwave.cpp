@@ -413,6 +413,13 @@ private slots:
         QCOMPARE(w->picture().size(), QSize(700, 500));
         typeZoom(w->ZoomCombo, text, ZoomCommit(commit));
         if (zoom < 0) {
+            // The box ends its commit first, showing the zoom again; the
+            // message comes once the key or the focus change has been
+            // handled, and takes the keyboard as a message box does.
+            QVERIFY(fx->fakeUi.messages().isEmpty());
+            QCOMPARE(w->ZoomCombo->currentText(), QStringLiteral("200%"));
+            fx->fakeUi.setTakesFocus(true);
+            QCoreApplication::processEvents();
             QCOMPARE(fx->fakeUi.messages().size(), 1);
             QCOMPARE(fx->fakeUi.messages()[0].text, QStringLiteral("Invalid Zoom Factor!"));
             QCOMPARE(fx->fakeUi.messages()[0].icon, MsgIcon::Exclamation);
@@ -422,8 +429,10 @@ private slots:
             // The focus leaving the restored box afterwards reports nothing more.
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(w->ZoomCombo->lineEdit(), &out);
+            QCoreApplication::processEvents();
             QCOMPARE(fx->fakeUi.messages().size(), 1);
         } else {
+            QCoreApplication::processEvents();
             QVERIFY(fx->fakeUi.messages().isEmpty());
             QCOMPARE(w->zoomFactor(), zoom);
             QCOMPARE(w->ZoomCombo->currentText(), ZoomText(zoom));
@@ -540,6 +549,9 @@ private slots:
         QVERIFY(fx->fakeUi.messages().isEmpty());
         // A wrong factor: the message in the language in force, once.
         typeZoom(w->ZoomCombo, QStringLiteral("x"));
+        QCOMPARE(w->ZoomCombo->currentText(), QStringLiteral("350%"));
+        QVERIFY(fx->fakeUi.messages().isEmpty()); // once the box has done with the Enter
+        QCoreApplication::processEvents();
         QCOMPARE(fx->fakeUi.messages().size(), 1);
         QCOMPARE(fx->fakeUi.messages()[0].text, invalid);
         QCOMPARE(w->ZoomCombo->currentText(), QStringLiteral("350%"));

@@ -3,6 +3,7 @@
 #include "platform/pump.h"
 #include "platform/ui/modalclose.h"
 #include "platform/ui/savepath.h"
+#include "platform/ui/showwhendone.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -400,5 +401,7 @@ Ui &ui()
 
 void setUi(Ui *u)
 {
+    // What waits to be shown belongs to the dialogs that were in force.
+    dropWaitingShows();
     g_ui = u;
 }

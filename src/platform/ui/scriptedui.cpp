@@ -3,9 +3,14 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
+#include <QWidget>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -21,7 +26,54 @@ MsgAnswer firstButton(MsgButtons b)
     }
     return MsgAnswer::Ok;
 }
+
+// One pass over the events pending now, in a loop of its own on top of the
+// caller, as a dialog's own loop would make it.
+void turnOnTop()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] {
+        handlePendingEvents();
+        loop.quit();
+    });
+    loop.exec();
+}
 } // namespace
+
+class ScriptedUi::StandIn {
+public:
+    explicit StandIn(bool on)
+    {
+        if (!on || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        before_ = QApplication::activeWindow();
+        window_ = std::make_unique<QWidget>();
+        window_->setObjectName(QStringLiteral("ScriptedUiStandIn"));
+        window_->setWindowTitle(QStringLiteral("Kelvoscope"));
+        window_->setFocusPolicy(Qt::StrongFocus);
+        window_->resize(240, 90);
+        window_->show();
+        window_->activateWindow();
+        window_->setFocus(Qt::ActiveWindowFocusReason);
+        turnOnTop();
+    }
+    ~StandIn()
+    {
+        if (!window_)
+            return;
+        window_->hide();
+        window_.reset();
+        if (before_ && before_->isVisible())
+            before_->activateWindow();
+        turnOnTop();
+    }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
+
+private:
+    QPointer<QWidget> before_;
+    std::unique_ptr<QWidget> window_;
+};
 
 void ScriptedUi::holdOpen()
 {
@@ -58,8 +110,10 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
         msgAnswers_.pop_front();
     }
     messages_.append({icon, title, text, buttons, a});
+    const qsizetype index = messages_.size() - 1;
+    const StandIn window(takesFocus_);
     if (onMessage)
-        onMessage(messages_.last());
+        onMessage(messages_[index]);
     holdOpen();
     return a;
 }
@@ -67,6 +121,7 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
 FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
 {
     files_.append({save, req});
+    const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
     holdOpen();
@@ -95,6 +150,7 @@ FileDialogResult ScriptedUi::saveFile(const FileDialogRequest &req)
 InputResult ScriptedUi::input(const QString &title, const QString &prompt, const QString &initial)
 {
     inputs_.append({title, prompt, initial});
+    const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
     holdOpen();
@@ -109,6 +165,7 @@ InputResult ScriptedUi::input(const QString &title, const QString &prompt, const
 bool ScriptedUi::pageSetup(QPrinter &printer)
 {
     RecordedPageSetup r{printer.pageLayout(), false};
+    const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
     holdOpen();

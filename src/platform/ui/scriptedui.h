@@ -66,6 +66,14 @@ public:
     // that leaves a virtual clock where it stood moves it on by 10 ms).
     // Queued holds go to the dialogs in order.
     void holdNextDialog(int ms) { holds_.push_back(ms); }
+    // Every dialog asked for (of any kind) takes the keyboard as a real one
+    // does: a window of its own is shown and made the active window, so that
+    // the control that had the keyboard gets its focus-out; the events
+    // pending then are handled in a loop of its own on top of its caller, as
+    // a real dialog's loop handles them; the answer closes that window and
+    // gives the keyboard back to the window that had it, and the events that
+    // brings are handled before the answer returns. Off at start.
+    void setTakesFocus(bool on) { takesFocus_ = on; }
 
     MsgAnswer message(MsgIcon icon, const QString &title, const QString &text,
                       MsgButtons buttons) override;
@@ -89,6 +97,10 @@ private:
     FileDialogResult nextFile(bool save, const FileDialogRequest &req);
     // Keeps the dialog being asked for open as holdNextDialog() says.
     void holdOpen();
+    // The dialog's stand-in window while it is asked (setTakesFocus()).
+    class StandIn;
+
+    bool takesFocus_ = false;
 
     std::deque<int> holds_;
     std::deque<MsgAnswer> msgAnswers_;

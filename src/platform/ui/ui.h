@@ -1,7 +1,10 @@
 #pragma once
 // Message boxes and the file, input and page setup dialogs, behind one interface. The
 // program runs on QtUi; tests install ScriptedUi, which records every message
-// and answers from a script, so no test opens a modal window.
+// and answers from a script, so no test opens a modal window. A handler that
+// runs in the middle of a widget's own operation (a commit, an editing-finished,
+// a choice, a double click) shows nothing there itself: it hands the showing
+// to showWhenDone() (platform/ui/showwhendone.h).
 
 #include <QString>
 #include <QStringList>
@@ -59,4 +62,6 @@ protected:
 
 // The dialogs in force: QtUi unless a test installs another.
 Ui &ui();
-void setUi(Ui *u); // not owned; nullptr restores QtUi
+// Not owned; nullptr restores QtUi. Drops the shows still waiting for the
+// end of a widget's operation (platform/ui/showwhendone.h).
+void setUi(Ui *u);
