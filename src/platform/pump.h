@@ -68,9 +68,9 @@ void runAfterPause(std::function<void()> fn);
 //
 // While a LinkWaitScope lives, the code beneath waits for the instrument: a
 // reply, a block, what is left of a reply given up, a command's pause. Waits
-// nest: a scope begun while another lives is a wait inside that one (the
-// waits of one read, a pause inside an exchange's wait, a wait run by a
-// handler of one of its turns).
+// nest: a scope begun while another lives is a wait inside that one (a wait
+// of a read that an outer scope covers, a wait run by a handler of one of its
+// turns); one read may also be made of several waits one after another.
 //
 // A modal window (a dialog, a message box, a file dialog, the virtual panel,
 // a setting editor; platform/modalwindows.h) holds a wait only because it
@@ -89,11 +89,11 @@ void runAfterPause(std::function<void()> fn);
 // Held time belongs to each wait. The links judge a wait by what they
 // received, and measure its time-outs and bounds on waitClockMs(), the clock
 // of the wait that asks (the innermost LinkWaitScope living): the clock in
-// force less every moment that wait was held, and less what the waits around
-// it had been held before it began. A wait begins with the reading of the
-// clock it began under, so that a moment taken just before a wait begins (its
-// start, its deadline) is a moment of that wait; its own time, from its start
-// to its end on waitClockMs(), is the time it waited, the time held not
+// force less every moment that wait was held, and less what the clock it
+// began under had counted as held by then. A wait begins with the reading of
+// the clock it began under, so that a moment taken just before a wait begins
+// (its start, its deadline) is a moment of that wait; its own time, from its
+// start to its end on waitClockMs(), is the time it waited, the time held not
 // counted. A reply that came whole while a dialog was open is taken; a silent
 // instrument is told one time-out after the wait could go on.
 //
@@ -116,9 +116,9 @@ private:
     quint64 serial_;
 };
 bool linkWaitRunning();
-// The clock of the wait that asks (see LinkWaitScope): the clock in force
-// less the time that wait, and the waits around it before it began, were
-// held beneath modal windows.
+// How long the wait that asks has waited, as a clock (see LinkWaitScope):
+// the clock in force less the time held beneath modal windows that counts
+// for that wait.
 qint64 waitClockMs();
 // True while the wait that asks is held beneath a modal window.
 bool waitHeld();

@@ -321,6 +321,25 @@ private slots:
                                                                     : qint64(28000));
     }
 
+    // The notice of modal windows (what pauses a continuous refresh) hears a
+    // window open and close once each: its minimise and restore are neither.
+    void theNoticeHearsOpeningAndClosingOnly()
+    {
+        QList<bool> heard;
+        setModalWindowNotice([&heard](bool open) { heard << open; });
+        const auto cleanup = qScopeGuard([] { setModalWindowNotice({}); });
+        auto window = openWindow();
+        QCOMPARE(heard, QList<bool>{true});
+        QVERIFY(heldwindow::minimise(window.get()));
+        QVERIFY(modalWindowOpen());
+        QVERIFY(heldwindow::restore(window.get()));
+        QVERIFY(heldwindow::minimise(window.get()));
+        QCOMPARE(heard, QList<bool>{true});
+        window->close(); // closed while minimised
+        QCOMPARE(heard, (QList<bool>{true, false}));
+        QVERIFY(!modalWindowOpen());
+    }
+
     // A window opened, closed by the program and opened again is a new
     // opening: opened again inside a wait, it holds that wait; the same
     // window's restore after a minimise is no opening.
