@@ -1,6 +1,5 @@
 #include "platform/modalwindows.h"
 
-#include "platform/clock.h"
 #include "platform/pump.h"
 
 #include <QApplication>
@@ -13,65 +12,20 @@
 
 namespace {
 
-// The modal windows open now, and whether each holds a wait of the link
-// beneath it (it opened while one ran).
+// The modal windows open now, each with the mark of the waits it holds
+// (holdLinkWaits(): those living as it opened).
 struct OpenModal {
     QPointer<QWidget> window;
-    bool holds = false;
+    quint64 mark = 0;
 };
 std::vector<OpenModal> &modalWindows()
 {
     static std::vector<OpenModal> v;
     return v;
 }
-// The seams' dialogs that stand for one, and how many of them hold a wait.
+// The seams' dialogs that stand for one.
 int gModalScopes = 0;
-int gHoldingScopes = 0;
 bool gModalOpen = false;
-
-// The time waits were held (timeHeldMs()): the sum of the spells that have
-// ended, and the start of the one going on (-1: none), on the clock whose
-// serial is gHeldClock.
-qint64 gHeldTotal = 0;
-qint64 gHeldSince = -1;
-quint64 gHeldClock = 0;
-bool gHeldClockKnown = false;
-
-// A clock put in force since starts the account afresh.
-void syncHeldClock()
-{
-    if (gHeldClockKnown && gHeldClock == appClockSerial())
-        return;
-    gHeldClockKnown = true;
-    gHeldClock = appClockSerial();
-    gHeldTotal = 0;
-    if (gHeldSince >= 0)
-        gHeldSince = appClock().nowMs();
-}
-
-bool anyHolding()
-{
-    if (gHoldingScopes > 0)
-        return true;
-    for (const OpenModal &m : modalWindows())
-        if (m.holds && m.window && m.window->isVisible())
-            return true;
-    return false;
-}
-
-// Starts or ends a spell of held time as the first holding window opens or
-// the last one closes.
-void heldChanged()
-{
-    syncHeldClock();
-    const bool holding = anyHolding();
-    if (holding && gHeldSince < 0) {
-        gHeldSince = appClock().nowMs();
-    } else if (!holding && gHeldSince >= 0) {
-        gHeldTotal += std::max<qint64>(0, appClock().nowMs() - gHeldSince);
-        gHeldSince = -1;
-    }
-}
 
 std::function<void(bool)> &modalNotice()
 {
@@ -79,14 +33,27 @@ std::function<void(bool)> &modalNotice()
     return n;
 }
 
-// Tells the notice when the first modal window has opened or the last one
-// has closed.
+// A window is closed once the program has hidden it (a minimised one is still
+// visible) or it is gone.
+bool closed(const OpenModal &m)
+{
+    return !m.window || !m.window->isVisible();
+}
+
+// Ends the spells of the windows closed, and tells the notice when the first
+// modal window has opened or the last one has closed.
 void modalWindowsChanged()
 {
     auto &v = modalWindows();
-    v.erase(std::remove_if(v.begin(), v.end(), [](const OpenModal &m) { return !m.window || !m.window->isVisible(); }),
-            v.end());
-    heldChanged();
+    for (auto it = v.begin(); it != v.end();) {
+        if (closed(*it)) {
+            const quint64 mark = it->mark;
+            it = v.erase(it);
+            releaseLinkWaits(mark);
+        } else {
+            ++it;
+        }
+    }
     const bool open = gModalScopes > 0 || !v.empty();
     if (open == gModalOpen)
         return;
@@ -97,11 +64,13 @@ void modalWindowsChanged()
 
 constexpr char ModalWatchedProperty[] = "kelvoModalWatched";
 
+// A modal window shown: it opens, unless it is open already (a window
+// restored from its icon, or shown again by the window system).
 void noteModalShown(QWidget *w)
 {
     auto &v = modalWindows();
     if (std::none_of(v.begin(), v.end(), [w](const OpenModal &m) { return m.window == w; }))
-        v.push_back({w, linkWaitRunning()});
+        v.push_back({w, holdLinkWaits()});
     // A window destroyed while shown counts as closed.
     if (!w->property(ModalWatchedProperty).toBool()) {
         w->setProperty(ModalWatchedProperty, true);
@@ -110,14 +79,14 @@ void noteModalShown(QWidget *w)
     modalWindowsChanged();
 }
 
+// A window hidden: closed when the program hid it. A window minimised or
+// hidden by the window system gets a Hide of its own and stays visible (and
+// open) all the same.
 void noteModalHidden(QWidget *w)
 {
-    auto &v = modalWindows();
-    const auto it = std::find_if(v.begin(), v.end(), [w](const OpenModal &m) { return m.window == w; });
-    if (it == v.end())
-        return;
-    v.erase(it);
-    modalWindowsChanged();
+    const auto &v = modalWindows();
+    if (std::any_of(v.begin(), v.end(), [w](const OpenModal &m) { return m.window == w; }))
+        modalWindowsChanged();
 }
 
 // Watches every window shown and hidden; it only looks, and lets every event
@@ -132,7 +101,7 @@ protected:
         if (!o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
-        if (e->type() == QEvent::Show && w->isWindow() && w->isModal())
+        if (e->type() == QEvent::Show && w->isWindow() && w->isModal() && w->isVisible())
             noteModalShown(w);
         else if (e->type() == QEvent::Hide)
             noteModalHidden(w);
@@ -156,32 +125,18 @@ void ensureWatch()
 // begins is known as open.
 Q_COREAPP_STARTUP_FUNCTION(ensureWatch)
 
-ModalWindowScope::ModalWindowScope() : holds_(linkWaitRunning())
+ModalWindowScope::ModalWindowScope() : mark_(holdLinkWaits())
 {
     ensureWatch();
     ++gModalScopes;
-    if (holds_)
-        ++gHoldingScopes;
     modalWindowsChanged();
 }
 
 ModalWindowScope::~ModalWindowScope()
 {
     --gModalScopes;
-    if (holds_)
-        --gHoldingScopes;
+    releaseLinkWaits(mark_);
     modalWindowsChanged();
-}
-
-qint64 timeHeldMs()
-{
-    syncHeldClock();
-    return gHeldTotal + (gHeldSince >= 0 ? std::max<qint64>(0, appClock().nowMs() - gHeldSince) : 0);
-}
-
-bool waitHeld()
-{
-    return gHeldSince >= 0;
 }
 
 bool modalWindowOpen()

@@ -5,6 +5,12 @@
 // window shown and hidden is noted here; a dialog seam that stands for such a
 // window without showing one (a test's stand-in) says so with a
 // ModalWindowScope for as long as its dialog would be open.
+//
+// A window is open from the moment the program shows it until the program
+// hides (closes) it or it is destroyed: minimised, restored, hidden by the
+// window manager or left on another desktop, it is still open. As it opens it
+// holds the link's waits living then, until it closes (LinkWaitScope,
+// platform/pump.h, tells which and what that does to a wait's time).
 
 #include <QtGlobal>
 
@@ -18,20 +24,11 @@ public:
     ModalWindowScope &operator=(const ModalWindowScope &) = delete;
 
 private:
-    bool holds_;
+    quint64 mark_;
 };
 // True while a modal window is open (or a ModalWindowScope lives).
 bool modalWindowOpen();
 
-// A modal window that opens while the link is waited on (a LinkWaitScope
-// lives, platform/pump.h: a handler of one of that wait's turns opened it)
-// holds that wait beneath its own loop: the wait cannot look at the link
-// until the window has closed. The time so held, on the clock in force
-// (appClock()), summed over every such window since that clock was put in
-// force, and counting up while one is open.
-qint64 timeHeldMs();
-// True while a modal window holds a wait so.
-bool waitHeld();
 // notice is called with true when the first modal window opens and with false
 // when the last one has closed.
 void setModalWindowNotice(std::function<void(bool open)> notice);

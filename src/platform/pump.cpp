@@ -161,27 +161,130 @@ void releaseAfterPause()
 } // namespace
 
 namespace {
-int gLinkWaits = 0;
+
+// A wait living (LinkWaitScope), and what it has been held. Its clock
+// (waitClockMs()) is the clock in force less held().
+struct LivingWait {
+    quint64 serial = 0;
+    // The time held up to heldSince: the held time of the clock it began
+    // under, and every spell of its own that has ended.
+    qint64 heldMs = 0;
+    // The start of the spell going on (-1: none), and how many open windows
+    // hold it.
+    qint64 heldSince = -1;
+    int holders = 0;
+    // While it is held: the held time of the clock between the waits begun
+    // inside the windows that hold it, once one has ended (-1: none yet).
+    qint64 innerHeldMs = -1;
+
+    qint64 held(qint64 now) const { return heldMs + (heldSince >= 0 ? std::max<qint64>(0, now - heldSince) : 0); }
+};
+
+// The waits living, outermost first; the serial of the latest begun; the
+// held time of the clock outside any wait; the clock they are kept on.
+std::vector<LivingWait> gWaits;
+quint64 gWaitSerial = 0;
+qint64 gHeldBetween = 0;
+quint64 gHeldClock = 0;
+bool gHeldClockKnown = false;
+
+// A clock put in force since starts the accounts afresh.
+qint64 heldNow()
+{
+    const qint64 now = appClock().nowMs();
+    if (gHeldClockKnown && gHeldClock == appClockSerial())
+        return now;
+    gHeldClockKnown = true;
+    gHeldClock = appClockSerial();
+    gHeldBetween = 0;
+    for (LivingWait &w : gWaits) {
+        w.heldMs = 0;
+        w.innerHeldMs = -1;
+        if (w.heldSince >= 0)
+            w.heldSince = now;
+    }
+    return now;
 }
 
-LinkWaitScope::LinkWaitScope()
+// The held time of the clock of whoever asks now: the innermost wait living,
+// or between waits.
+qint64 heldOfAsker(qint64 now)
 {
-    ++gLinkWaits;
+    if (gWaits.empty())
+        return gHeldBetween;
+    const LivingWait &w = gWaits.back();
+    if (w.holders > 0 && w.innerHeldMs >= 0)
+        return w.innerHeldMs;
+    return w.held(now);
+}
+
+} // namespace
+
+LinkWaitScope::LinkWaitScope() : serial_(++gWaitSerial)
+{
+    const qint64 now = heldNow();
+    LivingWait w;
+    w.serial = serial_;
+    w.heldMs = heldOfAsker(now);
+    gWaits.push_back(w);
 }
 
 LinkWaitScope::~LinkWaitScope()
 {
-    --gLinkWaits;
+    const qint64 now = heldNow();
+    const auto it = std::find_if(gWaits.begin(), gWaits.end(), [this](const LivingWait &w) { return w.serial == serial_; });
+    if (it == gWaits.end())
+        return;
+    const bool innermost = it + 1 == gWaits.end();
+    const qint64 held = it->held(now);
+    gWaits.erase(it);
+    if (!innermost)
+        return;
+    // The clock between waits goes on from where this one left it.
+    if (gWaits.empty())
+        gHeldBetween = held;
+    else if (gWaits.back().holders > 0)
+        gWaits.back().innerHeldMs = held;
 }
 
 bool linkWaitRunning()
 {
-    return gLinkWaits > 0;
+    return !gWaits.empty();
 }
 
 qint64 waitClockMs()
 {
-    return appClock().nowMs() - timeHeldMs();
+    const qint64 now = heldNow();
+    return now - heldOfAsker(now);
+}
+
+bool waitHeld()
+{
+    return !gWaits.empty() && gWaits.back().holders > 0;
+}
+
+quint64 holdLinkWaits()
+{
+    const qint64 now = heldNow();
+    for (LivingWait &w : gWaits)
+        if (w.holders++ == 0)
+            w.heldSince = now;
+    return gWaitSerial;
+}
+
+void releaseLinkWaits(quint64 mark)
+{
+    const qint64 now = heldNow();
+    for (LivingWait &w : gWaits) {
+        // A wait begun after the window opened is none of its own.
+        if (w.serial > mark || w.holders == 0)
+            continue;
+        if (--w.holders > 0)
+            continue;
+        w.heldMs += std::max<qint64>(0, now - w.heldSince);
+        w.heldSince = -1;
+        w.innerHeldMs = -1;
+    }
 }
 
 void pauseInEventLoop(int ms, const Clock &clock)

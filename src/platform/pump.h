@@ -64,27 +64,70 @@ bool pauseRunning();
 // once when no pause runs), in the order given.
 void runAfterPause(std::function<void()> fn);
 
-// Waiting on the link. While a LinkWaitScope lives, the code beneath waits
-// for the instrument: a reply, a block, what is left of a reply given up, a
-// command's pause. A modal window opened meanwhile (a dialog, a message box, a
-// file dialog, from a handler that one of the wait's turns ran) holds the wait
-// beneath its own loop until it closes (timeHeldMs(), platform/modalwindows.h):
-// the wait cannot look at the link then, and that time is no waiting. The
-// links judge a wait by what they received, and measure its time-outs and
-// bounds on waitClockMs(): the clock in force less every moment a wait was
-// held so. A reply that came whole while the dialog was open is taken; a
-// silent instrument is told one time-out after the wait could go on.
+// Waiting on the link, and how long a wait waited.
+//
+// While a LinkWaitScope lives, the code beneath waits for the instrument: a
+// reply, a block, what is left of a reply given up, a command's pause. Waits
+// nest: a scope begun while another lives is a wait inside that one (a wait
+// of a read that an outer scope covers, a wait run by a handler of one of its
+// turns); one read may also be made of several waits one after another.
+//
+// A modal window (a dialog, a message box, a file dialog, the virtual panel,
+// a setting editor; platform/modalwindows.h) holds a wait only because it
+// opened inside that wait: opened while the wait lived (a handler of one of
+// the wait's turns opened it), it runs its own loop on top of the wait, which
+// cannot look at the link until the window has closed. So:
+// - a window opened holds every wait living at that moment, and no wait
+//   begun after: never the waits that run inside it (the panel's mirror
+//   reads, an editor's Apply), even where it holds a wait outside them;
+// - its spell lasts from its opening until it closes (hidden by the program)
+//   or is destroyed. Minimising, restoring, a window manager's hide or a
+//   desktop switch change nothing of what it holds;
+// - a wait is held while at least one window that holds it is open (spells
+//   that overlap count once).
+//
+// Held time belongs to each wait. The links judge a wait by what they
+// received, and measure its time-outs and bounds on waitClockMs(), the clock
+// of the wait that asks (the innermost LinkWaitScope living): the clock in
+// force less every moment that wait was held, and less what the clock it
+// began under had counted as held by then. A wait begins with the reading of
+// the clock it began under, so that a moment taken just before a wait begins
+// (its start, its deadline) is a moment of that wait; its own time, from its
+// start to its end on waitClockMs(), is the time it waited, the time held not
+// counted. A reply that came whole while a dialog was open is taken; a silent
+// instrument is told one time-out after the wait could go on.
+//
+// Between waits (outside any wait, or inside a window that holds the
+// innermost wait living, once a wait begun there has ended) the clock goes on
+// from where the last wait that ended there left it, and runs: a deadline kept
+// from one wait for a later one (a reply given up, finished before the next
+// line; the waits one read is made of) reads the same on both, and counts no
+// time either of them was held. A handler that runs inside a window holding a
+// wait before any wait begun there has ended (a serial port's bytes coming
+// meanwhile) reads the held wait's own clock, stopped while it is held.
 class LinkWaitScope {
 public:
     LinkWaitScope();
     ~LinkWaitScope();
     LinkWaitScope(const LinkWaitScope &) = delete;
     LinkWaitScope &operator=(const LinkWaitScope &) = delete;
+
+private:
+    quint64 serial_;
 };
 bool linkWaitRunning();
-// Milliseconds of the clock in force that were not held beneath a modal
-// window (see LinkWaitScope): the time the links' waits count.
+// How long the wait that asks has waited, as a clock (see LinkWaitScope):
+// the clock in force less the time held beneath modal windows that counts
+// for that wait.
 qint64 waitClockMs();
+// True while the wait that asks is held beneath a modal window.
+bool waitHeld();
+
+// A modal window's spell over the waits (ModalWatch and ModalWindowScope,
+// platform/modalwindows.cpp): holdLinkWaits() as it opens, which holds every
+// wait living and returns the mark to give releaseLinkWaits() as it closes.
+quint64 holdLinkWaits();
+void releaseLinkWaits(quint64 mark);
 
 // The signs a user sees of an exchange, in the main window's status bar:
 // - Stopping: on when an exchange is abandoned, off when it has ended;

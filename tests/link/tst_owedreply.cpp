@@ -16,9 +16,11 @@
 // stopped before its first byte is finished within the same bound, its bytes
 // coming at the line's rate, at 300, 2400 and 9600 baud.
 //
-// On all three links, a reply of 300 or 4,000 bytes to a text query: refused
-// by the reply judge, by the name of its setting, the link kept, and the next
-// query gets its own reply.
+// On all three links, a reply of 257, 300 or 4,000 bytes to a text query (a
+// valid value, a CR after it or not, padded with blanks to its LF): refused by
+// the reply judge, by the name of its setting, the link kept, and the next
+// query gets its own reply; one of 256 bytes, the longest text reply, is
+// taken.
 //
 // The instrument is the test's own, on each road's framing: the reply given
 // up comes late, in three chunks (one message on USB-TMC), so that a link that
@@ -749,23 +751,31 @@ private slots:
     }
 
     // A reply longer than the longest text reply (a valid value padded with
-    // blanks, so that only its length makes it invalid), whose end comes at
-    // once: the reader that asked refuses it by the name of its setting, as
-    // every invalid reply, the link says nothing and stays up, and the next
-    // query gets its own reply.
+    // blanks, so that only its length makes it invalid; behind a CR too, which
+    // ends the value a reader takes), whose end comes at once: the reader that
+    // asked refuses it by the name of its setting, as every invalid reply, the
+    // link says nothing and stays up, and the next query gets its own reply.
+    // At the edge: 256 bytes with the LF (the longest text reply) is a reply
+    // taken, 257 is refused.
     void anOverlongReplyIsRefusedByName_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("cr");
         for (const char *link : {"serial control", "visa serial", "usbtmc"}) {
             for (int size : {300, 4000})
-                QTest::addRow("%s, %d bytes", link, size) << QString::fromLatin1(link) << size;
+                QTest::addRow("%s, %d bytes", link, size) << QString::fromLatin1(link) << size << false;
+            for (int size : {256, 257})
+                for (const bool cr : {true, false})
+                    QTest::addRow("%s, %d bytes%s", link, size, cr ? ", CR after the value" : "")
+                        << QString::fromLatin1(link) << size << cr;
         }
     }
     void anOverlongReplyIsRefusedByName()
     {
         QFETCH(QString, link);
         QFETCH(int, size);
+        QFETCH(bool, cr);
         app().texts.LanguageIndex = 1;
         ApplyLanguage(1);
         if (link == QLatin1String("serial control"))
@@ -778,9 +788,11 @@ private slots:
         LinkState &l = app().link;
         l.LinkConnected = -1;
         const QByteArray query = ":CHANNEL1:SCALE?";
-        QByteArray longReply = "1.000e+00";
+        QByteArray longReply = cr ? "1.000e+00\r" : "1.000e+00";
         longReply += QByteArray(size - 1 - longReply.size(), ' ');
         longReply += '\n';
+        QCOMPARE(longReply.size(), size);
+        const bool taken = size <= LongestTextReply;
 
         struct Due {
             qint64 atMs;
@@ -813,11 +825,18 @@ private slots:
         QString name;
         {
             const LinkExchange exchange;
-            QVERIFY(!AskReply(QString::fromLatin1(query)).has_value());
+            const auto got = AskReply(QString::fromLatin1(query));
+            QCOMPARE(got.has_value(), taken);
+            if (taken)
+                QCOMPARE(got->trimmed(), QStringLiteral("1.000e+00"));
             name = exchangeInvalidReply();
         }
-        QCOMPARE(name, ReplyName(u":CHANNEL1:SCALE?"));
-        QVERIFY(!name.isEmpty());
+        if (taken) {
+            QVERIFY2(name.isEmpty(), qPrintable(name));
+        } else {
+            QCOMPARE(name, ReplyName(u":CHANNEL1:SCALE?"));
+            QVERIFY(!name.isEmpty());
+        }
         QVERIFY2(ui_.messages().isEmpty(), qPrintable(ui_.messages().value(0).text));
         QVERIFY(l.LinkConnected);
         // Nothing of it is left for the next query.

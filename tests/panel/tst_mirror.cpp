@@ -3,6 +3,7 @@
 // preview.
 #include "link/linkfixture.h"
 #include "link/connectfunc.h"
+#include "support/heldwindow.h"
 #include "support/nativeinput.h"
 #include "support/usbtmcsimlink.h"
 #include "panel/frmv_panel.h"
@@ -62,6 +63,8 @@ private slots:
     void failedScreenReadClosesPanel();
     void abandonEndsTheFrame_data();
     void abandonEndsTheFrame();
+    void minimisedAndRestoredDuringAFrame_data();
+    void minimisedAndRestoredDuringAFrame();
     void serialLinkReadsNothing();
     void captionsFollowLanguage_data();
     void captionsFollowLanguage();
@@ -380,6 +383,84 @@ void TestMirror::abandonEndsTheFrame()
     QVERIFY(app().link.LinkConnected);
     QVERIFY(fx->fakeUi.messages().isEmpty());
     setPump({});
+}
+
+// The panel opened as the Virtual Panel node opens it (application-modal,
+// outside any wait), minimised by the window system 2 s into a frame's screen
+// read and restored 2 s later, the screen's reply a minute late: the panel
+// holds none of its own reads, so the read fails at its time-out, told once
+// ("Can't Read data from Device!"), the link lost and the panel closed. Over
+// the simulator backend and over USB-TMC.
+void TestMirror::minimisedAndRestoredDuringAFrame_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("simulator backend") << false;
+    QTest::newRow("USB-TMC") << true;
+}
+
+void TestMirror::minimisedAndRestoredDuringAFrame()
+{
+    QFETCH(bool, usb);
+    std::unique_ptr<UsbtmcSimLink> usbLink;
+    if (usb) {
+        usbLink = std::make_unique<UsbtmcSimLink>(fx->sim, fx->clock);
+        QVERIFY(usbLink->connected());
+    }
+    const std::function<void()> base = usb ? std::function<void()>([&] { usbLink->pumpOnce(); })
+                                           : std::function<void()>([&] {
+                                                 handlePendingEvents();
+                                                 fx->serial->pumpOnce(fx->clock, 10);
+                                             });
+    frmV_Panel p;
+    p.setWindowModality(Qt::ApplicationModal);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    fx->clock.advance(10);
+    if (usbLink)
+        usbLink->serve();
+    QCOMPARE(fx->sim.count(":LCD:DATA?"), 1);
+    fx->sim.clearLog();
+    fx->fakeUi.clear();
+
+    Qm4100Sim::Faults late;
+    late.delayMs = 60000;
+    late.lateReplyTo = ":LCD:DATA?";
+    fx->sim.setFaults(late);
+    qint64 askedAt = -1;
+    qint64 toldAt = -1;
+    bool minimised = false;
+    bool restored = false;
+    fx->fakeUi.onMessage = [&](const RecordedMessage &) {
+        if (toldAt < 0)
+            toldAt = fx->clock.nowMs();
+    };
+    setPump([&] {
+        if (askedAt < 0 && fx->sim.count(":LCD:DATA?") > 0)
+            askedAt = fx->sim.log().first().atMs;
+        if (askedAt >= 0 && !minimised && fx->clock.nowMs() >= askedAt + 2000) {
+            QVERIFY(exchangeRunning());
+            minimised = heldwindow::minimise(&p);
+        }
+        if (minimised && !restored && fx->clock.nowMs() >= askedAt + 4000)
+            restored = heldwindow::restore(&p);
+        base();
+    });
+    fx->clock.setPauseTurnsPump(true);
+    for (int i = 0; i < 12000 && toldAt < 0; ++i)
+        fx->clock.advance(10);
+    fx->fakeUi.onMessage = {};
+    setPump({});
+    QVERIFY(askedAt >= 0);
+    QVERIFY(minimised);
+    QVERIFY(restored);
+    QVERIFY2(toldAt >= 0, "the read was never given up");
+    const qint64 waited = toldAt - askedAt;
+    QVERIFY2(waited >= VisaTimeoutMs && waited <= VisaTimeoutMs + VisaCommandPauseMs + 500,
+             qPrintable(QStringLiteral("told %1 ms after the screen's query").arg(waited)));
+    QCOMPARE(fx->fakeUi.messages().size(), 1);
+    QCOMPARE(fx->fakeUi.messages()[0].text, QStringLiteral("Can't Read data from Device!"));
+    QVERIFY(!app().link.LinkConnected);
+    QVERIFY(!p.isVisible());
 }
 
 void TestMirror::serialLinkReadsNothing()
