@@ -37,6 +37,7 @@
 #include "workspace/panetree.h"
 #include "shell/panewidths.h"
 #include "shell/programicon.h"
+#include "shell/programloop.h"
 #include "workspace/recentfiles.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
@@ -257,6 +258,12 @@ SaveOutcome callSave(const std::function<SaveOutcome()> &fn)
 bool transferBusy()
 {
     return app().transfer.TransferBusy;
+}
+
+bool ctrlFileModified()
+{
+    const ShellHooks &h = hooks();
+    return h.CtrlFileModified && h.CtrlFileModified();
 }
 
 // A transfer marked busy refuses the command as a running exchange does:
@@ -867,36 +874,100 @@ void frmMain::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    if (!closing_ && exchangeRunning()) {
+    if (closing_) {
+        e->ignore(); // the questions of this close are open, or its unload runs
+        return;
+    }
+    if (exchangeRunning()) {
         // Closed while the instrument is being talked to: the window goes
         // from view at once; the exchange's home abandons the exchange, drops
         // what was queued for the instrument and closes again once it has
-        // unwound (once, however often it was asked meanwhile). A close then
-        // cancelled (the save question) brings the window back.
+        // unwound (once, however often it was asked meanwhile). That close
+        // ends the program out of view as in it; one cancelled at a save
+        // question brings the window back.
         e->ignore();
         hide();
+        closePending_ = true;
         beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
-            if (self && !self->close())
+            if (!self)
+                return;
+            self->closePending_ = false;
+            if (!self->close())
                 self->show();
         });
         return;
     }
-    if (closing_ || transferBusy()) {
-        e->ignore(); // a transfer runs, or the prompts already do: the window stays
+    if (transferBusy()) {
+        e->ignore(); // a transfer runs: the window stays
         return;
     }
     closing_ = true;
-    const bool goOn = QueryUnload();
-    closing_ = false;
+    // The session's end does not ask again about the changes the session's
+    // questions were answered No for (a document saved then and changed
+    // since is asked about).
+    const bool answered = sessionEnding_ && session_.answered;
+    const bool goOn = QueryUnload(!(answered && session_.sheetKept), !(answered && session_.ctrlKept));
     if (!goOn) {
+        closing_ = false;
+        sessionEnding_ = false;
+        session_ = {};
         e->ignore();
         return;
     }
     Unload();
+    closing_ = false;
     e->accept();
+    // A close accepted ends the program, whether or not the window was still
+    // in view (the toolkit ends its loop only for a window closed in view).
+    endProgram();
 }
 
-bool frmMain::QueryUnload()
+bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
+{
+    session_ = {};
+    if (unloaded_ || closing_ || closePending_)
+        return true;
+    // Where the program may not ask, the close at the session's end does.
+    if (!(app().Sheet.Modified || ctrlFileModified()) || !mayAsk || !mayAsk())
+        return true;
+    closing_ = true;
+    const bool goOn = QueryUnload();
+    closing_ = false;
+    if (goOn)
+        session_ = {true, app().Sheet.Modified, ctrlFileModified()};
+    return goOn;
+}
+
+void frmMain::closeForSessionEnd()
+{
+    // A close whose questions are open, or whose unload runs, goes on.
+    if (closing_ || unloaded_)
+        return;
+    // A dialog the user left open is closed first, as by its frame (Cancel);
+    // the close follows once its loop has returned (and with it the handler
+    // that opened it, or the exchange it held beneath it).
+    bool closedADialog = false;
+    for (int i = 0; i < 16; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this || !modal->close())
+            break;
+        closedADialog = true;
+    }
+    if (closedADialog) {
+        QMetaObject::invokeMethod(
+            this, [self = QPointer<frmMain>(this)] {
+                if (self)
+                    self->closeForSessionEnd();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    sessionEnding_ = true;
+    if (!close() && !closePending_)
+        sessionEnding_ = false;
+}
+
+bool frmMain::QueryUnload(bool askSheet, bool askCtrl)
 {
     bool cancel = false;
     const auto prompt = [&cancel](const QString &text, const std::function<SaveOutcome()> &save) {
@@ -914,9 +985,9 @@ bool frmMain::QueryUnload()
     };
     ShellHooks &h = hooks();
     const DataSheet &sheet = app().Sheet;
-    if (sheet.Modified)
+    if (askSheet && sheet.Modified)
         prompt(message(Msg::MsgSaveSheetPrompt) + sheet.Path, h.mnuSaveDataSheet_Click);
-    if (h.CtrlFileModified && h.CtrlFileModified())
+    if (askCtrl && ctrlFileModified())
         prompt(message(Msg::MsgSaveCtrlPrompt) + (h.CtrlFilePath ? h.CtrlFilePath() : QString()), h.mnuSaveCtrl_Click);
     return !cancel;
 }

@@ -93,6 +93,18 @@ public:
     QLabel *lamp(bool connected) const { return connected ? picLED_ON_ : picLED_OFF_; }
     // True once the unload has run.
     bool unloaded() const { return unloaded_; }
+
+    // The desktop's session (programloop.h). Before a logout: the save
+    // questions of the close, asked when one is due and mayAsk() (the
+    // session manager lets the program ask) says so; false when one was
+    // cancelled (the logout is cancelled). Nothing is asked while a close
+    // runs or waits already: it asks what is due.
+    bool commitSessionData(const std::function<bool()> &mayAsk);
+    // The session ends (or the system asks the program to end): a dialog
+    // left open closes as by its frame, then the window closes as by its
+    // close box, without asking again about the changes the session's
+    // questions were answered No for.
+    void closeForSessionEnd();
     // Whether the start-up step waits until the window is on screen: where a
     // window system shows windows some time after show() (not offscreen),
     // unless set otherwise before the window is shown.
@@ -135,7 +147,9 @@ private:
     // (armed then: the step runs at its first painting or after a while).
     bool startStepWaitsForTheScreen();
     void CommTimer_Timer();
-    bool QueryUnload();
+    // The save questions of a close (those asked for that are due); false
+    // when one was cancelled or its save not made.
+    bool QueryUnload(bool askSheet = true, bool askCtrl = true);
     void Unload();
     void openHelp();
     void applyWindowRect(const TwipsRect &tw);
@@ -190,8 +204,21 @@ private:
     QString noticeText_; // the notice's text as shown
     std::unique_ptr<ClockTimer> noticeTimer_;
     bool connecting_ = false; // the status bar says a connection is being made
+    // The close's questions are open, or its unload runs.
     bool closing_ = false;
     bool unloaded_ = false;
+    // A close asked during an exchange waits out of view for it to unwind.
+    bool closePending_ = false;
+    // The session's questions were answered (commitSessionData()), and
+    // whether each document still held its changes then (answered No).
+    struct SessionAnswers {
+        bool answered = false;
+        bool sheetKept = false;
+        bool ctrlKept = false;
+    };
+    SessionAnswers session_;
+    // The close under way is the session's end.
+    bool sessionEnding_ = false;
     bool startStepWaitsForScreen_;
     bool waitedForScreen_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/visa/usbtmc.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "shell/programloop.h"
 #include "shell/programicon.h"
 #include "shell/programstyle.h"
 #include "texts/loadlanguage.h"
@@ -117,7 +118,8 @@ int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
         beforeStart();
     frmMain *main = StartProgram();
     main->setAttribute(Qt::WA_DeleteOnClose);
-    const int status = application.exec();
+    // The loop runs until the main window's close is accepted.
+    const int status = runProgramLoop(*main);
     // The lines a closed session still had queued behind a read given up
     // (the key unlock of the close) go out before the process ends, or are
     // known lost once the driver's time-out has ended that read.

@@ -25,5 +25,7 @@ frmMain *StartProgram();
 // The whole program: BeforeApplication(), the application object,
 // prepareApplication(), then beforeStart (when given: what a variant of the
 // program adds before the start-up runs, such as a simulated instrument),
-// StartProgram() and the event loop. Returns the loop's exit code.
+// StartProgram() and the event loop (runProgramLoop(), programloop.h: it
+// ends when the main window's close is accepted). Returns the loop's exit
+// code.
 int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart = {});

@@ -38,6 +38,13 @@ public:
                                  QPoint angleDelta, Qt::KeyboardModifiers mods = Qt::NoModifier,
                                  Qt::ScrollPhase phase = Qt::NoScrollPhase,
                                  Qt::MouseEventSource source = Qt::MouseEventNotSynthesized);
+    // The window manager's close of a window (its close box).
+    template <typename Delivery = DefaultDelivery>
+    static bool handleCloseEvent(QWindow *window);
+    // The system asks the application to end (the session manager's end of
+    // the session).
+    template <typename Delivery = DefaultDelivery>
+    static bool handleApplicationTermination();
 };
 
 namespace nativeinput {
@@ -196,6 +203,22 @@ inline bool queueWheel(QWidget *target, QPoint pos = QPoint(-1, -1), int notches
     const QPointF global = target->mapToGlobal(pos);
     QWindowSystemInterface::handleWheelEvent(win, local, global, QPoint(), QPoint(0, 120 * notches));
     return true;
+}
+
+// Queues the window manager's close of w's window, as its close box gives it.
+inline bool queueCloseBox(QWidget *w)
+{
+    QWindow *win = windowOf(w);
+    if (!win)
+        return false;
+    QWindowSystemInterface::handleCloseEvent<Queued>(win);
+    return true;
+}
+
+// Queues the end the session manager gives the application at a logout.
+inline void queueSessionEnd()
+{
+    QWindowSystemInterface::handleApplicationTermination<Queued>();
 }
 
 } // namespace nativeinput

@@ -1,0 +1,108 @@
+#include "shell/programloop.h"
+
+#include "shell/frmmain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QPointer>
+#include <QThread>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
+
+namespace {
+bool gRunning = false;
+bool gEnding = false;
+QMetaObject::Connection gEndAtTop;
+
+// True when no loop runs nested in the program's own (a dialog's, a message
+// box's).
+bool atTheTopLoop()
+{
+    return QThread::currentThread()->loopLevel() <= 1;
+}
+
+// A request of the system to end the program (the session manager's end of
+// the session, or any other quit event) closes the main window, in a turn of
+// the event loop of its own, rather than ending the loop beneath whatever
+// runs: the close asks what is due, abandons a running exchange and ends the
+// program once it has unwound.
+class QuitClosesTheMainWindow final : public QObject {
+public:
+    explicit QuitClosesTheMainWindow(frmMain &main) : main_(&main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || gEnding || !main_)
+            return false;
+        QMetaObject::invokeMethod(
+            main_.data(), [main = main_] {
+                if (main)
+                    main->closeForSessionEnd();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QPointer<frmMain> main_;
+};
+} // namespace
+
+int runProgramLoop(frmMain &main)
+{
+    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QuitClosesTheMainWindow quit(main);
+    QCoreApplication::instance()->installEventFilter(&quit);
+#if QT_CONFIG(sessionmanager)
+    // The session manager asks for the data before a logout: the close's
+    // save questions, when it lets the program ask; Cancel cancels the
+    // logout.
+    const QMetaObject::Connection commit = QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, &quit,
+        [m = QPointer<frmMain>(&main)](QSessionManager &manager) {
+            if (m && !m->commitSessionData([&manager] { return manager.allowsInteraction(); }))
+                manager.cancel();
+        },
+        Qt::DirectConnection);
+#endif
+    gRunning = true;
+    gEnding = false;
+    const int code = QCoreApplication::exec();
+    gRunning = false;
+    gEnding = false;
+    QObject::disconnect(gEndAtTop);
+#if QT_CONFIG(sessionmanager)
+    QObject::disconnect(commit);
+#endif
+    QCoreApplication::instance()->removeEventFilter(&quit);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    return code;
+}
+
+void endProgram()
+{
+    if (!gRunning || gEnding)
+        return;
+    gEnding = true;
+    if (atTheTopLoop()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    // A message box shown while the close waited (what cut short the
+    // exchange says so) is answered first: the loop ends once it is back on
+    // top, never beneath a box that is being read.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    gEndAtTop = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (!atTheTopLoop())
+            return;
+        QObject::disconnect(gEndAtTop);
+        QCoreApplication::exit(0);
+    });
+}

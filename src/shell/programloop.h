@@ -1,0 +1,33 @@
+#pragma once
+// The program's event loop and its end.
+//
+// The program ends when its main window's close is accepted, and only then:
+// whatever was running when the close was asked, and whether or not the
+// window was still in view (a close given during an exchange takes the window
+// from view at once and is carried out once the exchange has unwound). The
+// toolkit's own rule, that the loop ends when the last visible window closes,
+// is not used: a main window closed while out of view, or a message box
+// answered while the main window waits out of view, would end it wrongly or
+// not at all.
+//
+// The desktop's session: at a logout the session manager first asks the
+// program to commit its data (the save questions of the close, when it lets
+// the program ask; Cancel cancels the logout), then tells it to end (the
+// close, without asking again what was answered). Any other request of the
+// system to end the program (a quit event) closes the main window as the
+// close box does.
+
+#include <functional>
+
+class frmMain;
+
+// Runs the event loop for the program whose main window is main until the
+// program ends (endProgram()); returns the loop's exit code. Meanwhile the
+// session's requests and the system's quit reach main as said above.
+int runProgramLoop(frmMain &main);
+
+// The program ends: the loop that runProgramLoop() runs returns with code 0
+// once the handler calling this has returned, and once every loop nested in
+// it has returned (a message box open then is answered first). Nothing
+// happens when no such loop runs.
+void endProgram();

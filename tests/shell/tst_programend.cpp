@@ -1,0 +1,536 @@
+// A close accepted ends the program, through the program's own event loop and
+// the loaded main window, on every link: File > Exit, the close box, and the
+// desktop's logout given while a settings download, an upload or a
+// waveform's refresh talks to the instrument. The window goes from view at
+// once; once the exchange has unwound the close asks what is due, and then
+// the loop ends, the settings stored, the keys unlocked and the sessions
+// closed, out of view as in it. A close cancelled at a save question brings
+// the window back and the loop goes on.
+//
+// The loop is the program's (runProgramLoop()); a watch ends it with a code
+// of its own once nothing more is going to happen in it (no exchange runs,
+// nothing waits for one, for many turns), so that a program that would run
+// on for good shows as such instead of hanging the test.
+#include "shell/exchangefixture.h"
+
+#include "controller/frmctrllist.h"
+#include "editors/ctrldialogadjust.h"
+#include "panel/panelopen.h"
+#include "link/resourcechooser.h"
+#include "platform/settingsstore.h"
+#include "shell/programloop.h"
+#include "texts/messagetable.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+enum class Road { Serial, VisaSerial, Usb };
+enum class Op { Download, Upload, Refresh };
+// What asks the program to end: File > Exit; the window manager's close box;
+// the session's logout (its data asked first, then its end); the session's
+// end alone (no data asked first); File > Exit and, while that close waits
+// for the exchange, the session's logout.
+enum class How { Exit, CloseBox, Logout, SessionEndAlone, ExitThenLogout };
+// The save questions due: none; the data sheet's (answered No) and the
+// control file's (answered Yes, saved); the data sheet's, cancelled.
+enum class Questions { None, Answered, Cancelled };
+
+const char *roadName(Road r)
+{
+    switch (r) {
+    case Road::Serial: return "serial control";
+    case Road::VisaSerial: return "VISA serial resource";
+    case Road::Usb: return "USB";
+    }
+    return "";
+}
+
+const char *opName(Op o)
+{
+    switch (o) {
+    case Op::Download: return "download";
+    case Op::Upload: return "upload";
+    case Op::Refresh: return "refresh";
+    }
+    return "";
+}
+
+const char *howName(How h)
+{
+    switch (h) {
+    case How::Exit: return "File > Exit";
+    case How::CloseBox: return "the close box";
+    case How::Logout: return "a logout";
+    case How::SessionEndAlone: return "the session's end alone";
+    case How::ExitThenLogout: return "File > Exit, then a logout";
+    }
+    return "";
+}
+
+const char *questionsName(Questions q)
+{
+    switch (q) {
+    case Questions::None: return "nothing to save";
+    case Questions::Answered: return "No and Yes to the save questions";
+    case Questions::Cancelled: return "Cancel at the save question";
+    }
+    return "";
+}
+
+// Connects the fixture (connected over the serial control) over road.
+bool useRoad(ExchangeFixture &f, Road road)
+{
+    if (road == Road::Serial)
+        return app().link.LinkConnected != 0;
+    const char *resource = road == Road::Usb ? SimUsb1 : SimAsrl1;
+    f.useVisa(resource);
+    app().link.ResourceName = QString::fromLatin1(resource);
+    app().link.ResourceIndex = 1;
+    setResourceChooser([resource](const QStringList &) { chooserAccepted(QString::fromLatin1(resource)); });
+    const bool connected = f.connect();
+    setResourceChooser({});
+    return connected && app().link.IoType == 0;
+}
+
+// How the program's loop ended: the program ended it (0), or the watch did,
+// with the main window in view or with no window in view.
+constexpr int Ended = 0;
+constexpr int StayedInView = 101;
+constexpr int RunsOnUnseen = 102;
+constexpr int NeverSettled = 103;
+
+QString endName(int code)
+{
+    switch (code) {
+    case Ended: return QStringLiteral("the program ended");
+    case StayedInView: return QStringLiteral("the program runs on in view");
+    case RunsOnUnseen: return QStringLiteral("the program runs on with no window in view");
+    case NeverSettled: return QStringLiteral("the program never settled");
+    }
+    return QStringLiteral("the loop returned %1").arg(code);
+}
+
+// Runs the program's event loop over f's main window, with start given in
+// its first turn; returns how the loop ended. The watch counts the loop's
+// turns once start has returned: when for many turns in a row no exchange
+// runs and nothing waits for one, the program has settled, and the watch ends
+// the loop with the code of what it shows.
+int runProgram(ExchangeFixture &f, const std::function<void()> &start)
+{
+    bool started = false;
+    int state = -1;
+    int sameFor = 0;
+    int turns = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!started)
+            return;
+        if (++turns > 100000) {
+            QCoreApplication::exit(NeverSettled);
+            return;
+        }
+        if (exchangeRunning() || commandsQueued()) {
+            sameFor = 0;
+            return;
+        }
+        const int now = f.main->isVisible() ? StayedInView : RunsOnUnseen;
+        sameFor = now == state ? sameFor + 1 : 0;
+        state = now;
+        if (sameFor >= 50)
+            QCoreApplication::exit(now);
+    });
+    watch.start();
+    QTimer::singleShot(0, f.main.get(), [&] {
+        start();
+        started = true;
+    });
+    return runProgramLoop(*f.main);
+}
+
+bool settingsStored()
+{
+    return HasSetting(QLatin1String(StoreKeys::General), QLatin1String(StoreKeys::StartupLoadCtrl));
+}
+
+// The save questions asked, by what they ask about.
+QStringList questionsAsked(const ScriptedUi &ui)
+{
+    QStringList out;
+    for (const RecordedMessage &m : ui.messages()) {
+        if (m.buttons != MsgButtons::YesNoCancel)
+            continue;
+        if (m.text.startsWith(message(Msg::MsgSaveSheetPrompt)))
+            out << QStringLiteral("sheet");
+        else if (m.text.startsWith(message(Msg::MsgSaveCtrlPrompt)))
+            out << QStringLiteral("control file");
+        else
+            out << m.text;
+    }
+    return out;
+}
+
+// The questions of a close answered: the data sheet's No, the control file's
+// Yes (saved to path). What the questions asked shows as questionsAsked().
+QStringList answerBothQuestions(ExchangeFixture &f, const QString &path)
+{
+    app().Sheet.Modified = true;
+    app().ctrl.CtrlFileModified = true;
+    f.fakeUi.answerMessage(MsgAnswer::No);
+    f.fakeUi.answerMessage(MsgAnswer::Yes);
+    f.fakeUi.answerFile(path);
+    return {QStringLiteral("sheet"), QStringLiteral("control file")};
+}
+
+// The whole shut-down ran: the main window unloaded, the settings stored,
+// the keys unlocked (once, and nothing after), the sessions closed.
+void checkShutDown(ExchangeFixture &f)
+{
+    QVERIFY(f.main->unloaded());
+    QVERIFY(settingsStored());
+    QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 1);
+    QCOMPARE(f.sim.lines().last(), QByteArray(":KEY:LOCK DISABLE"));
+    QCOMPARE(app().link.VisaSession, ViSession(VI_NULL));
+    QCOMPARE(app().link.DefaultRM, ViSession(VI_NULL));
+}
+
+// A dialog of the program shown modally, as the program shows it, with a
+// loop of the pump's turns standing in for its own modal loop: it returns
+// once the dialog has closed (or, should nothing close it, once the main
+// window has been unloaded).
+void runAsModal(ExchangeFixture &f, QDialog &d)
+{
+    d.hide();
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    for (int i = 0; i < 100000 && d.isVisible() && !f.main->unloaded(); ++i)
+        waitEvents(10);
+}
+
+} // namespace
+
+class TestProgramEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void aCloseAcceptedEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("questions");
+        for (Road r : {Road::Serial, Road::VisaSerial, Road::Usb}) {
+            for (Op o : {Op::Download, Op::Upload, Op::Refresh}) {
+                const auto row = [&](How h, Questions q) {
+                    QTest::addRow("%s, %s, %s, %s", roadName(r), opName(o), howName(h), questionsName(q))
+                        << int(r) << int(o) << int(h) << int(q);
+                };
+                for (How h : {How::Exit, How::CloseBox})
+                    for (Questions q : {Questions::None, Questions::Answered, Questions::Cancelled})
+                        row(h, q);
+                row(How::Logout, Questions::Answered);
+                row(How::Logout, Questions::Cancelled);
+            }
+            for (Questions q : {Questions::None, Questions::Answered})
+                QTest::addRow("%s, download, %s, %s", roadName(r), howName(How::SessionEndAlone), questionsName(q))
+                    << int(r) << int(Op::Download) << int(How::SessionEndAlone) << int(q);
+            QTest::addRow("%s, download, %s, %s", roadName(r), howName(How::ExitThenLogout),
+                          questionsName(Questions::Answered))
+                << int(r) << int(Op::Download) << int(How::ExitThenLogout) << int(Questions::Answered);
+        }
+    }
+    void aCloseAcceptedEndsTheProgram()
+    {
+        QFETCH(int, road);
+        QFETCH(int, op);
+        QFETCH(int, how);
+        QFETCH(int, questions);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        frmWave *wave = nullptr;
+        if (Op(op) == Op::Refresh) {
+            app().shell.RefreshType = QStringLiteral("Single");
+            wave = f.addWaveWindow();
+            QVERIFY(wave);
+        }
+        // No earlier close has stored the settings.
+        QVERIFY(!settingsStored());
+        const QString ctrlPath = f.dir.filePath(QStringLiteral("scope.rmt"));
+        app().Sheet.Modified = Questions(questions) != Questions::None;
+        app().ctrl.CtrlFileModified = Questions(questions) == Questions::Answered;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        // An upload cut short says so (OK), before the questions of a close
+        // that waited for it.
+        const bool cutShort
+            = Op(op) == Op::Upload && !(How(how) == How::Logout && Questions(questions) == Questions::Cancelled);
+        if (cutShort && How(how) != How::Logout)
+            f.fakeUi.answerMessage(MsgAnswer::Ok);
+        QStringList expected;
+        if (Questions(questions) == Questions::Answered) {
+            expected = answerBothQuestions(f, ctrlPath);
+        } else if (Questions(questions) == Questions::Cancelled) {
+            f.fakeUi.answerMessage(MsgAnswer::Cancel);
+            expected << QStringLiteral("sheet");
+        }
+        // The program is asked to end once the exchange has sent a few lines.
+        const qsizetype afterLines = Op(op) == Op::Refresh ? 2 : 5;
+        int step = 0;
+        bool logoutCancelled = false;
+        const auto logout = [&] {
+            // The session manager asks for the data in a turn of the loop,
+            // and, unless that was cancelled, ends the session.
+            logoutCancelled = !f.main->commitSessionData([] { return true; });
+            if (!logoutCancelled)
+                nativeinput::queueSessionEnd();
+        };
+        f.atTurn = [&] {
+            if (!exchangeRunning())
+                return;
+            if (step == 0 && f.sim.lines().size() >= afterLines) {
+                step = 1;
+                switch (How(how)) {
+                case How::Exit:
+                case How::ExitThenLogout: f.main->action(QStringLiteral("mnuFileExit"))->trigger(); break;
+                case How::CloseBox: QVERIFY(nativeinput::queueCloseBox(f.main.get())); break;
+                case How::Logout: logout(); break;
+                case How::SessionEndAlone: nativeinput::queueSessionEnd(); break;
+                }
+            } else if (step == 1 && How(how) == How::ExitThenLogout) {
+                // The close waits out of view for the exchange to unwind.
+                QVERIFY(!f.main->isVisible());
+                step = 2;
+                logout();
+            }
+        };
+        const int end = runProgram(f, [&] {
+            switch (Op(op)) {
+            case Op::Download: pane->cmdDownload()->click(); break;
+            case Op::Upload: pane->cmdUpload()->click(); break;
+            case Op::Refresh: wave->cmdRefresh->click(); break;
+            }
+        });
+        f.atTurn = {};
+        QVERIFY2(step > 0, "the program was never asked to end during the exchange");
+        QCOMPARE(step == 2, How(how) == How::ExitThenLogout);
+        QCOMPARE(questionsAsked(f.fakeUi), expected);
+        QCOMPARE(f.fakeUi.messages().size() - expected.size(), qsizetype(cutShort ? 1 : 0));
+        if (cutShort) {
+            const auto &said = f.fakeUi.messages();
+            QVERIFY(std::any_of(said.begin(), said.end(), [](const RecordedMessage &m) {
+                return m.text.contains(QStringLiteral("The upload was cut short"));
+            }));
+        }
+        if (Questions(questions) == Questions::Cancelled) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(f.main->isVisible());
+            QVERIFY(!f.main->unloaded());
+            QCOMPARE(logoutCancelled, How(how) == How::Logout);
+            QVERIFY(!settingsStored());
+            QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
+            return;
+        }
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
+        if (Questions(questions) == Questions::Answered) {
+            QVERIFY(QFile::exists(ctrlPath));
+            QVERIFY(!app().ctrl.CtrlFileModified);
+            QVERIFY(app().Sheet.Modified); // answered No
+        }
+    }
+
+    // File > Exit or the close box while the program connects (the
+    // identity's reply on its way): the connect is given up (its own unlock
+    // of the keys goes out), and the program ends.
+    void aCloseDuringAConnectEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("how");
+        for (Road r : {Road::Serial, Road::VisaSerial, Road::Usb})
+            for (How h : {How::Exit, How::CloseBox})
+                QTest::addRow("%s, %s", roadName(r), howName(h)) << int(r) << int(h);
+    }
+    void aCloseDuringAConnectEndsTheProgram()
+    {
+        QFETCH(int, road);
+        QFETCH(int, how);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        f.main->mnuToolsDisconnect_Click();
+        QVERIFY(!app().link.LinkConnected);
+        if (Road(road) != Road::Serial)
+            setResourceChooser([road](const QStringList &) {
+                chooserAccepted(QString::fromLatin1(Road(road) == Road::Usb ? SimUsb1 : SimAsrl1));
+            });
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        bool asked = false;
+        f.atTurn = [&] {
+            if (asked || !exchangeRunning() || f.sim.count("*IDN?") == 0)
+                return;
+            asked = true;
+            if (How(how) == How::Exit)
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            else
+                QVERIFY(nativeinput::queueCloseBox(f.main.get()));
+        };
+        const int end = runProgram(f, [&] { f.main->mnuToolsConnect_Click(); });
+        f.atTurn = {};
+        setResourceChooser({});
+        QVERIFY2(asked, "the connect never waited for the identity");
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QVERIFY(!app().link.LinkConnected);
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        checkShutDown(f);
+    }
+
+    // A logout while one of the program's dialogs is open: the virtual
+    // panel mirroring the screen (its frame's read on its way), a setting's
+    // dialog applying its value, the About box. The questions are asked when
+    // the session manager asks for the data; at the session's end the dialog
+    // closes as by its frame, and the program ends, asking nothing again.
+    void aLogoutOverAnOpenDialogEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("questions");
+        for (const char *d : {"virtual panel", "volts/div dialog", "About"})
+            for (bool q : {false, true})
+                QTest::addRow("%s, %s", d, q ? "questions answered" : "nothing to save") << QString::fromLatin1(d) << q;
+    }
+    void aLogoutOverAnOpenDialogEndsTheProgram()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, questions);
+        ExchangeFixture f;
+        const bool panel = dialog == QLatin1String("virtual panel");
+        // The mirror is the USB link's.
+        QVERIFY(useRoad(f, panel ? Road::Usb : Road::Serial));
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        app().Sheet.Modified = false;
+        app().ctrl.CtrlFileModified = false;
+        const QString ctrlPath = f.dir.filePath(QStringLiteral("scope.rmt"));
+        QStringList expected = questions ? answerBothQuestions(f, ctrlPath) : QStringList();
+        if (dialog == QLatin1String("volts/div dialog")) {
+            // Its scale went out: the control file holds that change, made
+            // after the session's questions; the end asks about it (No).
+            f.fakeUi.answerMessage(MsgAnswer::No);
+            expected << QStringLiteral("control file");
+        }
+        QPointer<QDialog> shown;
+        f.script = [&](QDialog &d) {
+            shown = &d;
+            if (auto *adjust = qobject_cast<CtrlDialogAdjust *>(&d)) {
+                adjust->txtDispValue()->setText(QStringLiteral("200mV"));
+                QVERIFY(nativeinput::queueClick(adjust->cmdAdjustOK()));
+            }
+            runAsModal(f, d);
+        };
+        // The logout comes while the dialog's exchange waits for a reply (the
+        // About box: none runs). The questions are asked when the session
+        // manager asks for the data.
+        bool loggedOut = false;
+        QStringList askedAtCommit;
+        f.atTurn = [&] {
+            if (loggedOut || !shown || !shown->isVisible())
+                return;
+            if (dialog != QLatin1String("About") && (!exchangeRunning() || f.sim.lines().isEmpty()))
+                return;
+            loggedOut = true;
+            QVERIFY(f.main->commitSessionData([] { return true; }));
+            askedAtCommit = questionsAsked(f.fakeUi);
+            nativeinput::queueSessionEnd();
+        };
+        const int end = runProgram(f, [&] {
+            if (panel)
+                OpenVirtualPanel();
+            else if (dialog == QLatin1String("About"))
+                f.main->mnuHelpAbout_Click();
+            else
+                f.pressNode(2, 3);
+        });
+        f.atTurn = {};
+        f.script = {};
+        QVERIFY2(loggedOut, "the dialog never waited");
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QVERIFY(!shown || !shown->isVisible());
+        QCOMPARE(askedAtCommit, expected.mid(0, questions ? 2 : 0));
+        QCOMPARE(questionsAsked(f.fakeUi), expected);
+        checkShutDown(f);
+        if (questions)
+            QVERIFY(QFile::exists(ctrlPath));
+    }
+
+    // File > Exit during an upload: what cut it short says so in a message
+    // box, which the close's unload runs beneath (its loop turns); the
+    // program ends once the box has been answered, never beneath it while it
+    // is being read.
+    void aMessageOpenAtTheEndIsAnsweredFirst_data()
+    {
+        QTest::addColumn<int>("road");
+        for (Road r : {Road::Serial, Road::VisaSerial, Road::Usb})
+            QTest::addRow("%s", roadName(r)) << int(r);
+    }
+    void aMessageOpenAtTheEndIsAnsweredFirst()
+    {
+        QFETCH(int, road);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Sheet.Modified = false;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        // The message box's own loop: the user answers it after 100 of its
+        // turns, unless it is ended beneath them first.
+        bool answered = false;
+        bool unloadedWhileOpen = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (!m.text.contains(QStringLiteral("The upload was cut short")))
+                return;
+            QEventLoop box;
+            QTimer user;
+            user.setInterval(0);
+            int turns = 0;
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                unloadedWhileOpen = unloadedWhileOpen || f.main->unloaded();
+                if (++turns < 100)
+                    return;
+                answered = true;
+                box.quit();
+            });
+            user.start();
+            box.exec();
+        };
+        bool asked = false;
+        f.atTurn = [&] {
+            if (asked || !exchangeRunning() || f.sim.lines().size() < 5)
+                return;
+            asked = true;
+            f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+        };
+        const int end = runProgram(f, [&] { pane->cmdUpload()->click(); });
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        QVERIFY(asked);
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QVERIFY2(answered, "the program ended beneath the open message");
+        QVERIFY2(unloadedWhileOpen, "the close waited for the message to be answered");
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        checkShutDown(f);
+    }
+};
+
+QTEST_MAIN(TestProgramEnd)
+#include "tst_programend.moc"
