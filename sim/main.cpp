@@ -17,7 +17,9 @@
 // --garbage, --split, --value-mark=MARK, --absurd-value=NUMBER,
 // --value-fault-to=LINE, --reply=QUERY=TEXT (repeatable: the query line, as
 // received, is answered with TEXT and its line end; both take C escapes such
-// as \0, \xFF, \n, \\, \=). At run time SIGUSR1 silences the instrument (no
+// as \0, \xFF, \n, \\, \=), --block-size=QUERY=N (repeatable: the block
+// answered to the query line comes whole with N bytes, its length prefix
+// saying N). At run time SIGUSR1 silences the instrument (no
 // query is answered any more) and SIGUSR2 makes it answer again.
 // Refused lines are reported on stderr.
 
@@ -116,7 +118,7 @@ constexpr const char *kUsage =
     "                  [--delay-ms=N] [--late-reply-to=LINE] [--no-reply] [--silent-from=N]\n"
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
     "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
-    "                  [--reply=QUERY=TEXT]...\n";
+    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n";
 
 // Undoes the C escapes of an option's text (see --help): false for an
 // unknown escape or a backslash at the end.
@@ -221,6 +223,13 @@ int help()
                "                         \\\\ \\\" \\' \\? \\= for the character itself (\\= keeps a \"=\" in\n"
                "                         QUERY). Example: --reply=':TIMEBASE:SCALE?=\\0\\xFF\\x13\\x9C#5.000e-04'\n"
                "                         A query the instrument does not know stays unanswered.\n"
+               "  --block-size=QUERY=N   the block answered to the query line QUERY (\":SYSTEM:DATA?\",\n"
+               "                         \":WAVEFORM:DATA? CHANNEL1\", \":LCD:DATA?\") comes whole with N bytes\n"
+               "                         (0 to 600000), shorter or longer than its own: its bytes cut or\n"
+               "                         padded with 0xAA, ending in its LF where its form ends in one,\n"
+               "                         after a length prefix that says N (--framing=prefix); may be\n"
+               "                         given for many queries. QUERY as for --reply. Example:\n"
+               "                         --block-size=':WAVEFORM:DATA? CHANNEL1=611'\n"
                "Signals: SIGUSR1 silences the instrument (no query answered any more), SIGUSR2 makes\n"
                "it answer again; SIGTERM and SIGINT end it.\n",
                stdout);
@@ -291,6 +300,12 @@ int main(int argc, char **argv)
             faults.absurdValue = QByteArray(v);
         } else if ((v = value("--value-fault-to="))) {
             faults.valueFaultTo = QByteArray(v);
+        } else if ((v = value("--block-size="))) {
+            QByteArray query, size;
+            int n = 0;
+            if (!replyOption(v, query, size) || !number(size.constData(), n))
+                return usage();
+            faults.blockSizeTo.insert(query, n);
         } else if ((v = value("--reply="))) {
             QByteArray query, text;
             if (!replyOption(v, query, text))
