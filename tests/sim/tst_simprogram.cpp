@@ -393,6 +393,18 @@ private slots:
         // Nothing more came: the next reply is its own.
         port.write("*IDN?\n");
         QVERIFY(readLine(port).startsWith("KARVO"));
+        // SIGHUP turns the fault off for the lines after it; the next one on
+        // again.
+        const int own = query == ":SYSTEM:DATA?" ? (args.contains("--framing=visa") ? 113 : 120)
+                                                  : (args.contains("--framing=visa") ? 601 : 605);
+        for (const int want : {own, bytes}) {
+            ::kill(pid_t(sim.processId()), SIGHUP);
+            QTest::qWait(100);
+            port.write(query + '\n');
+            QCOMPARE(readCount(port, want).size(), qsizetype(want));
+            port.write("*IDN?\n");
+            QVERIFY(readLine(port).startsWith("KARVO"));
+        }
         port.close();
         stopSim(sim);
     }
@@ -408,7 +420,9 @@ private slots:
         QProcess help;
         help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
         QVERIFY(help.waitForFinished(kWaitMs));
-        QVERIFY(help.readAllStandardOutput().contains("--block-size=QUERY=N"));
+        const QByteArray text = help.readAllStandardOutput();
+        QVERIFY(text.contains("--block-size=QUERY=N"));
+        QVERIFY(text.contains("SIGHUP"));
     }
 
     // A --reply the program cannot take ends it as any unknown option does.
