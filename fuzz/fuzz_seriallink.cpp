@@ -595,8 +595,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A transfer given only replies their forms allow, each whole and in
         // time, goes in, whatever the judge decided on the way.
         bool timely = !faults && port.stops() == 0;
-        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i)
-            timely = inTime(exchanges[i], i) && settles(exchanges[i], i);
+        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i) {
+            // Every query of these transfers asks a text line: each reply is
+            // awaited as one, within a text reply's time-out and bound,
+            // whatever the schedule calls it.
+            Exchange asText = exchanges[i];
+            asText.block = false;
+            asText.named = false;
+            timely = inTime(asText, i) && settles(asText, i);
+        }
         if (timely)
             replyforms::checkValidGoesIn(script.asked, app().xfer.Committed, replyforms::Lines::EndInLf);
         if (faults && !app().link.LinkConnected) {

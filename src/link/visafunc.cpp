@@ -44,6 +44,10 @@ void readFailed(ViStatus st)
     showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
 }
 
+// The last query line written (without its LF): the name of a block of
+// another size than asked is its query's.
+QString gAskedLine;
+
 // A read may go to the instrument: the gate is open and the exchange was
 // neither abandoned nor failed. Otherwise nothing can come: the exchange has
 // failed. After a Stop the read still goes to the session, which gives up
@@ -51,10 +55,6 @@ void readFailed(ViStatus st)
 // never a later query's; a line the Stop kept back is owed nothing), and
 // returns at once: the session's own account of the reply owed, told from
 // the lines it wrote, says what is owed.
-// The last query line written (without its LF): the name of a block of
-// another size than asked is its query's.
-QString gAskedLine;
-
 bool mayRead(ViUInt32 count)
 {
     if (linkGateOpen() && !exchangeAbandoned() && !exchangeFailed())
