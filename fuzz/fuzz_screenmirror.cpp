@@ -16,19 +16,22 @@
 // what bits 5-6 say: nothing, Stop and later Run, the zoom button, or closes
 // the panel.
 //
-// Invariants of the loop: it reads one frame after another until a reply does
-// not come, then loses the link, tells the panel once and reads no more; while
-// stopped or after the close it reads nothing, and Run goes on; every whole
-// frame is drawn, the picture is the last whole frame's at the zoom in force,
-// a short frame counts as one and changes nothing.
+// Invariants of the loop: it reads one frame after another until a reply is
+// not a whole image: one that does not come loses the link, tells the panel
+// once and reads no more; one of another size (shorter or longer) is refused
+// by name once, stops the mirror and keeps the link, and nothing more is
+// read; while stopped or after the close it reads nothing, and Run goes on;
+// every whole frame is drawn, the picture is the last whole frame's at the
+// zoom in force.
 //
-// Invariants: a whole image (74880 or 74881 bytes) gives a picture of the
-// zoom's size whose every pixel is the colour of its screen byte; a short
-// reply changes neither the picture nor the screen bytes and counts as a
-// short read; a reply that does not end within the buffer or does not come
-// loses the link and keeps the last picture. The colour of a byte is its RGB
-// 3-3-2 fields scaled to 0..255 (grey levels as they are on a monochrome
-// screen).
+// Invariants: a whole image (exactly its 74881 bytes: 74880 pixels and LF)
+// gives a picture of the zoom's size whose every pixel is the colour of its
+// screen byte; a reply of another size that comes (a message, shorter or
+// longer) changes neither the picture nor the screen bytes, counts as a
+// refused read, says so once, stops the mirror and keeps the link; a reply
+// that does not come loses the link and keeps the last picture. The colour
+// of a byte is its RGB 3-3-2 fields scaled to 0..255 (grey levels as they
+// are on a monochrome screen).
 
 #include "scriptedlink.h"
 
@@ -120,12 +123,15 @@ void runLoop(uint8_t flags, qsizetype n, const QByteArray &pattern)
     for (int k = 0; k < count; ++k)
         frames.push_back(expand(pattern, std::max<qsizetype>(n - (k % 2), 0), k));
     const std::deque<QByteArray> all = frames;
-    // The frame whose read fails (no reply, or one too long for the buffer):
-    // the last the loop reads.
+    // The frame that ends the reading: the first that is not a whole image
+    // (none: the query after the last frame, which gets no reply). One that
+    // comes, of another size, is refused and stops the mirror; one that
+    // does not come loses the link.
     int failing = count;
     for (int k = count - 1; k >= 0; --k)
-        if (all[size_t(k)].isEmpty() || all[size_t(k)].size() > ScreenBufferSize)
+        if (all[size_t(k)].size() != ScreenBufferSize)
             failing = k;
+    const bool refusedAt = failing < count && !all[size_t(failing)].isEmpty();
     int reads = 0;
     fuzzlink::Script script;
     script.identity = colour ? fuzzlink::ColourIdentity : fuzzlink::MonoIdentity;
@@ -142,6 +148,7 @@ void runLoop(uint8_t flags, qsizetype n, const QByteArray &pattern)
     if (!app().link.LinkConnected)
         std::abort();
     PanelState &p = app().panel;
+    const qsizetype messagesBefore = gUi->messages().size();
     ScreenMirror mirror;
     int pictures = 0, lost = 0;
     mirror.onPicture = [&pictures] { ++pictures; };
@@ -194,24 +201,26 @@ void runLoop(uint8_t flags, qsizetype n, const QByteArray &pattern)
         }
     }
     runFor(60000);
-    // Every frame up to the one that fails; the link lost, the panel told once.
+    // Every frame up to the one that ends the reading: refused, the mirror
+    // stopped and the link kept, said once; or the link lost, the panel told
+    // once.
     const int readsWanted = failing + 1;
-    if (lost != 1 || app().link.LinkConnected || reads != readsWanted || p.PanelRunning || p.PanelRefreshActive)
+    if (reads != readsWanted || p.PanelRunning)
         std::abort();
-    runFor(3000);
-    if (reads != readsWanted || lost != 1)
+    if (refusedAt) {
+        if (lost != 0 || !app().link.LinkConnected || !p.PanelRefreshActive || p.RefusedScreenReads != 1
+            || gUi->messages().size() != messagesBefore + 1)
+            std::abort();
+    } else if (lost != 1 || app().link.LinkConnected || p.PanelRefreshActive || p.RefusedScreenReads != 0) {
         std::abort();
-    // The last whole frame read at the zoom in force, and every short one counted.
-    int whole = 0, shorter = 0, last = -1;
-    for (int k = 0; k < failing; ++k) {
-        if (all[size_t(k)].size() >= ScreenPixels) {
-            ++whole;
-            last = k;
-        } else {
-            ++shorter;
-        }
     }
-    if (p.ShortScreenReads != shorter || pictures < whole + zoomPictures)
+    runFor(3000);
+    if (reads != readsWanted || lost != (refusedAt ? 0 : 1))
+        std::abort();
+    // The last whole frame read at the zoom in force.
+    const int whole = failing;
+    const int last = failing - 1;
+    if (pictures < whole + zoomPictures)
         std::abort();
     // The zoom button after the first frame cleared it; a later whole frame
     // draws again.
@@ -275,10 +284,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray reply = frames.empty() ? QByteArray() : frames.front();
             const QImage before = mirror.picture();
             const QByteArray bytesBefore = p.ScreenBytes;
-            const int shortBefore = p.ShortScreenReads;
+            const int refusedBefore = p.RefusedScreenReads;
+            const qsizetype messagesBefore = gUi->messages().size();
             const bool linked = app().link.LinkConnected;
+            p.PanelRunning = -1; // (Run again, after a frame that stopped it)
             const bool drawn = mirror.DrawBulkWave();
-            const bool whole = reply.size() >= ScreenPixels && reply.size() <= ScreenBufferSize;
+            const bool whole = reply.size() == ScreenBufferSize;
             if (!linked) {
                 if (drawn || mirror.picture() != before)
                     std::abort();
@@ -305,11 +316,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             if (drawn || mirror.picture() != before || p.ScreenBytes != bytesBefore)
                 std::abort();
-            const bool shortReply = !reply.isEmpty() && reply.size() < ScreenPixels;
-            if (shortReply != (p.ShortScreenReads == shortBefore + 1) || (!shortReply && p.ShortScreenReads != shortBefore))
+            // A reply of another size came: refused, said once, the mirror
+            // stopped and the link kept. None came: the link is lost.
+            const bool refused = !reply.isEmpty();
+            if (p.RefusedScreenReads != refusedBefore + (refused ? 1 : 0))
                 std::abort();
-            if (!shortReply && app().link.LinkConnected)
-                std::abort(); // no reply, or one too long for the buffer: the link is lost
+            if (refused
+                && (!app().link.LinkConnected || p.PanelRunning || gUi->messages().size() != messagesBefore + 1))
+                std::abort();
+            if (!refused && app().link.LinkConnected)
+                std::abort();
         }
         mirror.finish();
     }

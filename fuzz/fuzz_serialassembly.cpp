@@ -3,11 +3,14 @@
 // length-prefixed block (odd); then each chunk is one length byte and that
 // many bytes. Whatever comes, nothing is written outside the receive buffer,
 // and a reply counts as complete only when it is whole: a text reply holds no
-// line feed, a block holds exactly the announced payload, which fits the
-// buffer and equals the bytes after the 4-byte header.
+// line feed, a block is complete once exactly its announced payload came
+// after the 4-byte header, and the buffer holds as much of it as fits (the
+// rest is dropped: such a block is longer than any asked, and its reader
+// refuses it).
 #include "app/appstate.h"
 #include "link/rs232func.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Just completed.
         if (binary) {
             const qsizetype n = stream.size() - 4;
-            if (stream.size() < 4 || double(n) != l.RxCount || l.RxCount > RxBufferSize)
+            if (stream.size() < 4 || double(n) != l.RxCount)
                 std::abort();
-            if (std::memcmp(l.RxBuffer.data(), stream.constData() + 4, size_t(n)) != 0)
+            const size_t held = size_t(std::min<qsizetype>(n, RxBufferSize));
+            if (l.RxWritePos != int(held) || std::memcmp(l.RxBuffer.data(), stream.constData() + 4, held) != 0)
                 std::abort();
         } else {
             if (l.RxText.contains(QLatin1Char('\n')) || !stream.contains('\n'))

@@ -9,7 +9,11 @@
 // Input: byte 0 picks the reader (its value modulo 3):
 //   0  the link alone: one exchange per reply, a text query (QueryString) or
 //      a block query and its wait (SendCommand, ComWaitBlock), then one more
-//      text query that gets no reply;
+//      text query that gets no reply; a block query is one the table of reply
+//      sizes does not name (its block may hold up to the longest waveform
+//      block), or with bit 7 of the reply's byte b one that names a block of
+//      a fixed count (":WAVEFORM:DATA? CHANNEL1", 601 bytes; ":SYSTEM:DATA?",
+//      116; ":WAVEFORM:DATA? DIGITAL", 1201; by the exchange's number);
 //   1  the settings download;
 //   2  the measurement request of CH1 or CH2 (bit 2 of byte 0);
 // then the replies, in the schedule of replyschedule.h (a block with bit 6
@@ -27,12 +31,16 @@
 // feed, cut at a CR; for a line longer than the longest text reply, LF
 // included, its first bytes, as many as that reply holds, uncut: an invalid
 // reply) or nothing, never another's; a block wait that reports its block
-// holds exactly that reply's payload and its announced length (at most the
-// longest waveform block, which a block its query does not name may be). A
-// reply that comes whole and in time (within its overall bound: its time-out
-// and twice its longest size's line time at 9600 baud) is read, silently,
-// whenever the replies before it did too, an over-long text line among them;
-// one that does not come, or a block that comes longer than its longest size,
+// holds exactly that reply's payload and its announced length, the count its
+// query asked (at most the longest waveform block, which a block its query
+// does not name may be). A reply that comes whole and in time (within its
+// overall bound: its time-out and twice its longest size's line time at
+// 9600 baud) is read, silently, whenever the replies before it did too, an
+// over-long text line among them; a block of another size than asked that
+// comes whole and in time (its bytes to the end its prefix says) is never
+// reported: it is refused by the name of its query, silently, the link kept,
+// and nothing of it is taken for a later reply. One that does not come (a
+// block whose announced end does not come within its bound among them)
 // fails the exchange: the link is lost and the user told once ("Can't Read
 // data from Device!"), and nothing more goes out or comes in. A reply the
 // user stopped shows nothing and keeps the link, and its late bytes belong to
@@ -68,6 +76,7 @@
 #include "texts/messagetable.h"
 #include "transfer/transferrunner.h"
 #include "transfer/uploaddownload.h"
+#include "values/replynames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,11 +107,33 @@ QList<Exchange> parse(QByteArrayView body)
     return fuzzlink::parseSchedule(body, true);
 }
 
-// The shape the link gives a reply: a text line, or the block a query the
-// table of reply sizes does not name may be (the longest waveform block).
-ReplyShape shapeOf(const Exchange &e)
+// The blocks of a fixed count that a named block query asks, by the
+// exchange's number, with their counts after the length prefix (the
+// instrument's documents, written here).
+struct NamedBlock {
+    const char *query;
+    qint64 count;
+};
+constexpr NamedBlock NamedBlocks[] = {
+    {":WAVEFORM:DATA? CHANNEL1", 601},
+    {":SYSTEM:DATA?", 116},
+    {":WAVEFORM:DATA? DIGITAL", 1201},
+};
+const NamedBlock *namedBlockOf(const Exchange &e, qsizetype i)
 {
-    return e.block ? *replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl) : ReplyShape::line();
+    return e.named ? &NamedBlocks[size_t(i) % std::size(NamedBlocks)] : nullptr;
+}
+
+// The shape the link gives a reply: a text line, the block a named query
+// asks, or the block a query the table of reply sizes does not name may be
+// (up to the longest waveform block).
+ReplyShape shapeOf(const Exchange &e, qsizetype i)
+{
+    if (!e.block)
+        return ReplyShape::line();
+    if (const NamedBlock *b = namedBlockOf(e, i))
+        return ReplyShape::prefixedBlock(b->count);
+    return *replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl);
 }
 
 // A reply's time-out, and its overall bound at 9600 baud, from its wait's start.
@@ -110,21 +141,21 @@ int timeoutOf(const Exchange &e)
 {
     return (e.block ? BlockReplyTicks : TextReplyTicks) * 100;
 }
-qint64 boundOf(const Exchange &e)
+qint64 boundOf(const Exchange &e, qsizetype i)
 {
-    return replyBoundMs(shapeOf(e), timeoutOf(e), 9600);
+    return replyBoundMs(shapeOf(e, i), timeoutOf(e), 9600);
 }
 
 // Every byte of the reply comes within the waits' bounds: the first within the
 // time-out, each next one within it of the one before, the last well before
 // the overall bound.
-bool inTime(const Exchange &e)
+bool inTime(const Exchange &e, qsizetype i)
 {
     const fuzzlink::Delivery &d = e.delivery;
     const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
     const qsizetype pieces = (e.reply.size() + chunk - 1) / chunk;
     return d.firstMs <= 3000 && d.gapMs <= 3000
-        && d.firstMs + double(std::max<qsizetype>(pieces - 1, 0)) * d.gapMs + 500 < double(boundOf(e));
+        && d.firstMs + double(std::max<qsizetype>(pieces - 1, 0)) * d.gapMs + 500 < double(boundOf(e, i));
 }
 
 // The text a text reply gives: up to its line feed, cut at a CR; none
@@ -150,14 +181,15 @@ bool textOf(const QByteArray &reply, QString *text)
 // When the user presses Stop (the clock's time; -1: not in this exchange).
 qint64 gStopAt = -1;
 
-// The 4-byte length a block reply announces, and whether it fits the block
-// the link awaits.
-quint32 announced(const QByteArray &r, bool *fits)
+// The 4-byte length a block reply announces, and whether it is the count
+// the link awaits: a named query's own count, or for a query the table does
+// not name at most the longest waveform block (1200 levels and LF).
+quint32 announced(const QByteArray &r, const NamedBlock *named, bool *sized)
 {
     const quint32 n = r.size() >= 4
         ? quint32(quint8(r[0]) | quint8(r[1]) << 8 | quint8(r[2]) << 16 | quint32(quint8(r[3])) << 24)
         : 0;
-    *fits = r.size() >= 4 && qint64(n) <= replyAskedBy(":WAVEFORM:DATA?", LinkRoad::SerialControl)->count;
+    *sized = r.size() >= 4 && (named ? qint64(n) == named->count : qint64(n) <= 1201);
     return n;
 }
 
@@ -168,14 +200,14 @@ quint32 announced(const QByteArray &r, bool *fits)
 // or not any of it came in its wait, and, for a block, none in a piece after
 // the one that completes it. Bytes later than that no link can tell from the
 // next reply's.
-bool settles(const Exchange &e)
+bool settles(const Exchange &e, qsizetype i)
 {
     const fuzzlink::Delivery &d = e.delivery;
     const int timeoutMs = timeoutOf(e);
     constexpr int marginMs = 200; // the waits count whole ticks
     // (The bound counts from the wait's start, after the line: reckoned from
     // the line it is the earlier.)
-    const double deadlineMs = double(boundOf(e));
+    const double deadlineMs = double(boundOf(e, i));
     const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
     const qsizetype pieces = std::max<qsizetype>((e.reply.size() + chunk - 1) / chunk, 1);
     if (pieces > 1 && d.gapMs + marginMs >= timeoutMs)
@@ -183,8 +215,8 @@ bool settles(const Exchange &e)
     if (d.firstMs + double(pieces - 1) * d.gapMs + marginMs >= deadlineMs)
         return false;
     if (e.block && e.reply.size() >= 4) {
-        bool fits = false;
-        const quint32 n = announced(e.reply, &fits);
+        bool sized = false;
+        const quint32 n = announced(e.reply, namedBlockOf(e, i), &sized);
         const qsizetype end = qsizetype(n) + 4;
         if (end < e.reply.size() && (end + chunk - 1) / chunk < pieces)
             return false;
@@ -237,6 +269,12 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         bool heard = false;    // a text came back, or a block was reported
         bool own = false;      // what came back is this exchange's reply, whole
         bool complete = false; // the reply ends as its kind must
+        bool sized = true;     // a block: of the count its query asked
+        bool refusedBlock = false; // a block refused for its size
+        QString refusedName;   // and what it was called
+        const NamedBlock *named = namedBlockOf(e, i);
+        const QString blockQuery =
+            named ? QString::fromLatin1(named->query) : QStringLiteral(":FUZZ:DATA? %1").arg(i);
         if (!e.block) {
             const QString got = QueryString(QStringLiteral(":FUZZ%1?").arg(i));
             QString text;
@@ -249,22 +287,26 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
                 // The block query and its wait are one exchange, as in a
                 // transfer: a Stop during the one ends the other too.
                 const LinkExchange exchange;
-                SendCommand(QStringLiteral(":FUZZ:DATA? %1").arg(i));
+                SendCommand(blockQuery);
                 heard = ComWaitBlock();
+                refusedBlock = !heard && exchangeInvalidBlock();
+                refusedName = exchangeInvalidReply();
             }
             const LinkState &l = app().link;
-            bool fits = false;
-            const quint32 n = announced(e.reply, &fits);
+            const quint32 n = announced(e.reply, named, &sized);
             // Whole once exactly its announced bytes are there at the end of
             // a piece (more may follow, in a later piece, that are no part of
-            // it; a piece that runs past its end makes no block).
+            // it; a piece that runs past its end makes no block), whatever
+            // count it announced.
             const qsizetype end = qsizetype(n) + 4;
             const int chunk = e.delivery.chunk;
-            complete = fits && end <= e.reply.size() && (end == e.reply.size() || (chunk > 0 && end % chunk == 0));
+            complete = e.reply.size() >= 4 && end <= e.reply.size()
+                && (end == e.reply.size() || (chunk > 0 && end % chunk == 0));
             if (heard && settled) {
                 // Complete once its announced bytes came: what follows in a
                 // later piece is no part of it.
-                check(!fits || qsizetype(n) + 4 > e.reply.size(), "a block that is not its reply was reported");
+                check(!complete, "a block that never ended was reported");
+                check(!sized, "a block of another size than asked was reported");
                 check(l.RxCount != double(n), "the block's length is not its announced one");
                 check(std::memcmp(l.RxBuffer.data(), e.reply.constData() + 4, n) != 0,
                       "the block's bytes are not its reply's");
@@ -288,12 +330,12 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         }
         const bool lost = !app().link.LinkConnected;
         const qsizetype shown = gUi->messages().size() - messages;
-        trust = trust && inTime(e) && !stopped && !refused && !gone;
+        trust = trust && inTime(e, i) && !stopped && !refused && !gone;
         const bool wasSettled = settled;
         // A line refused asks nothing; a device gone takes with it what was
         // on its way.
         if (!refused && !gone)
-            settled = settled && settles(e);
+            settled = settled && settles(e, i);
         if (refused || gone) {
             // The link failed: the exchange ends at once, the link is lost
             // and the user told once, in the control's words.
@@ -312,10 +354,19 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
                   "the exchange went on after its Stop");
         } else if (lost) {
             // The reply did not come: the exchange failed, and said so once.
+            // A block that came whole and in time, of whatever size, keeps
+            // the link.
             check(wasSettled && trust && complete, "a reply that came in time was lost");
             check(heard, "the link was lost after its reply came");
             check(shown != 1 || gUi->messages().last().text != message(Msg::MsgReadFailed),
                   "a lost reply was not told once");
+        } else if (refusedBlock) {
+            // A block refused for its size: it came whole, of another count
+            // than asked; refused by its query's name, silently (its reader
+            // tells), the link kept.
+            check(wasSettled && (!complete || sized), "a block was refused that never ended or was of its size");
+            check(shown != 0, "the link spoke of a block refused for its size");
+            check(refusedName != ReplyName(blockQuery), "a block refused for its size was not named by its query");
         } else {
             // The reply came: the whole of it, read as its own, silently.
             check(wasSettled && !complete, "a reply that never ended was taken");
@@ -368,6 +419,14 @@ void writeLinkSeeds(const QString &folder)
     };
     const QByteArray block = QByteArray(200, 'B').append('\n').append(QByteArray(55, 'b'));
     const QByteArray next = "NEXT\n";
+    // Levels as the instrument sends them, LF bytes among them, and a last LF.
+    const auto levels = [](int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char(i % 23 == 5 ? 0x0A : 25 + (i * 37) % 200));
+        b.back() = '\n';
+        return b;
+    };
     const struct {
         const char *name;
         QList<Reply> replies;
@@ -385,6 +444,18 @@ void writeLinkSeeds(const QString &folder)
         {"link_text_lost_mid_reply", {{6 << 3 | 1, 1 << 3, "HALF AND HALF\n"}, {0, 0, next}}},
         {"link_block_lost_mid_reply", {{0xC0 | 6 << 3 | 5, 1 << 3, block}, {0, 0, next}}},
         {"link_text_lost_after_its_reply", {{7 << 3, 0, "WHOLE\n"}, {0, 0, next}, {0, 0, "AFTER\n"}}},
+        // Blocks of a query that names its count (b bit 7; the first
+        // exchange's is CH1's 601 bytes, the second's the setup block's 116),
+        // whole, their length prefix saying their size: longer or shorter
+        // than asked (refused by name, the link kept), or of their size.
+        {"link_named_block_too_long", {{0xC0, 0x80, levels(611)}, {0, 0, next}}},
+        {"link_named_block_too_short", {{0xC0, 0x80, levels(500)}, {0, 0, next}}},
+        {"link_named_block_whole", {{0xC0, 0x80, levels(601)}, {0, 0, next}}},
+        {"link_named_setup_too_long_in_pieces", {{0xC0, 0x80, levels(601)}, {0xC0 | 5, 0x80, levels(120)}, {0, 0, next}}},
+        {"link_named_block_too_long_trickling", {{0xC0 | 6, 0x80 | 1 << 3, levels(2000)}, {0, 0, next}}},
+        // A block of a query the table does not name, longer than any block:
+        // whole, refused by name.
+        {"link_block_beyond_the_longest_whole", {{0xC0, 0, levels(1300)}, {0, 0, next}}},
     };
     for (const auto &seed : seeds) {
         QByteArray file(1, char(0));
@@ -524,8 +595,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A transfer given only replies their forms allow, each whole and in
         // time, goes in, whatever the judge decided on the way.
         bool timely = !faults && port.stops() == 0;
-        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i)
-            timely = inTime(exchanges[i]) && settles(exchanges[i]);
+        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i) {
+            // Every query of these transfers asks a text line: each reply is
+            // awaited as one, within a text reply's time-out and bound,
+            // whatever the schedule calls it.
+            Exchange asText = exchanges[i];
+            asText.block = false;
+            asText.named = false;
+            timely = inTime(asText, i) && settles(asText, i);
+        }
         if (timely)
             replyforms::checkValidGoesIn(script.asked, app().xfer.Committed, replyforms::Lines::EndInLf);
         if (faults && !app().link.LinkConnected) {

@@ -29,12 +29,18 @@
 // transfer committed believed only replies their forms allow, and one it
 // refused ended at its last reply, one its form does not allow; one given
 // only replies their forms allow and the blocks of the documents' sizes on
-// its road goes in, whatever the judge decided on the way.
+// its road goes in, whatever the judge decided on the way. A block of
+// another size than the documents give on its road (shorter or longer) that
+// came whole (over VISA any reply, one message; over the serial control one
+// whose length prefix says its own size) is never committed: the transfer
+// ends at it, the link stays up, and it is refused by the name of its
+// query.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request (the roll mode's among them), and
 // the same with one reply the judge must refuse (a word with more after it,
-// a number beyond every reply's magnitude), one file per request, and stop.
+// a number beyond every reply's magnitude, a block of another size than
+// asked on each road), one file per request, and stop.
 
 #include "maxlen.h"
 #include "replyforms.h"
@@ -44,6 +50,7 @@
 #include "common/wavedoc.h"
 #include "texts/stringres.h"
 #include "transfer/transferrunner.h"
+#include "values/replynames.h"
 #include "values/rounding.h"
 #include "wave/dataexport.h"
 #include "wave/wavecanvas.h"
@@ -250,6 +257,48 @@ bool documentedBlock(const replyforms::Asked &a, Road road)
     return false;
 }
 
+// A query whose reply is a block.
+bool blockQuery(const QString &query)
+{
+    return query == QLatin1String(":SYSTEM:DATA?") || query.startsWith(QLatin1String(":WAVEFORM:DATA?"));
+}
+
+// Whether the reply asked came whole to the program: over VISA the
+// instrument hands each reply over as one message, at once (an empty one is
+// none); over the serial control the bytes that reached the program while
+// its query was the last line are exactly the reply, its length prefix
+// saying its own size.
+bool cameWhole(const fuzzlink::Script &script, qsizetype i, Road road)
+{
+    const QByteArray reply = script.asked[i].second.toLatin1();
+    if (road != Road::Control)
+        return !reply.isEmpty();
+    const auto heard = script.heard.find(i);
+    if (heard == script.heard.end() || heard->second != reply || reply.size() < 4)
+        return false;
+    const quint32 n = quint32(quint8(reply[0])) | quint32(quint8(reply[1])) << 8 | quint32(quint8(reply[2])) << 16
+        | quint32(quint8(reply[3])) << 24;
+    return qint64(n) + 4 == reply.size();
+}
+
+// A block of another size than asked that came whole ends the transfer
+// there: it is the last reply asked, nothing of the transfer is committed,
+// the link stays up, and the block is refused by the name of its query.
+void checkBlocksOfAnotherSize(const fuzzlink::Script &script, Road road)
+{
+    const QList<replyforms::Asked> &asked = script.asked;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const replyforms::Asked &a = asked[i];
+        if (!blockQuery(a.first) || documentedBlock(a, road) || !cameWhole(script, i, road))
+            continue;
+        check(i != asked.size() - 1);
+        check(app().xfer.Committed);
+        check(!app().link.LinkConnected);
+        check(!exchangeInvalidBlock() || exchangeInvalidReply() != ReplyName(a.first));
+        return;
+    }
+}
+
 // What the judge decided, against its own rules; a transfer given only
 // replies their forms allow and the blocks its queries ask for goes in.
 void checkJudged(const fuzzlink::Script &script, Road road)
@@ -357,14 +406,37 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         runner.load();
         runner.dispatch();
     }
+    const Road road = control ? Road::Control : (b0 & 2) ? Road::VisaSerial : Road::Usb;
+    checkBlocksOfAnotherSize(script, road);
     if (table)
         checkDataTable(kind, infNan);
     else
         checkWaveforms(before, doc, infNan);
-    checkJudged(script, control ? Road::Control : (b0 & 2) ? Road::VisaSerial : Road::Usb);
+    checkJudged(script, road);
     if (!table && app().xfer.Committed)
         checkFormat(doc, script.asked);
     fuzzlink::disconnect();
+}
+
+// Levels as the instrument sends them (LF bytes among them), the last byte
+// an LF.
+QByteArray levels(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b.append(char(i % 23 == 5 ? 0x0A : 25 + (i * 37) % 200));
+    b.back() = '\n';
+    return b;
+}
+
+// A block after the serial control's length prefix, which says its size.
+QByteArray prefixed(const QByteArray &payload)
+{
+    QByteArray out(4, '\0');
+    const quint32 n = quint32(payload.size());
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((n >> (8 * i)) & 0xFF);
+    return out + payload;
 }
 
 void writeSeeds(const QString &folder)
@@ -413,6 +485,21 @@ void writeSeeds(const QString &folder)
         // A running instrument's own trigger state (any word but "STOP"),
         // over the serial control.
         {"wave_running_word_control", 4, 3, {}, Plain, {{":TRIGGER:STATUS?", "AUTO\n"}}},
+        // Blocks of another size than asked, whole, on each road (over the
+        // serial control their length prefix says their size): longer and
+        // shorter waveform blocks, longer and shorter setup blocks.
+        {"wave_ch1_too_long_usb", 0, 3, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", levels(611)}}},
+        {"wave_ch1_too_long_serial", 2, 3, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", levels(611)}}},
+        {"wave_ch1_too_long_control", 4, 3, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(611))}}},
+        {"wave_setup_too_long_usb", 0, 3, {}, Plain, {{":SYSTEM:DATA?", QByteArray(120, '\x01')}}},
+        {"wave_setup_too_long_serial", 2, 3, {}, Plain, {{":SYSTEM:DATA?", levels(120)}}},
+        {"wave_setup_too_long_control", 4, 3, {}, Plain, {{":SYSTEM:DATA?", prefixed(QByteArray(120, '\x01'))}}},
+        {"wave_la_too_long_control_pieces", 4 | (5 << 4), 8, {}, Plain,
+         {{":WAVEFORM:DATA? DIGITAL", prefixed(levels(1300))}}},
+        {"wave_ch2_too_short_usb", 0, 3, {}, Plain, {{":WAVEFORM:DATA? CHANNEL2", levels(500)}}},
+        {"table_ch1_too_short_control", 5, 0, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(500))}}},
+        {"table_la_too_short_serial", 3, 2, {}, Plain, {{":WAVEFORM:DATA? DIGITAL", levels(1100)}}},
+        {"table_setup_too_short_usb", 1, 0, {}, Plain, {{":SYSTEM:DATA?", QByteArray(100, '\x01')}}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {

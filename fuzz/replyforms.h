@@ -204,9 +204,19 @@ inline void checkCommitted(const QList<Asked> &asked)
     }
 }
 
+// A reply longer than any text reply: as many characters before its first LF
+// (or in all, without one) as the longest text reply holds with its LF. No
+// form allows it, whatever its answer says.
+inline bool longerThanAnyReply(const QString &reply)
+{
+    const qsizetype lf = reply.indexOf(u'\n');
+    return (lf < 0 ? reply.size() : lf) >= LongestTextReply;
+}
+
 // An exchange the judge ended at an invalid reply ended at the last reply it
-// asked: one its form does not allow, unless the reader's converter refused
-// it (a level in divisions no screen shows: a reply of Volts).
+// asked: one its form does not allow (or longer than any text reply), unless
+// the reader's converter refused it (a level in divisions no screen shows: a
+// reply of Volts).
 inline void checkRefusedAt(const QList<Asked> &asked)
 {
     if (asked.isEmpty()) {
@@ -217,7 +227,7 @@ inline void checkRefusedAt(const QList<Asked> &asked)
     ReplyForm form;
     if (!formOf(query, &form))
         fail("a reply was refused whose query has no form", query, reply);
-    if (allows(form, reply) && form != ReplyForm::Volts)
+    if (allows(form, reply) && !longerThanAnyReply(reply) && form != ReplyForm::Volts)
         fail("a reply its form allows was refused", query, reply);
 }
 

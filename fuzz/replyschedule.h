@@ -12,7 +12,9 @@
 //   byte b: bits 0-2 the delay of the first piece (0, 50 ms, 0.9, 3.5, 4.5,
 //           9.5, 10.5 or 13 s), bits 3-4 the time between pieces (0, 100 ms,
 //           3 or 4.5 s), bits 5-6 when the user presses Stop (never, or 0.5,
-//           2 or 5 s after the line);
+//           2 or 5 s after the line), bit 7 (a block, where the target asks
+//           it so) its query one that names a block of the table of reply
+//           sizes, whose count is fixed;
 //   2 bytes of little-endian length and that many bytes.
 // A text reply ends at its first line feed: the instrument sends nothing after
 // it (bytes after it are left out).
@@ -39,6 +41,7 @@ struct Exchange {
     Delivery delivery;
     int stopMs = -1; // the user presses Stop this long after the line (-1: never)
     Fault fault = Fault::None;
+    bool named = false; // bit 7 of b: a block asked by a query that names its count
 };
 
 // The replies of a schedule. With prefixLength, a block whose bit 6 is set
@@ -66,6 +69,7 @@ inline QList<Exchange> parseSchedule(QByteArrayView body, bool prefixLength)
         e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3]};
         e.stopMs = StopMs[(b >> 5) & 3];
         e.fault = Fault((a >> 3) & 7);
+        e.named = e.block && (b & 0x80);
         out << e;
     }
     return out;

@@ -17,7 +17,10 @@
 // --garbage, --split, --value-mark=MARK, --absurd-value=NUMBER,
 // --value-fault-to=LINE, --reply=QUERY=TEXT (repeatable: the query line, as
 // received, is answered with TEXT and its line end; both take C escapes such
-// as \0, \xFF, \n, \\, \=). At run time SIGUSR1 silences the instrument (no
+// as \0, \xFF, \n, \\, \=), --block-size=QUERY=N (repeatable: the block
+// answered to the query line comes whole with N bytes, its length prefix
+// saying N). At run time SIGHUP turns the --block-size faults off (and the
+// next one on again), and SIGUSR1 silences the instrument (no
 // query is answered any more) and SIGUSR2 makes it answer again.
 // Refused lines are reported on stderr.
 
@@ -43,10 +46,17 @@ int stopPipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopRequested = 0;
 // 1: fall silent, 2: answer again; 0: nothing asked since the last line.
 volatile std::sig_atomic_t silenceRequest = 0;
+// SIGHUPs not yet taken: each turns the --block-size faults off, or on again.
+volatile std::sig_atomic_t blockSizeToggles = 0;
 
 void onSilence(int signal)
 {
     silenceRequest = signal == SIGUSR1 ? 1 : 2;
+}
+
+void onHangUp(int)
+{
+    blockSizeToggles = blockSizeToggles + 1;
 }
 
 void onSignal(int)
@@ -116,7 +126,7 @@ constexpr const char *kUsage =
     "                  [--delay-ms=N] [--late-reply-to=LINE] [--no-reply] [--silent-from=N]\n"
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
     "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
-    "                  [--reply=QUERY=TEXT]...\n";
+    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n";
 
 // Undoes the C escapes of an option's text (see --help): false for an
 // unknown escape or a backslash at the end.
@@ -221,8 +231,18 @@ int help()
                "                         \\\\ \\\" \\' \\? \\= for the character itself (\\= keeps a \"=\" in\n"
                "                         QUERY). Example: --reply=':TIMEBASE:SCALE?=\\0\\xFF\\x13\\x9C#5.000e-04'\n"
                "                         A query the instrument does not know stays unanswered.\n"
+               "  --block-size=QUERY=N   the block answered to the query line QUERY (\":SYSTEM:DATA?\",\n"
+               "                         \":WAVEFORM:DATA? CHANNEL1\", \":LCD:DATA?\") comes whole with N bytes\n"
+               "                         (0 to 600000), shorter or longer than its own: its bytes cut or\n"
+               "                         padded with 0xAA, ending in its LF where its form ends in one,\n"
+               "                         after a length prefix that says N (--framing=prefix); may be\n"
+               "                         given for many queries. QUERY as for --reply. Example:\n"
+               "                         --block-size=':WAVEFORM:DATA? CHANNEL1=611'\n"
+               "                         SIGHUP turns these faults off for the lines after it, the next\n"
+               "                         SIGHUP on again.\n"
                "Signals: SIGUSR1 silences the instrument (no query answered any more), SIGUSR2 makes\n"
-               "it answer again; SIGTERM and SIGINT end it.\n",
+               "it answer again; SIGHUP turns the --block-size faults off, the next SIGHUP on again;\n"
+               "SIGTERM and SIGINT end it.\n",
                stdout);
     return 0;
 }
@@ -291,6 +311,12 @@ int main(int argc, char **argv)
             faults.absurdValue = QByteArray(v);
         } else if ((v = value("--value-fault-to="))) {
             faults.valueFaultTo = QByteArray(v);
+        } else if ((v = value("--block-size="))) {
+            QByteArray query, size;
+            int n = 0;
+            if (!replyOption(v, query, size) || !number(size.constData(), n))
+                return usage();
+            faults.blockSizeTo.insert(query, n);
         } else if ((v = value("--reply="))) {
             QByteArray query, text;
             if (!replyOption(v, query, text))
@@ -341,6 +367,14 @@ int main(int argc, char **argv)
     sigemptyset(&silence.sa_mask);
     ::sigaction(SIGUSR1, &silence, nullptr);
     ::sigaction(SIGUSR2, &silence, nullptr);
+    struct sigaction hangUp;
+    std::memset(&hangUp, 0, sizeof hangUp);
+    hangUp.sa_handler = onHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    ::sigaction(SIGHUP, &hangUp, nullptr);
+    const QHash<QByteArray, int> blockSizes = faults.blockSizeTo;
+    bool blockSizesOn = true;
+    int blockSizeTogglesTaken = 0;
     std::signal(SIGPIPE, SIG_IGN);
 
     Qm4100Sim sim;
@@ -372,6 +406,15 @@ int main(int argc, char **argv)
                 faults.noReply = request == 1;
                 sim.setFaults(faults);
                 std::fprintf(stderr, "qm4100-sim: %s\n", request == 1 ? "silent" : "answering again");
+            }
+            if (const int toggles = blockSizeToggles; toggles != blockSizeTogglesTaken) {
+                if ((toggles - blockSizeTogglesTaken) % 2 != 0) {
+                    blockSizesOn = !blockSizesOn;
+                    faults.blockSizeTo = blockSizesOn ? blockSizes : QHash<QByteArray, int>();
+                    sim.setFaults(faults);
+                    std::fprintf(stderr, "qm4100-sim: block sizes %s\n", blockSizesOn ? "on" : "off");
+                }
+                blockSizeTogglesTaken = toggles;
             }
             Qm4100Sim::Reply reply = sim.handle(line, framing);
             const bool refused = sim.log().last().refused;

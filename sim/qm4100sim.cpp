@@ -1110,6 +1110,25 @@ bool Qm4100Sim::applySpecial(const Def &d, const QByteArray &arg, bool query, QB
     }
 }
 
+QByteArray Qm4100Sim::resizedBlock(const QByteArray &payload, bool setup, Framing framing, int size) const
+{
+    const qsizetype n = std::max(size, 0);
+    // The 113-byte form stands for the setup block on a VISA serial resource:
+    // the block of that many bytes is the form resized (it is sent as it is).
+    const QByteArray form = framing == Framing::VisaSerial && setup ? frame(payload, true, true, framing) : payload;
+    const bool endsInLf = form.endsWith('\n') && (!setup || framing == Framing::VisaSerial);
+    QByteArray body = form;
+    if (endsInLf)
+        body.chop(1);
+    const qsizetype room = endsInLf ? std::max<qsizetype>(n - 1, 0) : n;
+    body = body.left(room);
+    if (body.size() < room)
+        body.append(QByteArray(room - body.size(), char(0xAA)));
+    if (endsInLf && n > 0)
+        body.append('\n');
+    return body;
+}
+
 QByteArray Qm4100Sim::frame(const QByteArray &payload, bool binary, bool setup, Framing framing) const
 {
     if (!binary)
@@ -1226,7 +1245,13 @@ Qm4100Sim::Reply Qm4100Sim::handle(const QByteArray &line, Framing framing)
                 if (isBinary) {
                     QByteArray payload = binary;
                     bool setup = d.special == SpSystemData;
-                    QByteArray framed = frame(payload, true, setup, framing);
+                    // A block resized by its fault is in its form already
+                    // (the setup block's 113-byte one on a VISA serial resource).
+                    const auto size = faults_.blockSizeTo.constFind(line);
+                    const bool resized = size != faults_.blockSizeTo.constEnd();
+                    if (resized)
+                        payload = resizedBlock(payload, setup, framing, *size);
+                    QByteArray framed = frame(payload, true, setup && !resized, framing);
                     if (faults_.shortBlockBy > 0)
                         framed.chop(std::min<qsizetype>(faults_.shortBlockBy,
                                                         framed.size() - (framing == Framing::LengthPrefix ? 4 : 0)));

@@ -163,6 +163,13 @@ public:
                                      // (the length prefix still announces the full size)
         int overlongBlockBy = 0;     // binary replies get this many extra 0xAA bytes
                                      // (the length prefix announces the proper size)
+        QHash<QByteArray, int> blockSizeTo; // query lines (as received, e.g. ":SYSTEM:DATA?")
+                                     // whose binary reply comes whole as a block of that many
+                                     // bytes (shorter or longer than the proper one): its own
+                                     // bytes cut or padded with 0xAA, ending in its LF where its
+                                     // form ends in one (a waveform block, the screen image, the
+                                     // 113-byte setup form), after a length prefix that says
+                                     // that many (LengthPrefix)
         bool longText = false;       // text replies padded with blanks to 300 bytes before LF
         bool garbage = false;        // every reply becomes garbageLength noise bytes
                                      // (never LF, no length prefix) and one LF
@@ -332,6 +339,9 @@ private:
     void startRollFill();
     void setValue(const QByteArray &key, double v);
     QByteArray frame(const QByteArray &payload, bool binary, bool setupBlock, Framing framing) const;
+    // The binary reply resized to size bytes, as the block-size fault gives
+    // it (before the framing adds a length prefix).
+    QByteArray resizedBlock(const QByteArray &payload, bool setup, Framing framing, int size) const;
     // Clamps every setting that has a limit into it (sim/simlimits.h).
     void keepLimits();
     void clampSetting(const QByteArray &key, double lo, double hi);

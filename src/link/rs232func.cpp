@@ -10,6 +10,8 @@
 #include "platform/pump.h"
 #include "platform/replysizes.h"
 #include "values/numbertext.h"
+#include "values/replycheck.h"
+#include "values/replynames.h"
 #include "values/rounding.h"
 
 #include <QCoreApplication>
@@ -67,8 +69,8 @@ void storeByte(LinkState &l, quint8 b)
 // data). A line that did not go out is owed nothing.
 OwedReply gOwed;
 // The wait of the reply owed was given up before it was whole: it may still
-// be on its way (one the user stopped, one past its time-out, or a block
-// longer than its longest size). Its bytes are then taken and dropped,
+// be on its way (one the user stopped, or one past its time-out or its
+// bound). Its bytes are then taken and dropped,
 // silently, and it is finished before the next query is written, so that they
 // are never read as that query's reply: until it is whole, or until the
 // overall bound of its wait (replyBoundMs, from the start of that wait), the
@@ -87,6 +89,9 @@ std::function<bool(QStringView)> gReplyForm;
 // The text reply that came last was longer than the longest text reply: its
 // end came within its bound, and it is handed on as its first bytes.
 bool gReplyCameLong = false;
+// The last query line that went out (without its LF): what a block that
+// comes of another size than asked is named by.
+QString gOwedQuery;
 
 // The form of the block the link reads next: the one its last query asked
 // for, else the longest waveform block.
@@ -102,17 +107,6 @@ ReplyShape awaitedBlock()
 bool replyUnawaited()
 {
     return gOwed.owed() && !gGivenUp;
-}
-
-// The block in progress, or the one that came, is longer than its longest
-// size: its length prefix announces more than the block the query asked for.
-// It never ends in time: the link is lost.
-bool blockTooLong(const ReplyShape &shape)
-{
-    const LinkState &l = app().link;
-    if (!l.RxStarted || !l.BinaryReply)
-        return false;
-    return shape.kind == ReplyShape::PrefixedBlock && l.RxHeaderBytes == 4 && l.RxCount > double(shape.count);
 }
 
 // The text line received is longer than the longest text reply: as many
@@ -151,15 +145,17 @@ void waitTurn(int tickLimit, qint64 giveUpAt)
     waitEvents(int(std::clamp<qint64>(std::min<qint64>(ComWaitLeftMs(tickLimit), left), 1, INT_MAX)));
 }
 
-enum class WaitEnd { Came, TimedOut, TooLong, Stopped, DeviceGone };
+enum class WaitEnd { Came, TimedOut, Stopped, DeviceGone };
 
 // Waits for the reply in progress, of that shape, whose wait began at
 // startMs, until it is complete, tickLimit ticks pass without a byte, its
 // overall bound passes (replyBoundMs: the time-out and twice its longest
-// size's line time), a block is longer than its longest size, the device goes
-// or the exchange is abandoned. A text line longer than the longest text
-// reply is awaited to its LF all the same, within the same time-out and
-// bound: it came (gReplyCameLong), an invalid reply.
+// size's line time), the device goes or the exchange is abandoned. A text
+// line longer than the longest text reply is awaited to its LF all the same,
+// within the same time-out and bound: it came (gReplyCameLong), an invalid
+// reply. So is a block whose length prefix says another count than the one
+// asked, to the end its prefix says: it came, and its size is judged by its
+// reader (ComWaitBlock).
 WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
     const LinkWaitScope waiting;
@@ -167,12 +163,11 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
     const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
     gReplyCameLong = false;
-    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !blockTooLong(shape))
+    while (replyPending(tickLimit, bound) && !exchangeAbandoned())
         waitTurn(tickLimit, bound);
-    const bool tooLong = blockTooLong(shape);
     // A reply that came whole is taken, however long ago its last byte came
     // (the wait may have been held beneath a dialog meanwhile).
-    if (!l.RxWaiting && !tooLong) {
+    if (!l.RxWaiting) {
         gOwed.forget();
         gReplyCameLong = !l.BinaryReply && textLineTooLong();
         return WaitEnd::Came;
@@ -194,12 +189,12 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     }
     if (stopped)
         return WaitEnd::Stopped;
-    return tooLong ? WaitEnd::TooLong : WaitEnd::TimedOut;
+    return WaitEnd::TimedOut;
 }
 
 // Waits for the reply (waitForReply). A reply that did not come fails the
-// exchange; one that did not come in time, or a block longer than its
-// longest size, while the link was connected is a failed exchange with the
+// exchange; one that did not come in time (or whose end did not come within
+// its bound) while the link was connected is a failed exchange with the
 // instrument: the link is lost, and the user told.
 bool awaitReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
@@ -207,7 +202,7 @@ bool awaitReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     if (end == WaitEnd::Came)
         return true;
     noteReplyMissing();
-    if ((end == WaitEnd::TimedOut || end == WaitEnd::TooLong) && app().link.LinkConnected) {
+    if (end == WaitEnd::TimedOut && app().link.LinkConnected) {
         // The lamp turns first, so that it tells while the user reads.
         ComLinkLost();
         showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
@@ -406,8 +401,10 @@ bool ComWriteLine(const QString &cmd, bool textReply)
         return false;
     }
     // The line went out: its reply is owed.
-    if (asked)
+    if (asked) {
         gOwed.asked(*asked);
+        gOwedQuery = cmd;
+    }
     appClock().pause(ComPacingMs(l.BaudRateText, int(cmd.size())));
     return true;
 }
@@ -470,7 +467,16 @@ bool ComWaitBlock(int tickLimit)
     l.RxWaiting = -1;
     l.BinaryReply = -1;
     ComResetTicks();
-    return awaitReply(tickLimit, waitClockMs(), shape);
+    if (!awaitReply(tickLimit, waitClockMs(), shape))
+        return false;
+    // The block came whole, to the end its prefix said: one of another
+    // count than its query asked is no reply to it. Nothing of it is left
+    // for the next reply; the link stays, and the reader tells which block.
+    if (!BlockSizeValid(shape, qint64(l.RxCount))) {
+        noteBlockInvalid(ReplyName(gOwedQuery));
+        return false;
+    }
+    return true;
 }
 
 void ComReceiveText(const QByteArray &data)
@@ -536,7 +542,9 @@ void ComReceiveBinary(const QByteArray &data)
     }
     ComResetTicks();
     l.RxReceived = addCount(l.RxReceived, data.size());
-    if (l.RxHeaderBytes == 4 && l.RxCount <= double(RxBufferSize) && l.RxCount + 4.0 == double(l.RxReceived))
+    // Whole at the count its prefix says, whatever the buffer holds of it
+    // (bytes beyond the buffer are dropped; its size is judged by its reader).
+    if (l.RxHeaderBytes == 4 && l.RxCount + 4.0 == double(l.RxReceived))
         l.RxWaiting = 0;
 }
 

@@ -17,8 +17,8 @@
 // (a CR LF line end leaves no CR in it). A binary reply (BinaryReply true) is a
 // length-prefixed block: 4 bytes of little-endian length N, then N bytes; its
 // header may come split over several receive events. The block is complete
-// when exactly N + 4 bytes have come and N fits RxBuffer; bytes beyond
-// RxBuffer are dropped (such a block never completes: its wait times out).
+// when exactly N + 4 bytes have come; bytes beyond RxBuffer are dropped (and
+// counted: such a block is longer than any block asked, and refused).
 
 #include <QByteArray>
 #include <QString>
@@ -36,7 +36,11 @@ inline constexpr int BlockReplyTicks = 100;
 // its time-out and twice its longest size's line time at the baud rate (the
 // table of reply sizes, platform/replysizes.h: the longest text reply, or the
 // block its query asked for, prefix included). A block whose length prefix
-// announces more than that block's count fails at once. A text line longer
+// announces another count than the block its query asked for (shorter or
+// longer) is awaited to the end its prefix says, within the same time-out
+// and bound: once whole, it is refused by name (ComWaitBlock), the link
+// kept; one whose end does not come in time fails as any reply that does
+// not come. A text line longer
 // than the longest text reply is awaited to its LF within the same time-out
 // and bound: once that came, it is a reply, handed on as its first 256 bytes
 // without a line end, which the reply judge refuses (values/replycheck.h); one
@@ -86,8 +90,8 @@ int ComPacingMs(const QString &baudText, int len);
 // when the reply came: *reply is RxText (empty for a reply that was its line
 // end alone; a line longer than the longest text reply, its first 256 bytes
 // without a line end: an invalid reply, the link kept). Otherwise *reply is
-// empty and the exchange has failed; a reply that did not come in time, or a
-// block longer than its longest size, while the link was connected,
+// empty and the exchange has failed; a reply that did not come in time (its
+// end not within its bound) while the link was connected
 // is a failed exchange with the instrument: message 23 with title 21, and the
 // link lost (as a failed VISA read). A reply the user stopped shows nothing
 // and keeps the link. Only while the gate is open; otherwise false at once.
@@ -103,7 +107,12 @@ bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form =
 // TextReplyTicks: a 1201-byte block at 300 baud comes). A block
 // that does not come in time fails as a text reply does (ComReadReply). A
 // block given up is finished before the next query is written. True when the
-// block came (its payload in RxBuffer from index 0, its length in RxCount).
+// block came (its payload in RxBuffer from index 0, its length in RxCount)
+// holding the count its query asked (BlockSizeValid, values/replycheck.h):
+// one that came whole with another count, shorter or longer, is no reply:
+// false, the exchange failed with the block's name (noteBlockInvalid; its
+// reader tells the user), nothing of it left for the next reply, the link
+// kept.
 // After a Stop that came once the query had gone out (in its pacing or the
 // pause after it), this wait and ComReadReply's give the reply up at once,
 // as a wait stopped at its start: it is finished before the next query.

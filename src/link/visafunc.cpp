@@ -11,6 +11,8 @@
 #include "platform/replysizes.h"
 #include "platform/visa/visa.h"
 #include "values/numbertext.h"
+#include "values/replycheck.h"
+#include "values/replynames.h"
 
 #include <QStringList>
 
@@ -42,6 +44,10 @@ void readFailed(ViStatus st)
     showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);
 }
 
+// The last query line written (without its LF): the name of a block of
+// another size than asked is its query's.
+QString gAskedLine;
+
 // A read may go to the instrument: the gate is open and the exchange was
 // neither abandoned nor failed. Otherwise nothing can come: the exchange has
 // failed. After a Stop the read still goes to the session, which gives up
@@ -62,31 +68,146 @@ bool mayRead(ViUInt32 count)
     return false;
 }
 
-// The rest of a text line longer than a read holds (a reply longer than the
-// longest text reply) is read and dropped up to its end, its LF on a serial
-// resource or the end of its message over USB, within the overall bound of
-// the reply's wait from startMs (the table of reply sizes, at the session's
-// baud rate; a USB session has none, and its bound is the time-out). The
-// status of the read that found the end (VI_SUCCESS), or of the one that
-// ended the search (VI_ERROR_TMO once the bound passed without an end).
-ViStatus dropRestOfLine(ViSession vi, qint64 startMs)
+// The session's baud rate (0 for a session that has none: USB).
+double sessionBaud(ViSession vi)
 {
     ViAttrState baud = 0;
     if (viGetAttribute(vi, VI_ATTR_ASRL_BAUD, &baud) != VI_SUCCESS)
         baud = 0;
-    const qint64 bound = startMs + replyBoundMs(ReplyShape::line(), VisaTimeoutMs, double(baud));
+    return double(baud);
+}
+
+// One read of at most count bytes whose time-out is timeoutMs (the session's
+// own is put back after it).
+ViStatus readWithin(ViSession vi, ViBuf buf, ViUInt32 count, ViUInt32 *got, qint64 timeoutMs)
+{
+    viSetAttribute(vi, VI_ATTR_TMO_VALUE, ViAttrState(std::clamp<qint64>(timeoutMs, 1, VisaTimeoutMs)));
+    const ViStatus st = viRead(vi, buf, count, got);
+    viSetAttribute(vi, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+    return st;
+}
+
+// The rest of a reply longer than a read holds (a text line longer than the
+// longest text reply, a USB block longer than its count) is read and dropped
+// up to its end, its LF on a serial resource or the end of its message over
+// USB, within the overall bound of the reply's wait from startMs (the table
+// of reply sizes, for a reply of that shape at the session's baud rate; a
+// USB session has none, and its bound is the time-out). The status of the
+// read that found the end (VI_SUCCESS), or of the one that ended the search
+// (VI_ERROR_TMO once the bound passed without an end); dropped, when given,
+// takes the bytes dropped.
+ViStatus dropRestOfReply(ViSession vi, qint64 startMs, const ReplyShape &shape, qint64 *dropped = nullptr)
+{
+    const qint64 bound = startMs + replyBoundMs(shape, VisaTimeoutMs, sessionBaud(vi));
     for (;;) {
         const qint64 left = bound - waitClockMs();
         if (left <= 0)
             return VI_ERROR_TMO;
-        ViByte scratch[VisaLineMax];
+        ViByte scratch[4096];
         ViUInt32 n = 0;
-        viSetAttribute(vi, VI_ATTR_TMO_VALUE, ViAttrState(std::min<qint64>(left, VisaTimeoutMs)));
-        const ViStatus st = viRead(vi, scratch, VisaLineMax, &n);
-        viSetAttribute(vi, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
+        const ViUInt32 room = shape.kind == ReplyShape::Line ? ViUInt32(VisaLineMax) : ViUInt32(sizeof scratch);
+        const ViStatus st = readWithin(vi, scratch, room, &n, left);
+        if (dropped)
+            *dropped += std::min<ViUInt32>(n, room);
         if (st != VI_SUCCESS_MAX_CNT)
             return st;
     }
+}
+
+// One block over USB: one read of its count, which ends at the end of its
+// message. A message that goes on past the count is a block longer than
+// asked: its rest is read and dropped to its end, within its bound. Returns
+// the status of the read that found the end (VI_SUCCESS: the block came
+// whole, *size its bytes, of which the first count are in buf), or of the
+// read that failed.
+ViStatus readUsbBlock(ViSession vi, ViBuf buf, int count, qint64 *size)
+{
+    const qint64 startMs = waitClockMs();
+    ViUInt32 n = 0;
+    ViStatus st = viRead(vi, buf, ViUInt32(count), &n);
+    *size = std::min<ViUInt32>(n, ViUInt32(count));
+    if (st == VI_SUCCESS_MAX_CNT) {
+        qint64 dropped = 0;
+        st = dropRestOfReply(vi, startMs, ReplyShape::block(count), &dropped);
+        *size += dropped;
+    }
+    return st;
+}
+
+// One block on a serial resource, which frames it neither by a prefix nor by
+// a message: read to its count, reading on after short reads. Its end: once
+// the count is in, no byte for blockEndSilenceMs() (platform/replysizes.h);
+// bytes that come after it make the block longer than asked, and are read
+// and dropped to the same silence, within the block's bound (its time-out
+// and twice its count's line time, from the start of the read). Short of the
+// count, the read's time-out of silence after a read that ended at an LF
+// ends a shorter block there (an LF inside a block is data: a pause after it
+// is no end). A read that fails, or times out after bytes that did not end
+// in an LF (no end), gives the block up. Returns VI_SUCCESS when the block
+// came whole (*size its bytes, of which the first count are in buf), else
+// the failing status.
+ViStatus readSerialBlock(ViSession vi, ViBuf buf, int count, qint64 *size)
+{
+    const qint64 startMs = waitClockMs();
+    const double baud = sessionBaud(vi);
+    const qint64 bound = startMs + replyBoundMs(ReplyShape::block(count), VisaTimeoutMs, baud);
+    const qint64 silence = blockEndSilenceMs(baud);
+    *size = 0;
+    int have = 0;
+    bool atLf = false; // the last read ended at an LF: the block may end there
+    while (have < count) {
+        ViUInt32 got = 0;
+        const ViStatus st = viRead(vi, buf + have, ViUInt32(count - have), &got);
+        have += int(std::min<ViUInt32>(got, ViUInt32(count - have)));
+        if (have >= count)
+            break;
+        if (st == VI_ERROR_TMO && atLf && got == 0) {
+            // Silence for the time-out after an LF: a block shorter than
+            // asked, whole.
+            *size = have;
+            return VI_SUCCESS;
+        }
+        if (st < 0)
+            return st;
+        if (got == 0) // a read that brings nothing and reports no failure would never end
+            return VI_ERROR_IO;
+        atLf = st == VI_SUCCESS;
+    }
+    // The count is in: the block ends with a silence, or goes on.
+    qint64 more = 0;
+    for (;;) {
+        const qint64 left = bound - waitClockMs();
+        if (left <= 0)
+            return VI_ERROR_TMO; // its bytes kept coming past its bound: no end
+        ViByte scratch[4096];
+        ViUInt32 got = 0;
+        const qint64 wait = std::min(silence, left);
+        const ViStatus st = readWithin(vi, scratch, ViUInt32(sizeof scratch), &got, wait);
+        more += std::min<ViUInt32>(got, ViUInt32(sizeof scratch));
+        if (st == VI_ERROR_TMO) {
+            if (wait < silence)
+                return VI_ERROR_TMO; // the bound came before the silence
+            break;
+        }
+        if (st < 0)
+            return st;
+        if (got == 0)
+            return VI_ERROR_IO;
+    }
+    *size = count + more;
+    return VI_SUCCESS;
+}
+
+// The block the last query asked for, come whole holding size bytes where
+// count were asked: true when it is of its size. Otherwise it is refused by
+// the name of its query (the link is kept: the block is finished), and the
+// exchange has failed.
+bool blockOfItsSize(qint64 size, int count)
+{
+    if (BlockSizeValid(ReplyShape::block(count), size))
+        return true;
+    noteBlockInvalid(ReplyName(gAskedLine));
+    return false;
 }
 
 } // namespace
@@ -181,6 +302,8 @@ bool VisaWriteLine(const QString &text)
     if (!linkGateOpen())
         return false;
     const QByteArray line = text.toUtf8() + '\n';
+    if (text.contains(QLatin1Char('?')))
+        gAskedLine = text;
     ViUInt32 written = 0;
     const ViStatus st = viWrite(app().link.VisaSession, reinterpret_cast<ViConstBuf>(line.constData()),
                                 ViUInt32(line.size()), &written);
@@ -231,7 +354,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
         // Only a line whose end does not come within its bound loses it.
         const bool longLine = st == VI_SUCCESS_MAX_CNT;
         if (longLine)
-            st = dropRestOfLine(vi, first ? startMs : waitClockMs());
+            st = dropRestOfReply(vi, first ? startMs : waitClockMs(), ReplyShape::line());
         if (st != VI_SUCCESS) {
             // The instrument answered, with no reply of the form: a read
             // after that which ends at the reply's time-out fails the
@@ -278,20 +401,17 @@ QString VisaReadWaveBlock(int &n, int count)
         return QString();
     LinkState &l = app().link;
     std::vector<ViByte> work(WaveWorkBytes, 0);
-    ViStatus st;
-    int got;
-    if (l.VisaInterfaceType == 1) {
-        ViUInt32 r = 0;
-        st = viRead(l.VisaSession, work.data(), ViUInt32(count), &r);
-        got = int(std::min<ViUInt32>(r, ViUInt32(count)));
-    } else {
-        st = VisaReadExact(l.VisaSession, work.data(), count);
-        got = count - 1;
-    }
+    qint64 size = 0;
+    const bool usb = l.VisaInterfaceType == 1;
+    const ViStatus st = usb ? readUsbBlock(l.VisaSession, work.data(), count, &size)
+                            : readSerialBlock(l.VisaSession, work.data(), count, &size);
     if (st != VI_SUCCESS) {
         readFailed(st);
         return QString();
     }
+    if (!blockOfItsSize(size, count))
+        return QString();
+    const int got = usb ? count : count - 1;
     n = std::clamp(got, 0, WorkPtsSize - 1);
     for (int i = 1; i <= n; ++i)
         l.WorkPts[size_t(i)] = work[size_t(i - 1)];
@@ -312,29 +432,35 @@ QString VisaReadSystemData(bool *received)
     if (!mayRead(app().link.VisaInterfaceType == 1 ? SetupBlock::Size : SetupFormBytes))
         return QString();
     LinkState &l = app().link;
-    ViStatus st;
     if (l.VisaInterfaceType == 1) {
         ViByte buf[SetupBlock::Size] = {};
         ViUInt32 n = 0;
-        st = viVScanf(l.VisaSession, "%t", buf, SetupBlock::Size, &n);
-        if ((st == VI_SUCCESS || st == VI_SUCCESS_MAX_CNT) && n < SetupBlock::Size) {
-            // A message that ended before the block's bytes were all in is
-            // not laid over the last block: that stays whole, and the block
-            // has not come (the link is sound).
-            noteReplyMissing();
+        // Read to the end of its message: VI_SUCCESS_MAX_CNT says bytes past
+        // the block's were read and dropped (a block longer than asked).
+        const ViStatus st = viVScanf(l.VisaSession, "%t", buf, SetupBlock::Size, &n);
+        if (st != VI_SUCCESS && st != VI_SUCCESS_MAX_CNT) {
+            readFailed(st);
             return QString();
         }
-        if (st == VI_SUCCESS || st == VI_SUCCESS_MAX_CNT)
-            l.LastSetup.overwrite(QByteArrayView(reinterpret_cast<const char *>(buf), SetupBlock::Size));
+        // A message that ended before the block's bytes were all in, or went
+        // on past them, is not laid over the last block: that stays whole.
+        const qint64 size = st == VI_SUCCESS_MAX_CNT ? qint64(SetupBlock::Size) + 1 : qint64(n);
+        if (!blockOfItsSize(size, SetupBlock::Size))
+            return QString();
+        l.LastSetup.overwrite(QByteArrayView(reinterpret_cast<const char *>(buf), SetupBlock::Size));
     } else {
         ViByte raw[SetupFormBytes] = {};
-        st = VisaReadExact(l.VisaSession, raw, SetupFormBytes);
-        if (st == VI_SUCCESS)
-            ParaConv(raw, l.LastSetup);
+        qint64 size = 0;
+        const ViStatus st = readSerialBlock(l.VisaSession, raw, SetupFormBytes, &size);
+        if (st != VI_SUCCESS) {
+            readFailed(st);
+            return QString();
+        }
+        if (!blockOfItsSize(size, SetupFormBytes))
+            return QString();
+        ParaConv(raw, l.LastSetup);
     }
-    if (st != VI_SUCCESS && st != VI_SUCCESS_MAX_CNT)
-        readFailed(st);
-    else if (received)
+    if (received)
         *received = true;
     return QString();
 }
@@ -345,17 +471,24 @@ bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count)
         *count = 0;
     if (!mayRead(ScreenReadBytes))
         return false;
-    if (buffer.size() < ScreenReadBytes)
-        buffer.resize(ScreenReadBytes);
-    ViUInt32 n = 0;
-    const ViStatus st =
-        viRead(app().link.VisaSession, reinterpret_cast<ViBuf>(buffer.data()), ScreenReadBytes, &n);
+    LinkState &l = app().link;
+    // The image is read into a buffer of its own: a block of another size
+    // leaves the caller's as it was.
+    std::vector<ViByte> work(size_t(ScreenReadBytes), 0);
+    qint64 size = 0;
+    const ViStatus st = l.VisaInterfaceType == 1 ? readUsbBlock(l.VisaSession, work.data(), ScreenReadBytes, &size)
+                                                 : readSerialBlock(l.VisaSession, work.data(), ScreenReadBytes, &size);
     if (st != VI_SUCCESS) {
         readFailed(st);
         return false;
     }
+    if (!blockOfItsSize(size, ScreenReadBytes))
+        return false;
+    if (buffer.size() < ScreenReadBytes)
+        buffer.resize(ScreenReadBytes);
+    std::memcpy(buffer.data(), work.data(), size_t(ScreenReadBytes));
     if (count)
-        *count = std::min<ViUInt32>(n, ScreenReadBytes);
+        *count = ScreenReadBytes;
     return true;
 }
 

@@ -65,30 +65,41 @@ bool VisaWriteLine(const QString &text);
 // (as a reply that did not come), with no message of its own.
 bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form = {});
 
+// The blocks. Each is read to its end whatever its size (over USB the end of
+// its message, on a serial resource the silence after it: see
+// blockEndSilenceMs, platform/replysizes.h), so that nothing of it is left
+// for the next reply. One that came whole holding another count than the one
+// asked, shorter or longer, is refused by the name of its query
+// (noteBlockInvalid; values/replycheck.h BlockSizeValid): nothing is stored,
+// no message is shown here (its reader tells the user), the link is kept. One
+// whose end does not come within its bound is a failed read (message 23,
+// the link lost).
+
 // Reads a waveform block of count bytes into WorkPts(1..n): over USB one read
-// (n = bytes read), over other resources an exact-count read (n = count - 1:
-// the last byte is the LF). On failure n and WorkPts are left as they were.
-// count is bounded by the work buffer, n by WorkPts. Returns the empty text.
+// (n = count), over other resources read to the count (n = count - 1: the
+// last byte is the LF). On failure or refusal n and WorkPts are left as they
+// were. count is bounded by the work buffer, n by WorkPts. Returns the empty
+// text.
 QString VisaReadWaveBlock(int &n, int count);
 
-// Reads the setup block into LastSetup: over USB the formatted read "%t"
-// (success or count reached both pass), over other resources the 113-byte
-// form read as an exact count, then converted by ParaConv. A USB message
-// shorter than the block leaves LastSetup as it was and counts as not come
-// (no message; the exchange fails). Returns the empty text. received, when
-// given, tells whether the block came.
+// Reads the setup block into LastSetup: over USB the formatted read "%t" (to
+// the end of its message: exactly the block's 116 bytes), over other
+// resources the 113-byte form read to its count, then converted by ParaConv.
+// A block of another size leaves LastSetup as it was. Returns the empty text.
+// received, when given, tells whether the block came.
 QString VisaReadSystemData(bool *received = nullptr);
 
 // Sends ":LCD:DATA?" (SendCommand) and reads one screen image into buffer
-// (grown to 74881 bytes when smaller; bytes a short read does not deliver keep
-// their values), then pumps events once. Only when the gate is open and IoType
-// is 0. The query and the read are one exchange (begun by owner, see
-// LinkExchange): an abandon in the query's pause or during the read ends it at
-// once, says nothing and keeps the link; the reply is then given up. True
-// when the read succeeded; count, when given, takes the bytes it brought.
+// (grown to 74881 bytes when smaller; a read that fails or a block of another
+// size leaves it as it was), then pumps events once. Only when the gate is
+// open and IoType is 0. The query and the read are one exchange (begun by
+// owner, see LinkExchange): an abandon in the query's pause or during the
+// read ends it at once, says nothing and keeps the link; the reply is then
+// given up. True when the whole image came; count, when given, takes its
+// bytes (74881).
 bool ReadScreenImage(QByteArray &buffer, ViUInt32 *count = nullptr, const void *owner = nullptr);
-// The one read of ReadScreenImage. True when it succeeded; count, when given,
-// takes the bytes it brought (0 otherwise).
+// The one read of ReadScreenImage. True when the whole image came; count,
+// when given, takes its bytes (0 otherwise).
 bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count = nullptr);
 
 // Reads exactly count bytes into buf, reading on after short reads. Returns

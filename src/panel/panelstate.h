@@ -22,6 +22,7 @@ struct PanelState {
     // The last screen image read and its colours: sized by the first frame.
     QByteArray ScreenBytes;
     std::vector<qint32> ScreenColours;
-    // Screen replies shorter than the image: the frame was not drawn.
-    int ShortScreenReads = 0;
+    // Screen replies that came whole with another size than the image's
+    // (shorter or longer): refused, the frame not drawn, the mirror stopped.
+    int RefusedScreenReads = 0;
 };

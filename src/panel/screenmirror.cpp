@@ -5,9 +5,15 @@
 #include "link/connectfunc.h"
 #include "link/visafunc.h"
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/pixcolor/pixcolor.h"
 #include "platform/pump.h"
+#include "platform/ui/ui.h"
 #include "platform/visa/visa.h"
+#include "texts/busytexts.h"
+#include "texts/loadlanguage.h"
+
+#include <QCoreApplication>
 
 #include <cstring>
 
@@ -35,11 +41,12 @@ ScreenRead ReadScreenFrame(QByteArray &bytes, const void *owner)
     ViUInt32 n = 0;
     if (!ReadScreenImage(scratch, &n, owner)) {
         // The write or the read failed (the link has shown its message and is
-        // lost), or the frame was abandoned: nothing failed, nothing is said.
-        return linkGateOpen() ? ScreenRead::NotRead : ScreenRead::Failed;
+        // lost), the image came of another size (refused, the link kept), or
+        // the frame was abandoned: nothing failed, nothing is said.
+        if (!linkGateOpen())
+            return ScreenRead::Failed;
+        return exchangeInvalidBlock() ? ScreenRead::Refused : ScreenRead::NotRead;
     }
-    if (n < ViUInt32(ScreenPixels))
-        return ScreenRead::Short;
     if (bytes.size() < ScreenBufferSize)
         bytes.resize(ScreenBufferSize);
     std::memcpy(bytes.data(), scratch.constData(), std::min<size_t>(n, ScreenBufferSize));
@@ -141,8 +148,15 @@ bool ScreenMirror::DrawBulkWave()
     // the panel: then this frame draws nothing.
     if (!p.PanelRunning || !p.PanelRefreshActive)
         return false;
-    if (r == ScreenRead::Short) {
-        ++p.ShortScreenReads;
+    if (r == ScreenRead::Refused) {
+        // Another frame would only meet it again: the mirror stops first (so
+        // that no frame follows while the message is read), then says so once.
+        ++p.RefusedScreenReads;
+        p.PanelRunning = 0;
+        if (onRunState)
+            onRunState();
+        ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
+                     mirrorRefusedText(languageIndex(), exchangeInvalidReply()));
         return false;
     }
     if (r == ScreenRead::Failed || r == ScreenRead::NotRead)

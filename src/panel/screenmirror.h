@@ -18,17 +18,19 @@ class ClockTimer;
 enum class ScreenRead {
     NotRead,  // serial link or link closed, or the frame abandoned: nothing said, the buffer unchanged
     Complete, // the whole image came; the buffer holds it
-    Short,    // the reply ended before the image did: the buffer unchanged
+    Refused,  // the reply came whole with another size than the image's (shorter or longer):
+              // the buffer unchanged, the link kept, the exchange names the block
     Failed,   // the write or the read failed; the link showed its message and is lost
 };
 
 // One screen read on a connected VISA link: sends ":LCD:DATA?" (with the send's
-// pause), reads at most 74881 bytes and pumps events once. Only a reply
-// holding the whole image is copied into bytes (which must hold 74881 bytes);
-// a short one leaves it as it was, so a frame never mixes two screens. The
-// query and the read are one exchange, begun by owner: an abandon anywhere in
-// it (the mirror's Stop, the panel's close, the program's close) ends it at
-// once with nothing said and the link kept (NotRead).
+// pause), reads the reply to its end and pumps events once. Only a reply of
+// exactly the image's 74881 bytes (its 74880 pixels and LF) is copied into
+// bytes; one of another size leaves it as it was, so a frame never mixes two
+// screens (Refused). The query and the read are one exchange, begun by owner:
+// an abandon anywhere in it (the mirror's Stop, the panel's close, the
+// program's close) ends it at once with nothing said and the link kept
+// (NotRead).
 ScreenRead ReadScreenFrame(QByteArray &bytes, const void *owner = nullptr);
 
 // The picture of the first 74880 colours (0x00BBGGRR) at zoom 0 (1x) or 1
@@ -54,7 +56,9 @@ public:
     // until the next frame).
     void toggleZoom();
 
-    // One frame: read, convert, compose. True when a new picture was made.
+    // One frame: read, convert, compose. True when a new picture was made. A
+    // screen image of another size than asked stops the mirror (as its Stop
+    // does) and says so once, naming the block; the picture stays.
     bool DrawBulkWave();
 
     int zoom() const { return PanelZoom; }

@@ -104,8 +104,10 @@ void postRunQueued()
     QMetaObject::invokeMethod(app, [] { runQueued(); }, Qt::QueuedConnection);
     runQueuedTimer().start(0);
 }
-// What the first invalid reply of the exchange was to answer.
+// What the first invalid reply of the exchange was to answer, and whether
+// it was a block of another size than asked.
 QString gInvalidReply;
+bool gInvalidBlock = false;
 } // namespace
 
 ExchangeScope::ExchangeScope(const void *owner)
@@ -172,6 +174,7 @@ LinkExchange::LinkExchange(const void *owner) : outermost_(!exchangeRunning()), 
     if (outermost_) {
         gExchangeFailed = false;
         gInvalidReply.clear();
+        gInvalidBlock = false;
     }
 }
 
@@ -192,9 +195,21 @@ void noteReplyInvalid(const QString &name)
     gExchangeFailed = true;
 }
 
+void noteBlockInvalid(const QString &name)
+{
+    if (!gExchangeFailed && gInvalidReply.isEmpty())
+        gInvalidBlock = true;
+    noteReplyInvalid(name);
+}
+
 const QString &exchangeInvalidReply()
 {
     return gInvalidReply;
+}
+
+bool exchangeInvalidBlock()
+{
+    return gInvalidBlock && !gInvalidReply.isEmpty();
 }
 
 bool beginExchange(ExchangeCommand command, std::function<void()> run, std::function<void()> dropped)

@@ -98,9 +98,15 @@ void noteReplyMissing();
 // (the setting or reading as the user knows it) until the outermost exchange
 // ends, and between exchanges for the last one.
 void noteReplyInvalid(const QString &name);
+// The same for a block that came whole but holds another count than the one
+// asked (shorter or longer): named name (the block as the user knows it); its
+// message says a block of another size came (exchangeInvalidBlock()).
+void noteBlockInvalid(const QString &name);
 // The name given for the first invalid reply of the running exchange (or,
 // between exchanges, of the last one); empty when there was none.
 const QString &exchangeInvalidReply();
+// That first invalid reply was a block of another size than asked.
+bool exchangeInvalidBlock();
 
 // ---------------------------------------------------------------------------
 // Beginning an exchange. A command that talks to the instrument runs at once
@@ -230,15 +236,25 @@ bool commandsQueued();
 inline constexpr int FinishBeforeLineMs = 500;
 
 // The form of a reply: a text line, a block of count bytes, or a block after
-// a 4-byte little-endian length prefix (the serial control's), whose count,
-// at most count bytes, the prefix says.
+// a 4-byte little-endian length prefix (the serial control's), whose own
+// count the prefix says. count is the block's size asked (atMost: the most it
+// may hold, for a block asked by a line the table of sizes does not name);
+// a block that comes whole holding another count is no valid reply
+// (BlockSizeValid, values/replycheck.h).
 struct ReplyShape {
     enum Kind { Line, Block, PrefixedBlock };
     Kind kind = Line;
     qint64 count = 0;
+    bool atMost = false;
     static ReplyShape line() { return ReplyShape{}; }
-    static ReplyShape block(qint64 count) { return ReplyShape{Block, qMax<qint64>(count, 0)}; }
-    static ReplyShape prefixedBlock(qint64 longest) { return ReplyShape{PrefixedBlock, qMax<qint64>(longest, 0)}; }
+    static ReplyShape block(qint64 count, bool atMost = false)
+    {
+        return ReplyShape{Block, qMax<qint64>(count, 0), atMost};
+    }
+    static ReplyShape prefixedBlock(qint64 count, bool atMost = false)
+    {
+        return ReplyShape{PrefixedBlock, qMax<qint64>(count, 0), atMost};
+    }
     friend bool operator==(const ReplyShape &, const ReplyShape &) = default;
 };
 

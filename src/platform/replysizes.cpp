@@ -39,9 +39,10 @@ qint64 countOn(const BlockEntry &e, LinkRoad road)
     return e.usb;
 }
 
-ReplyShape blockOn(qint64 count, LinkRoad road)
+ReplyShape blockOn(qint64 count, LinkRoad road, bool atMost = false)
 {
-    return road == LinkRoad::SerialControl ? ReplyShape::prefixedBlock(count) : ReplyShape::block(count);
+    return road == LinkRoad::SerialControl ? ReplyShape::prefixedBlock(count, atMost)
+                                           : ReplyShape::block(count, atMost);
 }
 
 bool sameText(QByteArrayView a, const char *b)
@@ -65,7 +66,7 @@ std::optional<ReplyShape> replyAskedBy(QByteArrayView line, LinkRoad road)
     const QByteArrayView wave(WaveQuery);
     if (line.size() >= wave.size() && sameText(line.first(wave.size()), WaveQuery)
         && (line.size() == wave.size() || line[wave.size()] == ' '))
-        return blockOn(LongestWaveBlock, road);
+        return blockOn(LongestWaveBlock, road, true);
     return ReplyShape::line();
 }
 
@@ -90,4 +91,9 @@ qint64 lineTimeMs(qint64 bytes, double baud)
 qint64 replyBoundMs(const ReplyShape &shape, qint64 timeoutMs, double baud)
 {
     return std::max<qint64>(timeoutMs, 0) + 2 * lineTimeMs(longestReplyBytes(shape), baud);
+}
+
+qint64 blockEndSilenceMs(double baud)
+{
+    return std::max<qint64>(50, lineTimeMs(8, baud));
 }

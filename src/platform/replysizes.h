@@ -12,8 +12,16 @@
 // - a reply longer than its longest size is invalid: a text line whose end
 //   (its LF; over USB-TMC the end of its message) comes within that bound is
 //   read to it, dropped and refused by the reply judge, the link kept; one
-//   whose end does not come within it, or a block longer than its count,
-//   fails the exchange with the link;
+//   whose end does not come within it fails the exchange with the link;
+// - a block is valid only of the count its line asks (BlockSizeValid,
+//   values/replycheck.h): one that comes whole within that bound holding
+//   another count, shorter or longer, is read to its end (nothing of it is
+//   left for the next reply) and refused by name, the link kept; one with no
+//   end within the bound fails the exchange with the link. A block's end:
+//   on the serial control the count its length prefix says, over USB-TMC the
+//   end of its message, on a VISA serial resource (no prefix, no message)
+//   silence for blockEndSilenceMs() after its count, or short of its count
+//   its time-out of silence after an LF;
 // - a reply given up is finished within the same bound, whether or not any
 //   of it had come.
 // The serial-port control and a VISA serial resource read the same bound
@@ -37,10 +45,10 @@ inline constexpr qint64 BlockPrefixBytes = 4;
 
 // The reply a line asks for on a road, or none for a line that asks nothing
 // (one without "?"). A text line; a block of the table's count (the 113-byte
-// setup form on a VISA serial resource); on the serial control a prefixed
-// block whose count is at most the table's. A ":WAVEFORM:DATA?" of a source
-// the table does not name may be the longest waveform block. The line may
-// end in its LF; headers match in any case.
+// setup form on a VISA serial resource), on the serial control after its
+// length prefix. A ":WAVEFORM:DATA?" of a source the table does not name may
+// be the longest waveform block (ReplyShape::atMost). The line may end in its
+// LF; headers match in any case.
 std::optional<ReplyShape> replyAskedBy(QByteArrayView line, LinkRoad road);
 
 // The most bytes a reply of that shape puts on the line (a text line: the
@@ -54,3 +62,12 @@ qint64 lineTimeMs(qint64 bytes, double baud);
 // The overall bound of the wait of a reply of that shape, from its start: its
 // time-out plus twice its longest size's time on the line at baud.
 qint64 replyBoundMs(const ReplyShape &shape, qint64 timeoutMs, double baud);
+
+// The silence that ends a block on a road that frames it by neither a prefix
+// nor a message (a VISA serial resource, read to its count) once its count is
+// in: no byte for this long says the block ends there (bytes that come make
+// it longer, read on to the same silence). Eight bytes' time at baud, and
+// never less than 50 ms (the chunks of a serial adapter). (Short of its
+// count, only its time-out of silence after an LF ends it: a pause after an
+// LF inside the block is no end.)
+qint64 blockEndSilenceMs(double baud);

@@ -44,6 +44,22 @@ QString loadRefusedText(int lang, const QString &setting)
                            .arg(setting);
 }
 
+QString blockRefusedText(int lang, const QString &block)
+{
+    return lang == 0 ? QStringLiteral("数据块“%1”的长度与所请求的不符：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(block)
+                     : QStringLiteral("The block \"%1\" came with another size than the one asked for: the instrument's "
+                                      "reply is not valid. The refresh was stopped and the window was not changed.")
+                           .arg(block);
+}
+
+QString mirrorRefusedText(int lang, const QString &block)
+{
+    return lang == 0 ? QStringLiteral("数据块“%1”的长度与所请求的不符：仪器的应答无效。屏幕显示已停止，画面未更改。").arg(block)
+                     : QStringLiteral("The block \"%1\" came with another size than the one asked for: the instrument's "
+                                      "reply is not valid. The screen mirror was stopped and its picture was not changed.")
+                           .arg(block);
+}
+
 QString editRefusedText(int lang, const QString &setting)
 {
     return lang == 0 ? QStringLiteral("无法读取设置“%1”：仪器的应答无效。控制器保留原来的设置。").arg(setting)

@@ -27,6 +27,16 @@ QString downloadRefusedText(int lang, const QString &setting);
 // changed.
 QString loadRefusedText(int lang, const QString &setting);
 
+// The message after a load of an item window (waveform, data table) that
+// ended at a block that came whole but held another count of bytes than the
+// one asked (shorter or longer): block names it ("CH1 Waveform Data",
+// ReplyName), in lang. The window was not changed, and the link stays.
+QString blockRefusedText(int lang, const QString &block);
+
+// The same for the virtual panel's screen mirror: its picture was not
+// changed, and the mirror was stopped (its Run starts it again).
+QString mirrorRefusedText(int lang, const QString &block);
+
 // The message after a setting editor or a direct action (Set Trig to 50%,
 // LA Reset) that met a read-back that was not valid: setting names it, in
 // lang. The controller keeps the values it showed before the edit.

@@ -262,14 +262,9 @@ bool TransferRunner::ReadSetupBlock()
         SendCommand(QStringLiteral(":SYSTEM:DATA?"));
         x.ProgressStep = 1;
         tickerOn();
+        // A block of another size than the setup block, shorter or longer,
+        // is refused by the link (ComWaitBlock): the last one stays whole.
         received = ComWaitBlock();
-        // A block whose length prefix announced less than a setup block is
-        // not laid over the last one: that stays whole, and the block has
-        // not come.
-        if (received && SerialBlockPayload().size() < SetupBlock::Size) {
-            noteReplyMissing();
-            received = false;
-        }
         if (received)
             StoreSetupBytes(SerialBlockPayload(), &l.LastSetup);
         tickerOff();
@@ -326,13 +321,9 @@ bool TransferRunner::ReadWaveformBlock(QList<qint32> &rows, double target, const
         finishBlockProgress(target);
         // The ticker stays on after a VISA read, within the ceiling.
     }
-    // A block that ended before its source's levels were all in (a message
-    // cut short, a length prefix announcing less) is no picture of the
-    // trace: it counts as not come, and the request ends there.
-    if (count >= 0 && count < expected - 1) {
-        noteReplyMissing();
-        count = -1;
-    }
+    // A block of another size than its source's (a message cut short, a
+    // length prefix announcing less or more) is no picture of the trace: the
+    // link has refused it by name, and the request ends there.
     if (count < 0)
         return false; // the source's rows stay as they were
 
@@ -374,8 +365,10 @@ void reportMissingBlock()
     // A reply that came but was not valid is named; "Can't Read data from
     // Device!" is for a reply or block that did not come.
     if (!exchangeInvalidReply().isEmpty()) {
+        const QString &name = exchangeInvalidReply();
         ui().message(MsgIcon::Exclamation, QCoreApplication::applicationName(),
-                     loadRefusedText(languageIndex(), exchangeInvalidReply()));
+                     exchangeInvalidBlock() ? blockRefusedText(languageIndex(), name)
+                                            : loadRefusedText(languageIndex(), name));
         return;
     }
     showLinkMessage(Msg::MsgReadFailed, Msg::MsgDeviceReadTitle);

@@ -86,9 +86,9 @@ public:
     [[nodiscard]] bool ReadSetupBlock();
     // Reads one waveform block and decodes it into rows (replaced whole when
     // the block came in; left as they were when it did not). True when the
-    // block came. A block holding fewer than expected - 1 levels did not
-    // come (and fails the exchange). fftSplit: the FFT block is drawn on a
-    // split screen.
+    // block came. A block of another size than its source's (expected) is
+    // refused by the link, by name, and fails the exchange. fftSplit: the
+    // FFT block is drawn on a split screen.
     [[nodiscard]] bool ReadWaveformBlock(QList<qint32> &rows, double target, const QString &source,
                                          const QString &invert, const QString &run, int expected,
                                          bool fftSplit = false);
@@ -137,7 +137,8 @@ QString SampleRateText(const QString &rate);
 
 // Tells the user that a transfer ended without every reply and block it
 // needed (what it fills was left as it was), once: for a reply that came but
-// was not valid, which setting or reading it answered (loadRefusedText);
+// was not valid, which setting or reading it answered (loadRefusedText), or
+// which block came with another size than asked (blockRefusedText);
 // otherwise "Can't Read data from Device!" in the current language. Nothing while the link is not connected:
 // whoever lost it has told the user already (a read that fails or does not
 // come in time shows this same message and loses the link), nor for a

@@ -297,6 +297,13 @@ QList<ReplyRule> makeRules()
 
 } // namespace
 
+bool BlockSizeValid(const ReplyShape &asked, qint64 size)
+{
+    if (asked.kind == ReplyShape::Line || size < 0)
+        return false;
+    return asked.atMost ? size <= asked.count : size == asked.count;
+}
+
 bool ReplyTooLong(QStringView reply)
 {
     const qsizetype lf = reply.indexOf(u'\n');

@@ -32,7 +32,12 @@
 // An empty reply is never valid: it holds neither a word nor a number. Nor is
 // a reply longer than the longest text reply (ReplyTooLong): a link hands one
 // on as its first bytes, without its line end, once its end came.
+// A block (the setup block, a waveform block, the screen image) is valid when
+// it holds exactly the count its query asks on its road (BlockSizeValid): one
+// that came whole holding fewer or more bytes is no reply to its query.
 // Whether a reply came at all is the link's to say, not this unit's.
+
+#include "platform/exchange.h"
 
 #include <QList>
 #include <QString>
@@ -146,6 +151,14 @@ const ReplyRule &ReplyRuleOf(ReplyForm form);
 // The answer a reply holds: the text before its first CR or LF, without the
 // blanks and tabs around it. What every reader takes of a valid reply.
 QString ReplyAnswer(QStringView reply);
+
+// True when a block that came whole, holding size bytes (a prefixed block: its
+// payload), is the one asked: asked is the reply its query owed on its road
+// (replyAskedBy, platform/replysizes.h). Exactly its count; at most its count
+// for a block of a line the table does not name (ReplyShape::atMost). A
+// block shorter or longer than that, come whole, is refused by name
+// (ReplyName of its query; noteBlockInvalid), the link kept.
+bool BlockSizeValid(const ReplyShape &asked, qint64 size);
 
 // True when reply is longer than any text reply of the instrument: as many
 // characters before its first LF (or in all, without one) as the longest text

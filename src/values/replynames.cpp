@@ -115,6 +115,25 @@ QString ReplyName(QStringView query, int altChannel)
     const qsizetype n = parts.size();
     Word a, b;
 
+    // The blocks.
+    if (n == 2 && is(0, u"SYSTEM") && is(1, u"DATA"))
+        return own("Setup Data", "设置数据");
+    if (n == 2 && is(0, u"LCD") && is(1, u"DATA"))
+        return own("Screen Image", "屏幕图像");
+    if (n == 2 && is(0, u"WAVEFORM") && is(1, u"DATA") && mark >= 0) {
+        const QStringView source = query.mid(mark + 1).trimmed();
+        QString who;
+        if (source == u"CHANNEL1")
+            who = word(W::ItemCH1);
+        else if (source == u"CHANNEL2")
+            who = word(W::ItemCH2);
+        else if (source == u"DIGITAL")
+            who = word(W::ItemLA);
+        else if (source == u"MATH" || source == u"FFT")
+            who = source.toString();
+        if (!who.isEmpty())
+            return who + own(" Waveform Data", " 波形数据");
+    }
     if (n == 2 && is(0, u"TRIGGER") && is(1, u"STATUS"))
         return join({W::ItemRunningControl, W::ItemRunStop});
     if (n == 2 && is(0, u"CHANNEL") && is(1, u"ACTIVE"))

@@ -9,5 +9,8 @@
 
 // The name of what query reads. altChannel (1 or 2) is the channel the
 // alternate trigger addresses, for the queries under ":TRIGGER:ALTERNATION"
-// (0: none named). A line this unit does not know is named by itself.
+// (0: none named). The blocks are named too: the setup block ("Setup
+// Data"), a source's waveform block ("CH1 Waveform Data", "LA Waveform
+// Data" for ":WAVEFORM:DATA? DIGITAL") and the screen image. A line this
+// unit does not know is named by itself.
 QString ReplyName(QStringView query, int altChannel = 0);

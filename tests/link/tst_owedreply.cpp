@@ -20,7 +20,9 @@
 // valid value, a CR after it or not, padded with blanks to its LF): refused by
 // the reply judge, by the name of its setting, the link kept, and the next
 // query gets its own reply; one of 256 bytes, the longest text reply, is
-// taken.
+// taken. A block of another size than asked, whole within its bound: refused
+// by the name of its block, the link kept, nothing of it taken for the next
+// reply.
 //
 // The instrument is the test's own, on each road's framing: the reply given
 // up comes late, in three chunks (one message on USB-TMC), so that a link that
@@ -839,6 +841,124 @@ private slots:
         }
         QVERIFY2(ui_.messages().isEmpty(), qPrintable(ui_.messages().value(0).text));
         QVERIFY(l.LinkConnected);
+        // Nothing of it is left for the next query.
+        QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
+        QVERIFY(ui_.messages().isEmpty());
+        QVERIFY(l.LinkConnected);
+    }
+
+    // A block of another size than the one asked (":WAVEFORM:DATA? CHANNEL1"
+    // asks 601 bytes), shorter or longer, whose end comes within its bound,
+    // its bytes at the line's rate (LF bytes among them; on the serial
+    // control after a length prefix that says its size; over USB-TMC one
+    // message): every road reads it to its end, refuses it by the name of
+    // its block, says nothing and keeps the link, and the next query gets
+    // its own reply. One of its size is read. One whose bytes keep coming
+    // past its bound (20,000 bytes at 9600 baud), or a short one on a VISA
+    // serial resource that stops without its LF, has no end: the link is
+    // lost and the user told once.
+    void aBlockOfAnotherSizeIsFinishedAndRefusedByName_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("endsInLf");
+        QTest::addColumn<QString>("outcome"); // "read", "refused", "lost"
+        for (const char *link : {"serial control", "visa serial", "usbtmc"}) {
+            const auto row = [link](int size, bool lf, const char *outcome) {
+                QTest::addRow("%s, %d bytes%s", link, size, lf ? "" : " without its LF")
+                    << QString::fromLatin1(link) << size << lf << QString::fromLatin1(outcome);
+            };
+            row(601, true, "read");
+            row(500, true, "refused");
+            row(611, true, "refused");
+            row(2000, true, "refused");
+            if (QByteArray(link) != "usbtmc")
+                row(20000, true, "lost");
+        }
+        QTest::newRow("visa serial, 500 bytes without its LF") << QStringLiteral("visa serial") << 500 << false
+                                                                << QStringLiteral("lost");
+    }
+    void aBlockOfAnotherSizeIsFinishedAndRefusedByName()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, size);
+        QFETCH(bool, endsInLf);
+        QFETCH(QString, outcome);
+        app().texts.LanguageIndex = 1;
+        ApplyLanguage(1);
+        if (link == QLatin1String("serial control"))
+            road_ = std::make_unique<SerialRoad>();
+        else if (link == QLatin1String("visa serial"))
+            road_ = std::make_unique<AsrlRoad>();
+        else
+            road_ = std::make_unique<UsbtmcRoad>();
+        Road &road = *road_;
+        LinkState &l = app().link;
+        l.LinkConnected = -1;
+        const QByteArray query = ":WAVEFORM:DATA? CHANNEL1";
+        QByteArray payload;
+        for (int i = 0; i < size; ++i)
+            payload.append(char(i % 23 == 5 ? 0x0A : 25 + (i * 37) % 200));
+        payload.back() = endsInLf ? '\n' : char(0x55);
+        const QByteArray block = road.frameBlock(payload);
+
+        // The block at 9600 baud's rate (one message on USB-TMC), then the
+        // reply to "B?".
+        const double msPerByte = 10000.0 / 9600;
+        QByteArray partial;
+        qint64 blockFrom = -1;
+        qsizetype sent = 0;
+        qint64 bOut = -1;
+        setPump([&] {
+            handlePendingEvents();
+            partial += road.written();
+            for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
+                const QByteArray line = partial.left(lf);
+                partial.remove(0, lf + 1);
+                if (line == query)
+                    blockFrom = clock_.nowMs() + 50;
+                else if (line == "B?")
+                    bOut = clock_.nowMs();
+            }
+            const qint64 now = clock_.nowMs();
+            if (blockFrom >= 0 && now >= blockFrom && sent < block.size()) {
+                const qsizetype due = road.messages()
+                    ? block.size()
+                    : std::min<qsizetype>(block.size(), qsizetype(std::floor((now - blockFrom) / msPerByte)) + 1);
+                if (due > sent) {
+                    road.send(block.mid(sent, due - sent));
+                    sent = due;
+                }
+            }
+            if (bOut >= 0 && now >= bOut + 50) {
+                road.send("B-REPLY\n");
+                bOut = -1;
+            }
+            clock_.advance(10);
+        });
+
+        bool read = false;
+        QString name;
+        {
+            const LinkExchange exchange;
+            SendCommand(QString::fromLatin1(query));
+            read = road.readBlock(BlockCount);
+            name = exchangeInvalidReply();
+        }
+        if (outcome == QLatin1String("lost")) {
+            QVERIFY(!read);
+            QVERIFY(!l.LinkConnected);
+            QCOMPARE(ui_.messages().size(), 1);
+            QCOMPARE(ui_.messages().first().text, QStringLiteral("Can't Read data from Device!"));
+            return;
+        }
+        QCOMPARE(sent, block.size());
+        QCOMPARE(read, outcome == QLatin1String("read"));
+        QCOMPARE(name, outcome == QLatin1String("read") ? QString() : QStringLiteral("CH1 Waveform Data"));
+        QVERIFY2(ui_.messages().isEmpty(), qPrintable(ui_.messages().value(0).text));
+        QVERIFY(l.LinkConnected);
+        if (read && road.messages())
+            QCOMPARE(l.WorkPts[601], 10);
         // Nothing of it is left for the next query.
         QCOMPARE(chop(QueryString(QStringLiteral("B?"))), QStringLiteral("B-REPLY"));
         QVERIFY(ui_.messages().isEmpty());

@@ -167,7 +167,9 @@ private slots:
 
     void blockLargerThanTheBuffer()
     {
-        // The header announces more than the buffer holds; every byte comes.
+        // The header announces more than the buffer holds; every byte comes:
+        // the block is whole at its announced end (its reader refuses it, a
+        // block longer than any asked), the bytes beyond the buffer dropped.
         startReply(true);
         const int n = RxBufferSize + 1000;
         ComReceiveBinary(prefix(quint32(n)));
@@ -181,7 +183,8 @@ private slots:
         const LinkState &l = app().link;
         QCOMPARE(l.RxWritePos, RxBufferSize);
         QCOMPARE(l.RxReceived, n + 4);
-        QCOMPARE(l.RxWaiting, qint16(-1)); // dropped bytes: the wait times out
+        QCOMPARE(l.RxWaiting, qint16(0));
+        QCOMPARE(l.RxCount, double(n));
         // A header of four 0xFF bytes is read in double precision.
         startReply(true);
         ComReceiveBinary(QByteArray(4, '\xFF') + "x");

@@ -224,18 +224,27 @@ private slots:
         QCOMPARE(got.mid(112), QByteArray(4, '\0'));
     }
 
-    void usbBlockReadCountReachedFails()
+    void usbBlockLongerThanItsReadIsRefused()
     {
+        // The message goes on past the count the read asked: the block is
+        // longer than asked. It is read to its end and refused by the name
+        // of its query; the link says nothing and stays, and the next query
+        // gets its own reply.
         LinkFixture f;
         f.useVisa();
         QVERIFY(f.connect());
-        SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
-        int n = -1;
-        VisaReadWaveBlock(n, 600); // one byte less than the block
-        QCOMPARE(n, -1);
-        QCOMPARE(f.fakeUi.messages().size(), 1);
-        QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Can't Read data from Device!"));
-        QCOMPARE(app().link.LinkConnected, qint16(0));
+        {
+            const LinkExchange exchange;
+            SendCommand(QStringLiteral(":WAVEFORM:DATA? CHANNEL1"));
+            int n = -1;
+            VisaReadWaveBlock(n, 600); // one byte less than the block
+            QCOMPARE(n, -1);
+            QVERIFY(exchangeFailed());
+            QCOMPARE(exchangeInvalidReply(), QStringLiteral("CH1 Waveform Data"));
+        }
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("RUN\n"));
     }
 
     void waveformCountIsBounded()

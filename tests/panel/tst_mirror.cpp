@@ -1,5 +1,5 @@
 // The screen-mirror panel against the simulator: frames, colours, zoom, run and
-// stop, short and failed screen reads, and the picture's export, print and
+// stop, screen images of another size and failed screen reads, and the picture's export, print and
 // preview.
 #include "link/linkfixture.h"
 #include "link/connectfunc.h"
@@ -59,7 +59,8 @@ private slots:
     void zoomTwoTimes();
     void stopAndRun();
     void keysAndKnobsShowInTheNextFrame();
-    void shortScreenReplyKeepsLastFrame();
+    void screenImageOfAnotherSize_data();
+    void screenImageOfAnotherSize();
     void failedScreenReadClosesPanel();
     void abandonEndsTheFrame_data();
     void abandonEndsTheFrame();
@@ -235,28 +236,105 @@ void TestMirror::keysAndKnobsShowInTheNextFrame()
     nextFrames();
 }
 
-void TestMirror::shortScreenReplyKeepsLastFrame()
+// The screen image is a block of 74881 bytes (its 74880 pixels and LF). One
+// that comes whole with another count (a message cut short, one without its
+// LF, one longer), on every VISA link, is refused by name once: the picture
+// and the screen bytes stay, the link stays up, the mirror stops (another
+// frame would only meet it again) and nothing more is asked. Its Run goes on,
+// and the next whole image is drawn. One of exactly its size is drawn.
+void TestMirror::screenImageOfAnotherSize_data()
 {
+    QTest::addColumn<int>("link"); // 0 the simulator's USB resource, 1 USB-TMC, 2 the simulator's serial resource
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("lang");
+    const char *const links[] = {"simulator USB", "USB-TMC", "simulator serial resource"};
+    for (int link = 0; link < 3; ++link) {
+        for (const int size : {ScreenBufferSize - 3201, ScreenPixels, ScreenBufferSize + 19, ScreenBufferSize})
+            QTest::addRow("%s, %d bytes", links[link], size) << link << size << 1;
+    }
+    QTest::newRow("simulator USB, short, Chinese") << 0 << ScreenPixels - 100 << 0;
+    QTest::newRow("USB-TMC, one byte long, Chinese") << 1 << ScreenBufferSize + 1 << 0;
+}
+
+void TestMirror::screenImageOfAnotherSize()
+{
+    QFETCH(int, link);
+    QFETCH(int, size);
+    QFETCH(int, lang);
+    fx.reset();
+    fx = std::make_unique<LinkFixture>(lang);
+    fx->useVisa(link == 2 ? SimAsrl1 : SimUsb1);
+    QVERIFY(fx->connect());
+    std::unique_ptr<UsbtmcSimLink> usbLink;
+    if (link == 1) {
+        usbLink = std::make_unique<UsbtmcSimLink>(fx->sim, fx->clock);
+        QVERIFY(usbLink->connected());
+    }
+    // The frames that follow, until n more screen queries were answered.
+    const auto frames = [&](int n) {
+        const int want = fx->sim.count(":LCD:DATA?") + n;
+        for (int i = 0; i < 400 && fx->sim.count(":LCD:DATA?") < want; ++i) {
+            fx->clock.advance(5);
+            if (usbLink)
+                usbLink->serve();
+        }
+        for (int i = 0; i < 20; ++i) { // the last read to its end
+            fx->clock.advance(5);
+            if (usbLink)
+                usbLink->serve();
+        }
+    };
     frmV_Panel p;
-    fx->clock.advance(10);
+    frames(1);
+    QVERIFY(app().panel.PanelRunning);
     const QImage good = p.pictureImage();
+    QCOMPARE(good.convertToFormat(QImage::Format_RGB32), expectedPicture(fx->sim, 0));
     const QByteArray goodBytes = app().panel.ScreenBytes;
 
-    // The screen changes, and the reply loses its last rows.
+    // The screen changes, and its image comes with size bytes.
     fx->sim.setMonochrome(true);
     Qm4100Sim::Faults f;
-    f.shortBlockBy = 3201;
+    f.blockSizeTo.insert(":LCD:DATA?", size);
     fx->sim.setFaults(f);
-    fx->clock.advance(1);
-    QCOMPARE(app().panel.ShortScreenReads, 1);
+    fx->sim.clearLog();
+    fx->fakeUi.clear();
+    frames(1);
+    QVERIFY(app().link.LinkConnected);
+    if (size == ScreenBufferSize) {
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+        QVERIFY(app().panel.PanelRunning);
+        QCOMPARE(p.pictureImage().convertToFormat(QImage::Format_RGB32), expectedPicture(fx->sim, 0));
+        return;
+    }
+    QCOMPARE(fx->fakeUi.messages().size(), 1);
+    const QString name = lang == 0 ? QStringLiteral("屏幕图像") : QStringLiteral("Screen Image");
+    QCOMPARE(fx->fakeUi.messages().first().text,
+             lang == 0 ? QStringLiteral("数据块“%1”的长度与所请求的不符：仪器的应答无效。屏幕显示已停止，画面未更改。").arg(name)
+                       : QStringLiteral("The block \"%1\" came with another size than the one asked for: the "
+                                        "instrument's reply is not valid. The screen mirror was stopped and its "
+                                        "picture was not changed.")
+                             .arg(name));
+    QCOMPARE(fx->fakeUi.messages().first().icon, MsgIcon::Exclamation);
     QCOMPARE(p.pictureImage(), good);
     QCOMPARE(app().panel.ScreenBytes, goodBytes); // no half-new buffer
-    QVERIFY(app().link.LinkConnected);
-    QVERIFY(fx->fakeUi.messages().isEmpty());
+    // The mirror stopped: its Run is offered, and nothing more is asked.
+    QVERIFY(!app().panel.PanelRunning);
+    QVERIFY(p.button(QStringLiteral("cmdRun"))->isEnabled());
+    QVERIFY(!p.button(QStringLiteral("cmdStop"))->isEnabled());
+    for (int i = 0; i < 40; ++i)
+        fx->clock.advance(50);
+    QCOMPARE(fx->sim.count(":LCD:DATA?"), 1);
+    QCOMPARE(fx->fakeUi.messages().size(), 1);
 
-    // The next whole reply is drawn again.
+    // Run again: nothing of the refused image was left, and the next whole
+    // one is drawn.
     fx->sim.clearFaults();
-    fx->clock.advance(1);
+    fx->fakeUi.clear();
+    QTest::mouseClick(p.button(QStringLiteral("cmdRun")), Qt::LeftButton);
+    frames(1);
+    QVERIFY(app().panel.PanelRunning);
+    QVERIFY(fx->fakeUi.messages().isEmpty());
+    QVERIFY(app().link.LinkConnected);
     QCOMPARE(p.pictureImage().convertToFormat(QImage::Format_RGB32), expectedPicture(fx->sim, 0));
 }
 

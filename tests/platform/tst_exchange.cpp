@@ -5,6 +5,7 @@
 // commands run in the order given, each once, never inside the exchange they
 // waited for.
 #include "platform/clock.h"
+#include "platform/exchange.h"
 #include "platform/pump.h"
 
 #include <QtTest>
@@ -157,6 +158,42 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(calls, 2);
+    }
+
+    // The first invalid reply of an exchange is the one it keeps, named, and
+    // whether it was a block of another size than asked (its message says
+    // so); it stands between exchanges, and the next exchange starts clear.
+    void theFirstInvalidReplyIsKept()
+    {
+        {
+            const LinkExchange exchange;
+            QVERIFY(!exchangeFailed());
+            noteBlockInvalid(QStringLiteral("CH1 Waveform Data"));
+            QVERIFY(exchangeFailed());
+            noteReplyInvalid(QStringLiteral("CH1 Volt/Div")); // after the first: not kept
+            QCOMPARE(exchangeInvalidReply(), QStringLiteral("CH1 Waveform Data"));
+            QVERIFY(exchangeInvalidBlock());
+        }
+        QCOMPARE(exchangeInvalidReply(), QStringLiteral("CH1 Waveform Data"));
+        QVERIFY(exchangeInvalidBlock());
+        {
+            const LinkExchange exchange;
+            QVERIFY(exchangeInvalidReply().isEmpty());
+            QVERIFY(!exchangeInvalidBlock());
+            noteReplyInvalid(QStringLiteral("CH1 Volt/Div"));
+            noteBlockInvalid(QStringLiteral("Setup Data"));
+            QCOMPARE(exchangeInvalidReply(), QStringLiteral("CH1 Volt/Div"));
+            QVERIFY(!exchangeInvalidBlock());
+        }
+        {
+            // A block refused after a reply that did not come names nothing:
+            // the exchange had failed already.
+            const LinkExchange exchange;
+            noteReplyMissing();
+            noteBlockInvalid(QStringLiteral("Setup Data"));
+            QVERIFY(exchangeInvalidReply().isEmpty());
+            QVERIFY(!exchangeInvalidBlock());
+        }
     }
 };
 

@@ -49,6 +49,9 @@ private slots:
         QCOMPARE(int(asked->kind), kind);
         if (kind != ReplyShape::Line)
             QCOMPARE(asked->count, count);
+        // Only a waveform query of a source the table does not name may be
+        // of any size up to its count; every block it names is of its count.
+        QCOMPARE(asked->atMost, line.startsWith(":WAVEFORM:DATA?\n"));
     }
 
     // Every block the instrument sends, on every road, by the byte counts of
@@ -128,6 +131,19 @@ private slots:
                  qint64(10000 + 2 * 40167));
         // A baud rate that is no number adds nothing.
         QCOMPARE(replyBoundMs(ReplyShape::line(), 4000, 0), qint64(4000));
+    }
+
+    // The silence after its count that ends a block on a VISA serial
+    // resource: eight bytes' time on the line, ten bits a byte, and never
+    // less than 50 ms.
+    void blockEndSilence()
+    {
+        QCOMPARE(blockEndSilenceMs(9600), qint64(50));
+        QCOMPARE(blockEndSilenceMs(38400), qint64(50));
+        QCOMPARE(blockEndSilenceMs(2400), qint64(50)); // 33.4 ms
+        QCOMPARE(blockEndSilenceMs(1200), qint64(67));
+        QCOMPARE(blockEndSilenceMs(300), qint64(267));
+        QCOMPARE(blockEndSilenceMs(0), qint64(50));
     }
 
     // A prefixed block owed: its count comes in its prefix, however the

@@ -177,6 +177,8 @@ private slots:
     void logRecordsEveryLine();
     void faults_data();
     void faults();
+    void blockOfAChosenSize_data();
+    void blockOfAChosenSize();
     void faultSilentFromNthQuery();
     void faultEmptyReplyToOneQuery();
     void faultValueReplies_data();
@@ -1549,6 +1551,65 @@ void TstQm4100Sim::faults_data()
         QTest::newRow(qPrintable(QString("text %1").arg(f))) << QByteArray("*IDN?") << fr << f;
         QTest::newRow(qPrintable(QString("block %1").arg(f))) << QByteArray(":WAVEFORM:DATA? CHANNEL1") << fr << f;
         QTest::newRow(qPrintable(QString("usb block %1").arg(f))) << QByteArray(":SYSTEM:DATA?") << int(Framing::VisaUsb) << f;
+    }
+}
+
+// The block-size fault: the block answered to one query line comes whole
+// with the bytes asked for, shorter or longer than its own, in each framing:
+// its own bytes first (padded with 0xAA), ending in its LF where its form
+// ends in one, after a length prefix that says its size; other lines, and
+// the other blocks, as ever.
+void TstQm4100Sim::blockOfAChosenSize_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("endsInLf");
+    for (const int fr : {int(Framing::LengthPrefix), int(Framing::VisaUsb), int(Framing::VisaSerial)}) {
+        const char *const names[] = {"prefix", "usb", "visa serial"};
+        for (int size : {500, 611, 0}) {
+            QTest::addRow("%s, CH1 of %d", names[fr], size) << QByteArray(":WAVEFORM:DATA? CHANNEL1") << fr << size << true;
+            QTest::addRow("%s, DIGITAL of %d", names[fr], size) << QByteArray(":WAVEFORM:DATA? DIGITAL") << fr << size << true;
+        }
+        for (int size : {100, 120})
+            QTest::addRow("%s, setup of %d", names[fr], size)
+                << QByteArray(":SYSTEM:DATA?") << fr << size << (fr == int(Framing::VisaSerial));
+        QTest::addRow("%s, screen of 74900", names[fr]) << QByteArray(":LCD:DATA?") << fr << 74900 << true;
+    }
+}
+
+void TstQm4100Sim::blockOfAChosenSize()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, framing);
+    QFETCH(int, size);
+    QFETCH(bool, endsInLf);
+    const Framing fr = Framing(framing);
+    Qm4100Sim sim;
+    QByteArray own = sim.handle(line, fr).bytes();
+    if (fr == Framing::LengthPrefix)
+        own.remove(0, 4);
+    Qm4100Sim::Faults f;
+    f.blockSizeTo.insert(line, size);
+    sim.setFaults(f);
+    QByteArray bytes = sim.handle(line, fr).bytes();
+    if (fr == Framing::LengthPrefix) {
+        QCOMPARE(prefixLength(bytes), quint32(size));
+        bytes.remove(0, 4);
+    }
+    QCOMPARE(bytes.size(), qsizetype(size));
+    if (size == 0)
+        return;
+    QCOMPARE(bytes.endsWith('\n'), endsInLf);
+    const qsizetype body = endsInLf ? size - 1 : size;
+    const qsizetype kept = std::min(body, endsInLf ? own.size() - 1 : own.size());
+    QCOMPARE(bytes.left(kept), own.left(kept));
+    QCOMPARE(bytes.mid(kept, body - kept), QByteArray(body - kept, char(0xAA)));
+    // Only that query's block.
+    QCOMPARE(sim.handle(":TRIGGER:STATUS?", fr).bytes(), QByteArray("RUN\n"));
+    if (line != ":SYSTEM:DATA?") {
+        QByteArray setup = sim.handle(":SYSTEM:DATA?", fr).bytes();
+        QCOMPARE(setup.size(), fr == Framing::LengthPrefix ? 120 : fr == Framing::VisaSerial ? 113 : 116);
     }
 }
 

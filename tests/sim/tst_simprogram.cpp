@@ -344,6 +344,87 @@ private slots:
         stopSim(sim);
     }
 
+    // --block-size gives the block of a query line the bytes it names,
+    // shorter or longer than its own, whole: after a length prefix that says
+    // so, or as a VISA serial resource reads it (the setup block's 113-byte
+    // form resized, its LF last). The other blocks stay as they are. Its help
+    // tells of it; a size that is no number ends the program.
+    void blockSizeOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("bytes");     // what comes, prefix included
+        QTest::addColumn<QByteArray>("head"); // its first bytes
+        QTest::addColumn<bool>("endsInLf");
+        QTest::newRow("CH1 611 after its prefix")
+            << QStringList{"--block-size=:WAVEFORM:DATA? CHANNEL1=611"} << QByteArray(":WAVEFORM:DATA? CHANNEL1")
+            << 615 << QByteArray("\x63\x02\x00\x00", 4) << true;
+        QTest::newRow("setup 100 after its prefix")
+            << QStringList{"--block-size=:SYSTEM:DATA?=100"} << QByteArray(":SYSTEM:DATA?") << 104
+            << QByteArray("\x64\x00\x00\x00", 4) << false;
+        QTest::newRow("the setup block as others keep it")
+            << QStringList{"--block-size=:SYSTEM:DATA?=100"} << QByteArray(":WAVEFORM:DATA? CHANNEL1") << 605
+            << QByteArray("\x59\x02\x00\x00", 4) << true;
+        QTest::newRow("setup form 120 on a VISA serial resource")
+            << QStringList{"--framing=visa", "--block-size=:SYSTEM:DATA?=120"} << QByteArray(":SYSTEM:DATA?") << 120
+            << QByteArray() << true;
+        QTest::newRow("CH1 500 on a VISA serial resource")
+            << QStringList{"--block-size=:WAVEFORM:DATA? CHANNEL1=500", "--framing=visa"}
+            << QByteArray(":WAVEFORM:DATA? CHANNEL1") << 500 << QByteArray() << true;
+    }
+    void blockSizeOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, query);
+        QFETCH(int, bytes);
+        QFETCH(QByteArray, head);
+        QFETCH(bool, endsInLf);
+        QProcess sim;
+        const QString path = startSim(sim, args);
+        QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
+        QSerialPort port;
+        port.setPortName(path);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        port.write(query + '\n');
+        const QByteArray got = readCount(port, bytes);
+        QCOMPARE(got.size(), qsizetype(bytes));
+        QVERIFY(got.startsWith(head));
+        QCOMPARE(got.endsWith('\n'), endsInLf);
+        // Nothing more came: the next reply is its own.
+        port.write("*IDN?\n");
+        QVERIFY(readLine(port).startsWith("KARVO"));
+        // SIGHUP turns the fault off for the lines after it; the next one on
+        // again.
+        const int own = query == ":SYSTEM:DATA?" ? (args.contains("--framing=visa") ? 113 : 120)
+                                                  : (args.contains("--framing=visa") ? 601 : 605);
+        for (const int want : {own, bytes}) {
+            ::kill(pid_t(sim.processId()), SIGHUP);
+            QTest::qWait(100);
+            port.write(query + '\n');
+            QCOMPARE(readCount(port, want).size(), qsizetype(want));
+            port.write("*IDN?\n");
+            QVERIFY(readLine(port).startsWith("KARVO"));
+        }
+        port.close();
+        stopSim(sim);
+    }
+    void blockSizeOptionRefusedAndTold()
+    {
+        for (const char *arg : {"--block-size=:SYSTEM:DATA?=abc", "--block-size=:SYSTEM:DATA?", "--block-size==12"}) {
+            QProcess sim;
+            sim.start(QStringLiteral(KELVO_SIM_BINARY), {QString::fromLatin1(arg)});
+            QVERIFY(sim.waitForFinished(kWaitMs));
+            QCOMPARE(sim.exitCode(), 2);
+            QVERIFY(sim.readAllStandardError().contains("--block-size=QUERY=N"));
+        }
+        QProcess help;
+        help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
+        QVERIFY(help.waitForFinished(kWaitMs));
+        const QByteArray text = help.readAllStandardOutput();
+        QVERIFY(text.contains("--block-size=QUERY=N"));
+        QVERIFY(text.contains("SIGHUP"));
+    }
+
     // A --reply the program cannot take ends it as any unknown option does.
     void replyOptionRefused_data()
     {

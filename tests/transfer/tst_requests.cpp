@@ -452,9 +452,10 @@ private slots:
     }
 
     // A block whose length prefix announces more than the block its query
-    // asked for (the setup block's 116 bytes, a channel's 601) is longer than
-    // any reply to that query: the load ends there at once (the link lost,
-    // the user told once), and the item keeps what it had.
+    // asked for (the setup block's 116 bytes, a channel's 601) and that comes
+    // whole is no reply to that query: the load ends there (nothing more is
+    // asked), the item keeps what it had, the link stays, and the window's
+    // one message names the block.
     void overlongSerialBlocksFailTheLoad_data()
     {
         QTest::addColumn<bool>("setupOverlong");
@@ -464,6 +465,7 @@ private slots:
     void overlongSerialBlocksFailTheLoad()
     {
         QFETCH(bool, setupOverlong);
+        app().texts.LanguageIndex = 1;
         connect(Transport::Serial);
         showSources(true, false, false, false);
         QVERIFY(RequestWaveformLoad(0));
@@ -493,9 +495,14 @@ private slots:
         QCOMPARE(wave(0).CH1Rows, before);
         QCOMPARE(wave(0).Setup.encode(), setupBefore);
         QCOMPARE(sim_->lines().last(), setupOverlong ? QByteArray(":SYSTEM:DATA?") : QByteArray(":WAVEFORM:DATA? CHANNEL1"));
-        QVERIFY(!app().link.LinkConnected);
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(ui_->messages().isEmpty());
+        reportMissingBlock(); // as the waveform window does
         QCOMPARE(ui_->messages().size(), 1);
-        QCOMPARE(ui_->messages().first().text, message(Msg::MsgReadFailed));
+        QCOMPARE(ui_->messages().first().text,
+                 QStringLiteral("The block \"%1\" came with another size than the one asked for: the instrument's "
+                                "reply is not valid. The refresh was stopped and the window was not changed.")
+                     .arg(setupOverlong ? QStringLiteral("Setup Data") : QStringLiteral("CH1 Waveform Data")));
     }
 
     // A block that ends before all its levels came (a USB message cut short,
@@ -682,6 +689,156 @@ private slots:
         QCOMPARE(hidden, 2);
         if (setup == QLatin1String("fft"))
             QCOMPARE(app().xfer.ProgressCeiling, 2 * (100.0 / 3 + 100.0 / 3));
+    }
+
+    // --- a block of another size than asked ---------------------------------
+
+    // Every block a transfer reads (the setup block, each source's waveform
+    // block), on every link, comes whole with the count asked, shorter or
+    // longer (on the serial control after a length prefix that says so; on a
+    // VISA serial resource the setup block's own form is 113 bytes). Only a
+    // block of the count asked goes in. One of another size is no valid
+    // reply: nothing is asked after it, the item (or the table) keeps what it
+    // had, the link stays up and says nothing, and the window's one message
+    // names the block in the program's words. Nothing of it is left for the
+    // next reply: the next refresh, of whole blocks, goes in whole.
+    void blockOfAnotherSize_data()
+    {
+        QTest::addColumn<Transport>("transport");
+        QTest::addColumn<int>("kind");         // 6 the waveforms (CH1, CH2, MATH, LA shown); 3 the CH1 table; 5 the LA table
+        QTest::addColumn<QByteArray>("query"); // the block's query line
+        QTest::addColumn<bool>("fft");         // the FFT on: MATH's block is the FFT's
+        QTest::addColumn<int>("size");         // the bytes it comes with
+        QTest::addColumn<bool>("refused");     // of another size than asked
+        QTest::addColumn<QString>("name");     // what the message calls it
+        QTest::addColumn<int>("lang");
+        struct Block {
+            int kind;
+            const char *query;
+            bool fft;
+            int asked, visaSerialAsked;
+            const char *name;
+        };
+        const Block blocks[] = {
+            {6, ":SYSTEM:DATA?", false, 116, 113, "Setup Data"},
+            {6, ":WAVEFORM:DATA? CHANNEL1", false, 601, 601, "CH1 Waveform Data"},
+            {6, ":WAVEFORM:DATA? CHANNEL2", false, 601, 601, "CH2 Waveform Data"},
+            {6, ":WAVEFORM:DATA? MATH", false, 601, 601, "MATH Waveform Data"},
+            {6, ":WAVEFORM:DATA? FFT", true, 513, 513, "FFT Waveform Data"},
+            {6, ":WAVEFORM:DATA? DIGITAL", false, 1201, 1201, "LA Waveform Data"},
+            {3, ":SYSTEM:DATA?", false, 116, 113, "Setup Data"},
+            {3, ":WAVEFORM:DATA? CHANNEL1", false, 601, 601, "CH1 Waveform Data"},
+            {5, ":WAVEFORM:DATA? DIGITAL", false, 1201, 1201, "LA Waveform Data"},
+        };
+        for (Transport t : {Transport::Visa, Transport::VisaSerial, Transport::Serial, Transport::Usbtmc}) {
+            for (const Block &b : blocks) {
+                const int asked = t == Transport::VisaSerial ? b.visaSerialAsked : b.asked;
+                const bool setup = QByteArray(b.query) == ":SYSTEM:DATA?";
+                const struct {
+                    const char *what;
+                    int size;
+                } sizes[] = {{"short", setup ? 100 : asked - 101}, {"long", setup ? 120 : asked + 10}, {"exact", asked}};
+                for (const auto &sz : sizes) {
+                    QTest::addRow("%s%s, %s %s: %d of %d bytes", transportName(t).constData(),
+                                  b.kind == 6 ? "waveforms" : "table", b.query, sz.what, sz.size, asked)
+                        << t << b.kind << QByteArray(b.query) << b.fft << sz.size << (sz.size != asked)
+                        << QString::fromLatin1(b.name) << 1;
+                }
+            }
+        }
+        // The message in Chinese.
+        QTest::newRow("serial: waveforms, CH1 long, Chinese")
+            << Transport::Serial << 6 << QByteArray(":WAVEFORM:DATA? CHANNEL1") << false << 611 << true
+            << QStringLiteral("CH1 波形数据") << 0;
+        QTest::newRow("visa asrl: table, setup short, Chinese")
+            << Transport::VisaSerial << 3 << QByteArray(":SYSTEM:DATA?") << false << 100 << true
+            << QStringLiteral("设置数据") << 0;
+        QTest::newRow("usbtmc: waveforms, LA long, Chinese")
+            << Transport::Usbtmc << 6 << QByteArray(":WAVEFORM:DATA? DIGITAL") << false << 1211 << true
+            << QStringLiteral("LA 波形数据") << 0;
+    }
+    void blockOfAnotherSize()
+    {
+        QFETCH(Transport, transport);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, query);
+        QFETCH(bool, fft);
+        QFETCH(int, size);
+        QFETCH(bool, refused);
+        QFETCH(QString, name);
+        QFETCH(int, lang);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        sim_->handle(":CHANNEL2:DISPLAY ON", Qm4100Sim::Framing::VisaUsb);
+        if (fft)
+            sim_->setFftDisplay(true);
+        else
+            sim_->setMathDisplay(true);
+        connect(transport);
+        showSources(true, true, true, true);
+        int tableCommits = 0;
+        const auto refresh = [&] {
+            if (kind == 6)
+                return RequestWaveformLoad(0);
+            return RunTransferRequest(TransferCaption::DataTable, kind, 0, true, nullptr, [&] { ++tableCommits; });
+        };
+        QVERIFY(refresh());
+        QVERIFY(app().xfer.RequestComplete);
+        const WaveDoc before = wave(0);
+        const SetupBlock lastSetupBefore = app().link.LastSetup;
+        const int commitsBefore = tableCommits;
+
+        // Another picture; the block comes with size bytes.
+        sim_->handle(":CHANNEL1:OFFSET 1.5", Qm4100Sim::Framing::VisaUsb);
+        Qm4100Sim::Faults f;
+        f.blockSizeTo.insert(query, size);
+        sim_->setFaults(f);
+        sim_->clearLog();
+        ui_->clear();
+        QVERIFY(refresh());
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY2(ui_->messages().isEmpty(), qPrintable(ui_->messages().value(0).text));
+        QVERIFY(sim_->lines().contains(query));
+        if (!refused) {
+            QVERIFY(app().xfer.RequestComplete);
+            QCOMPARE(tableCommits, commitsBefore + (kind == 6 ? 0 : 1));
+        } else {
+            QVERIFY(!app().xfer.RequestComplete);
+            // Nothing was asked after it, and nothing of the refresh went in.
+            QCOMPARE(sim_->lines().last(), query);
+            QCOMPARE(wave(0), before);
+            QCOMPARE(tableCommits, commitsBefore);
+            if (query == ":SYSTEM:DATA?")
+                QCOMPARE(app().link.LastSetup, lastSetupBefore);
+            // The window tells, once, which block came of another size.
+            reportMissingBlock();
+            QCOMPARE(ui_->messages().size(), 1);
+            QCOMPARE(ui_->messages().first().text,
+                     lang == 0 ? QStringLiteral("数据块“%1”的长度与所请求的不符：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(name)
+                               : QStringLiteral("The block \"%1\" came with another size than the one asked for: "
+                                                "the instrument's reply is not valid. The refresh was stopped and the "
+                                                "window was not changed.")
+                                     .arg(name));
+            QVERIFY(app().link.LinkConnected);
+        }
+
+        // The next refresh, of whole blocks, goes in whole: nothing of the
+        // block was left to be taken for a later reply.
+        sim_->clearFaults();
+        ui_->clear();
+        QVERIFY(refresh());
+        QVERIFY(app().xfer.RequestComplete);
+        QVERIFY(ui_->messages().isEmpty());
+        QVERIFY(app().link.LinkConnected);
+        QCOMPARE(app().link.LastSetup.encode().left(112), sim_->setupBlock().left(112));
+        if (kind == 6) {
+            const QList<int> levels = levelsOf(sim_->waveformBlock("CHANNEL1"));
+            for (int i = 1; i <= 600; ++i)
+                QCOMPARE(wave(0).CH1Rows[i], std::clamp(levels[i - 1], 25, 224) - 25);
+            QCOMPARE(wave(0).LAWords.mid(1, 1200), QList<qint32>(levelsOf(sim_->waveformBlock("DIGITAL")).mid(0, 1200)));
+        } else {
+            QCOMPARE(app().xfer.PointCount, 600);
+        }
     }
 
     // --- data table ---------------------------------------------------------

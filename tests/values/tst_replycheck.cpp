@@ -5,6 +5,8 @@
 
 #include "values/replycheck.h"
 
+#include "platform/replysizes.h"
+
 #include "support/replyrows.h"
 
 #include <QtTest>
@@ -442,6 +444,59 @@ private slots:
         QVERIFY(ReplyValidFor(u":TRIGGER:STATUS?", u"WAIT"));
         QVERIFY(!ReplyValidFor(u":SOMETHING:NEW?", u"1.5"));
         QVERIFY(!ReplyValidFor(u":SOMETHING:NEW?", u""));
+    }
+
+    // A block is valid holding exactly the count its query asks on its road
+    // (written here from the instrument's documents, the table's shapes
+    // taken from the table itself): one byte short or one byte over is not,
+    // nor is a text line taken for a block. A waveform query of a source the
+    // table does not name may be any size up to the longest block.
+    void blockOfItsSizeOnly_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("road");
+        QTest::addColumn<qint64>("count");
+        struct Block {
+            const char *query;
+            qint64 control, usb, visaSerial;
+        };
+        const Block blocks[] = {
+            {":SYSTEM:DATA?", 116, 116, 113},
+            {":WAVEFORM:DATA? CHANNEL1", 601, 601, 601},
+            {":WAVEFORM:DATA? MATH", 601, 601, 601},
+            {":WAVEFORM:DATA? FFT", 513, 513, 513},
+            {":WAVEFORM:DATA? DIGITAL", 1201, 1201, 1201},
+            {":LCD:DATA?", 74881, 74881, 74881},
+        };
+        for (const Block &b : blocks) {
+            QTest::addRow("%s, serial control", b.query) << QByteArray(b.query) << int(LinkRoad::SerialControl) << b.control;
+            QTest::addRow("%s, usb", b.query) << QByteArray(b.query) << int(LinkRoad::VisaUsb) << b.usb;
+            QTest::addRow("%s, visa serial", b.query) << QByteArray(b.query) << int(LinkRoad::VisaSerial) << b.visaSerial;
+        }
+    }
+    void blockOfItsSizeOnly()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(int, road);
+        QFETCH(qint64, count);
+        const std::optional<ReplyShape> asked = replyAskedBy(query, LinkRoad(road));
+        QVERIFY(asked.has_value());
+        QVERIFY(BlockSizeValid(*asked, count));
+        for (qint64 other : {qint64(0), count - 1, count + 1, count - 101, count + 10, 4 * count})
+            QVERIFY2(!BlockSizeValid(*asked, other), qPrintable(QString::number(other)));
+    }
+    void blockOfAnUnnamedSourceUpToTheLongest()
+    {
+        for (LinkRoad road : {LinkRoad::SerialControl, LinkRoad::VisaUsb, LinkRoad::VisaSerial}) {
+            const std::optional<ReplyShape> asked = replyAskedBy(":WAVEFORM:DATA? D7", road);
+            QVERIFY(asked.has_value() && asked->atMost);
+            for (qint64 n : {qint64(0), qint64(1), qint64(601), qint64(1201)})
+                QVERIFY(BlockSizeValid(*asked, n));
+            QVERIFY(!BlockSizeValid(*asked, 1202));
+        }
+        // A text line is no block.
+        QVERIFY(!BlockSizeValid(ReplyShape::line(), 0));
+        QVERIFY(!BlockSizeValid(ReplyShape::line(), 10));
     }
 };
 

@@ -576,7 +576,9 @@ private slots:
     // A CH1 table, then a CH2 table whose block does not come (no reply, or
     // a block cut short that the link cannot complete): the CH2 item holds
     // no rows and claims no data; never the CH1 voltages under "CH2". A short
-    // block that does arrive gives voltages for its own points only.
+    // block that does arrive whole (a USB message of 6 levels) is no block
+    // of its size: refused by name, the link kept, and no table either (never
+    // a table of times with empty voltages).
     void blockThatNeverCameLeavesNoTable_data()
     {
         QTest::addColumn<bool>("serial");
@@ -586,7 +588,7 @@ private slots:
         QTest::newRow("VISA, no reply") << false << 0 << -1 << QByteArray(":WAVEFORM:DATA? CHANNEL2");
         QTest::newRow("serial, no reply") << true << 0 << -1 << QByteArray(":WAVEFORM:DATA? CHANNEL2");
         QTest::newRow("serial, short block") << true << 300 << -1 << QByteArray(":SYSTEM:DATA?");
-        QTest::newRow("VISA, short block: its own points") << false << 595 << 6 << QByteArray(":WAVEFORM:DATA? CHANNEL2");
+        QTest::newRow("VISA, short block: refused by name") << false << 595 << -1 << QByteArray(":WAVEFORM:DATA? CHANNEL2");
     }
     void blockThatNeverCameLeavesNoTable()
     {
@@ -657,6 +659,16 @@ private slots:
         }
         // The CH1 item keeps its own table.
         QCOMPARE(ch1.ValueTexts.mid(1, 12), ch1Volts);
+        if (shortBy && !serial) {
+            // The block came whole, of another size: the link stays, and the
+            // one message names it.
+            QVERIFY(app().link.LinkConnected);
+            QCOMPARE(fx->fakeUi.messages().size(), 1);
+            QCOMPARE(fx->fakeUi.messages().first().text,
+                     QStringLiteral("The block \"CH2 Waveform Data\" came with another size than the one asked for: the "
+                                    "instrument's reply is not valid. The refresh was stopped and the window was not "
+                                    "changed."));
+        }
     }
 
     // A table item with good rows, then a refresh of it whose blocks do not

@@ -906,6 +906,80 @@ private slots:
         QVERIFY(w->cmdRefresh->isEnabled());
     }
 
+    // A refresh one of whose blocks comes whole with another size than asked
+    // (shorter or longer; on the serial control its length prefix says so)
+    // leaves the item as it was, as a failed refresh does, but the link
+    // stays (the lamp green) and the one message, in the language in force,
+    // names the block. Nothing is asked after it, and the next refresh, of
+    // whole blocks, goes in.
+    void blockOfAnotherSizeKeepsTheItem_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("serial, CH1 611 of 601") << true << QByteArray(":WAVEFORM:DATA? CHANNEL1") << 611 << 1
+                                                << QStringLiteral("CH1 Waveform Data");
+        QTest::newRow("serial, setup 120 of 116") << true << QByteArray(":SYSTEM:DATA?") << 120 << 1
+                                                  << QStringLiteral("Setup Data");
+        QTest::newRow("serial, setup 100 of 116, chinese") << true << QByteArray(":SYSTEM:DATA?") << 100 << 0
+                                                           << QStringLiteral("设置数据");
+        QTest::newRow("serial, CH2 500 of 601") << true << QByteArray(":WAVEFORM:DATA? CHANNEL2") << 500 << 1
+                                                << QStringLiteral("CH2 Waveform Data");
+        QTest::newRow("VISA, CH2 611 of 601, chinese") << false << QByteArray(":WAVEFORM:DATA? CHANNEL2") << 611 << 0
+                                                       << QStringLiteral("CH2 波形数据");
+        QTest::newRow("VISA, setup 100 of 116") << false << QByteArray(":SYSTEM:DATA?") << 100 << 1
+                                                << QStringLiteral("Setup Data");
+    }
+    void blockOfAnotherSizeKeepsTheItem()
+    {
+        QFETCH(bool, serial);
+        QFETCH(QByteArray, query);
+        QFETCH(int, size);
+        QFETCH(int, lang);
+        QFETCH(QString, name);
+        app().texts.LanguageIndex = lang;
+        ApplyLanguage(lang);
+        setDisplays(true, true, false, false);
+        frmWave *w = refreshedItem(serial);
+        QVERIFY(w);
+        const WaveDoc before = doc();
+        const QImage picture = w->picture().copy();
+
+        sim(":CHANNEL1:SCALE 2");
+        Qm4100Sim::Faults faults;
+        faults.blockSizeTo.insert(query, size);
+        fx->sim.setFaults(faults);
+        fx->sim.clearLog();
+        app().Sheet.Modified = false;
+        fx->fakeUi.clear();
+        refreshOnce(w);
+        QVERIFY(doc() == before);
+        QVERIFY(w->picture() == picture);
+        QVERIFY(!app().Sheet.Modified);
+        QCOMPARE(fx->sim.log().last().line, query);
+        QCOMPARE(fx->fakeUi.messages().size(), 1);
+        const RecordedMessage &m = fx->fakeUi.messages().first();
+        QCOMPARE(m.text, lang ? QStringLiteral("The block \"%1\" came with another size than the one asked for: the "
+                                               "instrument's reply is not valid. The refresh was stopped and the "
+                                               "window was not changed.")
+                                    .arg(name)
+                              : QStringLiteral("数据块“%1”的长度与所请求的不符：仪器的应答无效。刷新已停止，窗口内容未更改。").arg(name));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
+        QVERIFY(app().link.LinkConnected);
+        QVERIFY(app().link.LampOnVisible && !app().link.LampOffVisible);
+        QVERIFY(w->cmdRefresh->isEnabled());
+
+        // The next refresh, of whole blocks, goes in.
+        fx->sim.clearFaults();
+        fx->fakeUi.clear();
+        refreshOnce(w);
+        QVERIFY(fx->fakeUi.messages().isEmpty());
+        QVERIFY(!(doc() == before));
+        QCOMPARE(doc().CH1VoltDiv, QStringLiteral("2.00V"));
+    }
+
     // A refresh that reads a reply which is no answer to its query (a scale,
     // offset or time base without a valid number, with a unit or junk after
     // it, or beyond what the instrument can mean, a word that is not one of
