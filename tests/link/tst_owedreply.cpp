@@ -346,13 +346,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, reply);
         QFETCH(QString, givenUp);
-        if (link == QLatin1String("serial control"))
-            road_ = std::make_unique<SerialRoad>();
-        else if (link == QLatin1String("visa serial"))
-            road_ = std::make_unique<AsrlRoad>();
-        else
-            road_ = std::make_unique<UsbtmcRoad>();
-        Road &road = *road_;
+        Road &road = openRoad(link);
         LinkState &l = app().link;
         l.LinkConnected = -1;
 
@@ -780,13 +774,7 @@ private slots:
         QFETCH(bool, cr);
         app().texts.LanguageIndex = 1;
         ApplyLanguage(1);
-        if (link == QLatin1String("serial control"))
-            road_ = std::make_unique<SerialRoad>();
-        else if (link == QLatin1String("visa serial"))
-            road_ = std::make_unique<AsrlRoad>();
-        else
-            road_ = std::make_unique<UsbtmcRoad>();
-        Road &road = *road_;
+        Road &road = openRoad(link);
         LinkState &l = app().link;
         l.LinkConnected = -1;
         const QByteArray query = ":CHANNEL1:SCALE?";
@@ -886,13 +874,7 @@ private slots:
         QFETCH(QString, outcome);
         app().texts.LanguageIndex = 1;
         ApplyLanguage(1);
-        if (link == QLatin1String("serial control"))
-            road_ = std::make_unique<SerialRoad>();
-        else if (link == QLatin1String("visa serial"))
-            road_ = std::make_unique<AsrlRoad>();
-        else
-            road_ = std::make_unique<UsbtmcRoad>();
-        Road &road = *road_;
+        Road &road = openRoad(link);
         LinkState &l = app().link;
         l.LinkConnected = -1;
         const QByteArray query = ":WAVEFORM:DATA? CHANNEL1";
@@ -966,6 +948,18 @@ private slots:
     }
 
 private:
+    // The road a row names: "serial control", "visa serial" or USB-TMC.
+    Road &openRoad(const QString &link)
+    {
+        if (link == QLatin1String("serial control"))
+            road_ = std::make_unique<SerialRoad>();
+        else if (link == QLatin1String("visa serial"))
+            road_ = std::make_unique<AsrlRoad>();
+        else
+            road_ = std::make_unique<UsbtmcRoad>();
+        return *road_;
+    }
+
     VirtualClock clock_;
     ScriptedUi ui_;
     std::unique_ptr<Road> road_;

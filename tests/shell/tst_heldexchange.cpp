@@ -31,33 +31,6 @@
 
 namespace {
 
-enum class Road { Serial, VisaSerial, Usb };
-
-const char *roadName(Road r)
-{
-    switch (r) {
-    case Road::Serial: return "serial control";
-    case Road::VisaSerial: return "VISA serial resource";
-    case Road::Usb: return "USB";
-    }
-    return "";
-}
-
-// Connects the fixture (connected over the serial control) over road.
-bool useRoad(ExchangeFixture &f, Road road)
-{
-    if (road == Road::Serial)
-        return app().link.LinkConnected != 0;
-    const char *resource = road == Road::Usb ? SimUsb1 : SimAsrl1;
-    f.useVisa(resource);
-    app().link.ResourceName = QString::fromLatin1(resource);
-    app().link.ResourceIndex = 1;
-    setResourceChooser([resource](const QStringList &) { chooserAccepted(QString::fromLatin1(resource)); });
-    const bool connected = f.connect();
-    setResourceChooser({});
-    return connected && app().link.IoType == 0;
-}
-
 // A reply's time-out on road.
 int replyTimeoutMs(Road road)
 {

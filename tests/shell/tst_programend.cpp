@@ -33,7 +33,6 @@
 
 namespace {
 
-enum class Road { Serial, VisaSerial, Usb };
 enum class Op { Download, Upload, Refresh };
 // What asks the program to end: File > Exit; the window manager's close box;
 // the session's logout (its data asked first, then its end); the session's
@@ -43,16 +42,6 @@ enum class How { Exit, CloseBox, Logout, SessionEndAlone, ExitThenLogout };
 // The save questions due: none; the data sheet's (answered No) and the
 // control file's (answered Yes, saved); the data sheet's, cancelled.
 enum class Questions { None, Answered, Cancelled };
-
-const char *roadName(Road r)
-{
-    switch (r) {
-    case Road::Serial: return "serial control";
-    case Road::VisaSerial: return "VISA serial resource";
-    case Road::Usb: return "USB";
-    }
-    return "";
-}
 
 const char *opName(Op o)
 {
@@ -84,21 +73,6 @@ const char *questionsName(Questions q)
     case Questions::Cancelled: return "Cancel at the save question";
     }
     return "";
-}
-
-// Connects the fixture (connected over the serial control) over road.
-bool useRoad(ExchangeFixture &f, Road road)
-{
-    if (road == Road::Serial)
-        return app().link.LinkConnected != 0;
-    const char *resource = road == Road::Usb ? SimUsb1 : SimAsrl1;
-    f.useVisa(resource);
-    app().link.ResourceName = QString::fromLatin1(resource);
-    app().link.ResourceIndex = 1;
-    setResourceChooser([resource](const QStringList &) { chooserAccepted(QString::fromLatin1(resource)); });
-    const bool connected = f.connect();
-    setResourceChooser({});
-    return connected && app().link.IoType == 0;
 }
 
 // How the program's loop ended: the program ended it (0), or the watch did,
