@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "support/pty.h"
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -366,6 +367,62 @@ private slots:
         QVERIFY(ctl.deviceLost());
         QCOMPARE(losses, 1);
         QVERIFY(!ctl.portOpen());
+    }
+
+    // A read notification that finds nothing to read is no hang-up: the bytes
+    // it announced were taken, in the same turn of the event loop and before
+    // it came, by a read of the port's own (here waitForInput). The raw line
+    // gives 0 and the toolkit reports a failed read with the errno that was
+    // left over: a read error, or a resource error (which also stops the
+    // port's read notifications) when that errno was EAGAIN. The port stays
+    // open, nothing is reported lost, and the next bytes are received.
+    void emptyReadNotificationIsNoHangUp_data()
+    {
+        QTest::addColumn<int>("leftOverErrno");
+        QTest::newRow("errno EAGAIN left over (resource error)") << EAGAIN;
+        QTest::newRow("no errno left over (read error)") << 0;
+    }
+    void emptyReadNotificationIsNoHangUp()
+    {
+        QFETCH(int, leftOverErrno);
+        Pty pty;
+        QVERIFY(pty.ok());
+        SerialPortControl ctl;
+        openOn(ctl, pty);
+        int losses = 0;
+        connect(&ctl, &SerialPortControl::DeviceLost, this, [&losses] { ++losses; });
+        QByteArray received;
+        connect(&ctl, &SerialPortControl::OnComm, this, [&] { received += ctl.input(); });
+        const auto crossed = [&pty] {
+            pollfd p{pty.master, 0, 0};
+            ::poll(&p, 1, 5); // a short real wait for the bytes to cross the pty
+        };
+        pty.send("ON\n");
+        crossed();
+        // Posted events run first in the turn whose poll saw the bytes: this
+        // read takes them before the port's notification is delivered.
+        QMetaObject::invokeMethod(
+            &ctl,
+            [&ctl, leftOverErrno] {
+                ctl.waitForInput(0);
+                errno = leftOverErrno;
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QCOMPARE(received, QByteArray("ON\n"));
+        QCOMPARE(losses, 0);
+        QVERIFY(ctl.portOpen());
+        QVERIFY(!ctl.deviceLost());
+
+        pty.send("OFF\n");
+        for (int i = 0; i < 200 && received.size() < 7; ++i) {
+            crossed();
+            pumpEvents();
+        }
+        QCOMPARE(received, QByteArray("ON\nOFF\n"));
+        QVERIFY(ctl.setOutput("*IDN?\n"));
+        QCOMPARE(pty.receive(6), QByteArray("*IDN?\n"));
+        QCOMPARE(losses, 0);
     }
 
     // Every failure of the port is described in the program's language, the

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cerrno>
+#include <poll.h>
+
 namespace {
 
 // Our own texts come in the program's language: the toolkit language layer
@@ -195,7 +198,13 @@ bool SerialPortControl::setOutput(const QByteArray &bytes)
         fail(Error::NotOpen, own("Operation valid only when the port is open"));
         return false;
     }
-    if (port_.write(bytes) != bytes.size()) {
+    writing_ = true;
+    const qint64 written = port_.write(bytes);
+    // Hand the bytes to the device now: the caller pauses without processing events.
+    if (written == bytes.size())
+        port_.flush();
+    writing_ = false;
+    if (written != bytes.size()) {
         if (lost_) {
             failLost();
         } else {
@@ -204,8 +213,6 @@ bool SerialPortControl::setOutput(const QByteArray &bytes)
         }
         return false;
     }
-    // Hand the bytes to the device now: the caller pauses without processing events.
-    port_.flush();
     if (lost_) { // the device went away under the write
         failLost();
         return false;
@@ -259,6 +266,16 @@ void SerialPortControl::onReadyRead()
     emit OnComm(comEvReceive);
 }
 
+bool SerialPortControl::lineHungUp() const
+{
+    pollfd p{int(port_.handle()), POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void SerialPortControl::onPortError(QSerialPort::SerialPortError e)
 {
     // A read that fails, or a resource error, means the device went away
@@ -266,6 +283,18 @@ void SerialPortControl::onPortError(QSerialPort::SerialPortError e)
     // would report the same failure on every turn of the event loop.
     if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
         return;
+    // Unless the line is still up: a read notification that finds nothing to
+    // read (the bytes it announced were taken by a read made before it came)
+    // gets 0 from the raw line, which the port reports as a failed read with
+    // whatever the last system call left in errno, a "resource" error when
+    // that was EAGAIN. Only a hung-up line (its other end closed, the device
+    // unplugged) says it has gone; anything else is no loss. The port stops
+    // watching for bytes after a resource error: it watches again.
+    if (!writing_ && !lineHungUp()) {
+        port_.clearError();
+        port_.setReadBufferSize(port_.readBufferSize());
+        return;
+    }
     const QString why = port_.errorString();
     port_.clearError();
     noteLoss(why);

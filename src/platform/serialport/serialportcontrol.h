@@ -126,6 +126,8 @@ private:
     bool apply(const SerialSettings &s);
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError e);
+    // True when the open device has hung up (or its descriptor is no longer valid).
+    bool lineHungUp() const;
 
     QSerialPort port_;
     SerialSettings settings_;
@@ -138,6 +140,8 @@ private:
     bool lost_ = false;
     // A receive event waits for the end of the instrument's pause.
     bool receiveHeld_ = false;
+    // An output is being handed to the device (its failures are its own).
+    bool writing_ = false;
     QString lostPath_;
     QString lostReason_;
     Error error_ = Error::None;
