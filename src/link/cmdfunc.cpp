@@ -129,6 +129,11 @@ QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringVi
     return reply;
 }
 
+bool LineDryBeforeCommit()
+{
+    return app().link.IoType == IoTypeSerial ? ComLineDry() : VisaLineDry();
+}
+
 QString CmdText(const QString &text)
 {
     return text;

@@ -63,6 +63,13 @@ QString QueryString(const QString &cmd);
 // time-out and bound. Empty when none of its form came.
 QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringView)> &form);
 
+// At a transfer's commit point, the line of the link in use is read dry as
+// before a write (bytes nobody asked for, platform/replysizes.h): false when
+// bytes found there made a block of the running exchange longer than asked
+// (refused by its name: the exchange has failed, and nothing of it is to be
+// committed).
+bool LineDryBeforeCommit();
+
 // Returns its argument unchanged.
 QString CmdText(const QString &text);
 
