@@ -139,6 +139,20 @@ QString longLineText()
     return QString::fromLatin1(reinterpret_cast<const char *>(l.RxBuffer.data()), n);
 }
 
+// The block in progress has its length prefix in, and its count cannot come
+// within its bound: what is still to come of it takes longer on the line, at
+// the link's baud rate, than is left until the bound. Judged once, when the
+// prefix has come (*judged).
+bool blockBeyondBound(qint64 bound, bool *judged)
+{
+    const LinkState &l = app().link;
+    if (*judged || !l.RxWaiting || !l.BinaryReply || l.RxHeaderBytes < 4)
+        return false;
+    *judged = true;
+    const double left = std::clamp(l.RxCount + 4.0 - double(l.RxReceived), 0.0, 4.0e15);
+    return waitClockMs() + lineTimeMs(qint64(left), ReadNumber(l.BaudRateText)) > bound;
+}
+
 bool replyPending(int tickLimit, qint64 giveUpAt)
 {
     const LinkState &l = app().link;
@@ -161,7 +175,8 @@ enum class WaitEnd { Came, TimedOut, Stopped, DeviceGone };
 // within the same time-out and bound: it came (gReplyCameLong), an invalid
 // reply. So is a block whose length prefix says another count than the one
 // asked, to the end its prefix says: it came, and its size is judged by its
-// reader (ComWaitBlock).
+// reader (ComWaitBlock). One whose prefix says a count that cannot come
+// within the bound is given up at once, as one whose bound passed.
 WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
     const LinkWaitScope waiting;
@@ -169,7 +184,8 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
     const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
     gReplyCameLong = false;
-    while (replyPending(tickLimit, bound) && !exchangeAbandoned())
+    bool prefixJudged = false;
+    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !blockBeyondBound(bound, &prefixJudged))
         waitTurn(tickLimit, bound);
     // A reply that came whole is taken, however long ago its last byte came
     // (the wait may have been held beneath a dialog meanwhile).

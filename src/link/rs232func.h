@@ -48,7 +48,10 @@ inline constexpr int BlockReplyTicks = 100;
 // without a line end, which the reply judge refuses (values/replycheck.h); one
 // whose LF does not come in time fails as any reply that does not come.
 // A reply given up is finished within the same bound, from the start of its
-// wait, whether or not any of it had come.
+// wait, whether or not any of it had come. A block whose prefix announces a
+// count that cannot come within that bound (what is left of it takes longer
+// on the line at the baud rate than is left of the bound) is given up at
+// once, as one that did not come in time.
 
 // Installs the serial-port control the link drives (not owned; nullptr: none)
 // and routes its receive events to ComOnComm and the loss of its device to

@@ -3,6 +3,7 @@
 // blocks, and the block wait on the virtual clock.
 #include "linkfixture.h"
 #include "platform/replysizes.h"
+#include "values/numbertext.h"
 
 namespace {
 
@@ -381,6 +382,59 @@ private slots:
         QVERIFY2(waited >= deadlineMs && waited <= deadlineMs + 1000, qPrintable(QString::number(waited)));
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(app().link.LinkConnected, qint16(0));
+    }
+
+    // A length prefix that announces more than can come within the block's
+    // bound (what is left of it takes longer on the line at the baud rate
+    // than is left of the time-out and twice the asked block's line time):
+    // the block is given up at once, the link lost and the user told once.
+    // One that can come within it is awaited, and refused by name once
+    // whole, the link kept.
+    void aPrefixBeyondTheBoundGivesUpAtOnce_data()
+    {
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<quint32>("announced");
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("1 MB at 9600 baud") << QStringLiteral("9600") << quint32(1000000) << true;
+        QTest::newRow("beyond the buffer at 9600 baud") << QStringLiteral("9600") << quint32(RxBufferSize + 4) << true;
+        QTest::newRow("20000 bytes at 9600 baud") << QStringLiteral("9600") << quint32(20000) << true;
+        QTest::newRow("9000 bytes at 9600 baud") << QStringLiteral("9600") << quint32(9000) << false;
+        QTest::newRow("20000 bytes at 38400 baud") << QStringLiteral("38400") << quint32(20000) << false;
+    }
+    void aPrefixBeyondTheBoundGivesUpAtOnce()
+    {
+        QFETCH(QString, baud);
+        QFETCH(quint32, announced);
+        QFETCH(bool, givenUp);
+        LinkFixture f;
+        f.useSerial();
+        app().link.BaudRateText = baud;
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults silent;
+        silent.noReply = true;
+        f.sim.setFaults(silent);
+        SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+        // The prefix comes at once, the rest of the block as the line takes it.
+        f.serial->queue(prefix(announced));
+        f.serial->queue(QByteArray(qsizetype(announced), 'x'), int(lineTimeMs(announced, ReadNumber(baud))));
+        const qint64 t0 = f.clock.nowMs();
+        bool came = false;
+        {
+            const LinkExchange exchange;
+            came = ComWaitBlock();
+            QCOMPARE(exchangeInvalidBlock(), !givenUp);
+        }
+        const qint64 waited = f.clock.nowMs() - t0;
+        QVERIFY(!came);
+        if (givenUp) {
+            QVERIFY2(waited < 500, qPrintable(QString::number(waited)));
+            QCOMPARE(f.fakeUi.messages().size(), 1);
+            QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Can't Read data from Device!"));
+            QCOMPARE(app().link.LinkConnected, qint16(0));
+        } else {
+            QVERIFY(f.fakeUi.messages().isEmpty());
+            QCOMPARE(app().link.LinkConnected, qint16(-1));
+        }
     }
 
     // The user stops a reply of which nothing has come yet, and the
