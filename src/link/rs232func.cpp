@@ -309,12 +309,7 @@ bool readLineDry()
         if (!data.isEmpty() && gGivenUp)
             takeReceived(data);
     }
-    const QString longer = gTaken.blockMadeLonger(found);
-    gTaken.forget();
-    if (longer.isEmpty())
-        return true;
-    noteBlockInvalid(ReplyName(longer));
-    return false;
+    return JudgeLineLeftovers(gTaken, found);
 }
 
 // Finishes the wait of the reply given up. Before a query it runs to the

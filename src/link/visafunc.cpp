@@ -69,12 +69,7 @@ qint64 unreadBytes(ViSession vi)
 // comes later.
 bool lineDry()
 {
-    const QString longer = gTaken.blockMadeLonger(unreadBytes(app().link.VisaSession));
-    gTaken.forget();
-    if (longer.isEmpty())
-        return true;
-    noteBlockInvalid(ReplyName(longer));
-    return false;
+    return JudgeLineLeftovers(gTaken, unreadBytes(app().link.VisaSession));
 }
 
 // A read may go to the instrument: the gate is open and the exchange was

@@ -29,7 +29,7 @@
 //   after its first line (the instrument answering that line 30 ms late, so
 //   that the program has taken the reply before).
 #include "linkfixture.h"
-#include "support/pty.h"
+#include "support/ptyinstrument.h"
 #include "transfer/simlinks.h"
 
 #include "link/linkindicator.h"
@@ -40,118 +40,33 @@
 #include "transfer/frmprgress.h"
 #include "transfer/transferrunner.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
-
-#include <deque>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 using Lines = QList<QByteArray>;
 
 namespace {
 
-// The simulator on the master side of a pseudo-terminal, answering on the
-// virtual clock as the lines come.
-struct LineInstrument {
-    Qm4100Sim &sim;
-    const Qm4100Sim::Framing framing;
-    Pty pty;
-    int keep = -1;
-    QByteArray partial;
-    struct Piece {
-        QByteArray bytes;
-        qint64 dueMs;
-    };
-    std::deque<Piece> pieces;
-    std::unique_ptr<ClockTimer> ticker;
-    // A line put on the line once the program has read the reply to
-    // afterQuery (sent at once after it), and whether that reply has been
-    // queued.
-    QByteArray afterQuery, afterText;
-    bool afterArmed = false;
+// The line the instrument sends at once after its reply to query, once the
+// program has read that reply whole (outside its waits, when
+// readAfterWait): it reaches the port before the program's next line.
+struct AfterRead {
+    PtyInstrument &inst;
+    QByteArray query, text;
+    bool armed = false; // the reply to query has been queued
 
-    LineInstrument(Qm4100Sim &s, Qm4100Sim::Framing f) : sim(s), framing(f)
+    explicit AfterRead(PtyInstrument &i) : inst(i)
     {
-        // Held open and raw, so that nothing is echoed before the program
-        // opens it, and the master never reads as hung up between sessions.
-        keep = ::open(pty.slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios t{};
-        if (keep >= 0 && ::tcgetattr(keep, &t) == 0) {
-            ::cfmakeraw(&t);
-            ::tcsetattr(keep, TCSANOW, &t);
-        }
-        ticker = appClock().makeTimer();
-        ticker->onTimeout = [this] { serve(); };
-        ticker->start(1);
+        inst.heard = [this](const QByteArray &line, const Qm4100Sim::Reply &r) {
+            if (!query.isEmpty() && line == query && !r.isEmpty())
+                armed = true;
+        };
     }
-    ~LineInstrument()
+    void send(bool readAfterWait)
     {
-        ticker->stop();
-        if (keep >= 0)
-            ::close(keep);
-    }
-
-    // Hears what the program wrote, and puts on the line what is due.
-    void serve()
-    {
-        char buf[4096];
-        for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-            const ssize_t n = ::read(pty.master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            partial.append(buf, n);
-        }
-        for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
-            const QByteArray line = partial.left(lf);
-            partial.remove(0, lf + 1);
-            const Qm4100Sim::Reply r = sim.handle(line, framing);
-            qint64 due = appClock().nowMs() + r.delayMs;
-            if (!pieces.empty())
-                due = std::max(due, pieces.back().dueMs);
-            for (const QByteArray &chunk : r.chunks)
-                pieces.push_back({chunk, due});
-            if (!r.unasked.isEmpty())
-                pieces.push_back({r.unasked, due + r.unaskedDelayMs});
-            if (!afterQuery.isEmpty() && line == afterQuery && !r.isEmpty())
-                afterArmed = true;
-        }
-        while (!pieces.empty() && pieces.front().dueMs <= appClock().nowMs()) {
-            send(pieces.front().bytes);
-            pieces.pop_front();
-        }
-    }
-
-    // The line sent at once after the reply to afterQuery, once the program
-    // has read that reply whole (outside its waits, when readAfterWait).
-    void sendAfterRead(bool readAfterWait)
-    {
-        if (!afterArmed || !pieces.empty() || (readAfterWait && linkWaitRunning()))
+        if (!armed || !inst.pieces.empty() || (readAfterWait && linkWaitRunning()) || inst.unread() > 0)
             return;
-        if (unread() > 0)
-            return;
-        afterArmed = false;
-        send(afterText + '\n');
-    }
-
-    // Bytes on the slave's side not read yet.
-    int unread() const
-    {
-        int n = 0;
-        return ::ioctl(keep, FIONREAD, &n) == 0 ? n : 0;
-    }
-
-    // Puts bytes on the line, and gives the terminal a moment of real time
-    // to hand them to the slave's side: they are there when the program
-    // looks.
-    void send(const QByteArray &bytes)
-    {
-        const int before = unread();
-        pty.send(bytes);
-        for (int i = 0; i < 200 && unread() < before + bytes.size(); ++i)
-            ::usleep(500);
+        armed = false;
+        inst.send(text + '\n');
     }
 };
 
@@ -197,12 +112,15 @@ class TestUnaskedBytes : public QObject {
     struct Program {
         LinkFixture f;
         QTemporaryDir dir;
-        LineInstrument inst;
+        PtyInstrument inst;
+        AfterRead afterRead;
         std::unique_ptr<SerialCommPort> port;
         Program(Road road, const QString &baud)
             : inst(f.sim, road == Road::SerialControl ? Qm4100Sim::Framing::LengthPrefix
-                                                      : Qm4100Sim::Framing::VisaSerial)
+                                                      : Qm4100Sim::Framing::VisaSerial),
+              afterRead(inst)
         {
+            inst.answerOnTheClock();
             setSettingsFile(dir.filePath(QStringLiteral("k.ini")));
             qputenv("KELVOSCOPE_EXTRA_PORTS", inst.pty.slave.toLocal8Bit());
             const int number = int(serialDeviceList().indexOf(inst.pty.slave)) + 1;
@@ -218,7 +136,7 @@ class TestUnaskedBytes : public QObject {
                     QCoreApplication::processEvents();
                     if (!port->control().waitForInput(1))
                         f.clock.advance(10);
-                    inst.sendAfterRead(false);
+                    afterRead.send(false);
                 });
             } else {
                 resetVisa(); // the machine's own serial ports and ours
@@ -233,7 +151,7 @@ class TestUnaskedBytes : public QObject {
                     if (pauseRunning())
                         return;
                     QCoreApplication::processEvents();
-                    inst.sendAfterRead(true);
+                    afterRead.send(true);
                     f.clock.advance(10);
                 });
             }
@@ -384,8 +302,8 @@ private:
         }
         Qm4100Sim::Faults faults;
         if (when == AtOnce) {
-            p.inst.afterQuery = query;
-            p.inst.afterText = unasked;
+            p.afterRead.query = query;
+            p.afterRead.text = unasked;
         } else {
             faults.unaskedAfter.insert(query, unasked);
             faults.unaskedAfterMs = when;
@@ -430,7 +348,7 @@ private:
 
         // The next refresh, with nothing unasked, goes in whole and true.
         f.sim.clearFaults();
-        p.inst.afterQuery.clear();
+        p.afterRead.query.clear();
         f.sim.clearLog();
         f.fakeUi.clear();
         QVERIFY(refresh());
