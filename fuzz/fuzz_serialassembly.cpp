@@ -3,14 +3,17 @@
 // length-prefixed block (odd); then each chunk is one length byte and that
 // many bytes. Whatever comes, nothing is written outside the receive buffer,
 // and a reply counts as complete only when it is whole: a text reply holds no
-// line feed, a block is complete once exactly its announced payload came
-// after the 4-byte header, and the buffer holds as much of it as fits (the
-// rest is dropped: such a block is longer than any asked, and its reader
-// refuses it).
+// line feed, a block is complete once its announced payload came after the
+// 4-byte header, and the buffer holds as much of it as fits (the rest is
+// dropped: such a block is longer than any asked, and its reader refuses
+// it). Bytes after a block's end, in the chunk that completes it or later,
+// are none of it: counted (RxOverrun: its reader refuses the block as
+// longer than asked), never stored.
 #include "app/appstate.h"
 #include "link/rs232func.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         stream.append(chunk);
         const bool wasWaiting = l.RxWaiting != 0;
+        const int heldBefore = l.RxWritePos;
         if (binary)
             ComReceiveBinary(chunk);
         else
@@ -51,16 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (l.RxBuffer.size() != size_t(RxBufferSize) || l.RxWritePos < 0 || l.RxWritePos > RxBufferSize
             || l.RxText.size() > RxBufferSize || l.RxReceived < 0)
             std::abort();
-        if (!wasWaiting)
-            continue; // bytes after a complete reply only pile up until the next write
+        if (!wasWaiting) {
+            // Bytes after a complete reply: a block stores none of them and
+            // counts them all; a text reply's only pile up until the next write.
+            if (binary && (l.RxWritePos != heldBefore || l.RxOverrun != std::min<qsizetype>(stream.size() - 4 - qsizetype(l.RxCount), INT_MAX)))
+                std::abort();
+            continue;
+        }
         if (l.RxWaiting)
             continue;
         // Just completed.
         if (binary) {
-            const qsizetype n = stream.size() - 4;
-            if (stream.size() < 4 || double(n) != l.RxCount)
+            const double n = l.RxCount;
+            if (stream.size() < 4 || double(stream.size()) < n + 4)
                 std::abort();
-            const size_t held = size_t(std::min<qsizetype>(n, RxBufferSize));
+            // Ended at its count: what came after it in this chunk is counted, not stored.
+            if (double(l.RxOverrun) != double(stream.size()) - (n + 4) || double(l.RxReceived) != n + 4)
+                std::abort();
+            const size_t held = size_t(std::min<double>(n, RxBufferSize));
             if (l.RxWritePos != int(held) || std::memcmp(l.RxBuffer.data(), stream.constData() + 4, held) != 0)
                 std::abort();
         } else {

@@ -37,12 +37,15 @@
 // overall bound: its time-out and twice its longest size's line time at
 // 9600 baud) is read, silently, whenever the replies before it did too, an
 // over-long text line among them; a block of another size than asked that
-// comes whole and in time (its bytes to the end its prefix says) is never
-// reported: it is refused by the name of its query, silently, the link kept,
-// and nothing of it is taken for a later reply. One that does not come (a
-// block whose announced end does not come within its bound among them)
-// fails the exchange: the link is lost and the user told once ("Can't Read
-// data from Device!"), and nothing more goes out or comes in. A reply the
+// comes whole and in time (its bytes to the end its prefix says), or one
+// whose last read brings more bytes after that end (finished at its count,
+// longer than asked), is never reported: it is refused by the name of its
+// query, silently, the link kept, and nothing of it is taken for a later
+// reply. One that does not come (a block whose announced end does not come
+// within its bound among them, and one whose prefix announces a count that
+// cannot come within that bound at the line's rate, given up at once) fails
+// the exchange: the link is lost and the user told once ("Can't Read data
+// from Device!"), and nothing more goes out or comes in. A reply the
 // user stopped shows nothing and keeps the link, and its late bytes belong to
 // no later query, as long as they come while the link would still await them
 // (settles()): within the overall bound of its wait, whether or not any of it
@@ -224,6 +227,27 @@ bool settles(const Exchange &e, qsizetype i)
     return true;
 }
 
+// A block whose length prefix, when it has come, announces more than can come
+// within the block's bound at 9600 baud (ten bits a byte): the link gives it
+// up at once. Reckoned from the start of its wait (the block query's pacing
+// and the command's pause after its line), with room to spare either way:
+// such a block is not held to coming in time.
+bool mayBeGivenUpAtOnce(const Exchange &e, qsizetype i, const QString &query)
+{
+    if (!e.block || e.reply.size() < 4)
+        return false;
+    bool sized = false;
+    const qint64 end = qint64(announced(e.reply, namedBlockOf(e, i), &sized)) + 4;
+    const fuzzlink::Delivery &d = e.delivery;
+    const qsizetype chunk = d.chunk > 0 ? d.chunk : e.reply.size();
+    const qsizetype prefixPiece = 3 / chunk;
+    const qint64 received = std::min<qint64>(qint64(prefixPiece + 1) * chunk, e.reply.size());
+    const double lead = ComPacingMs(QStringLiteral("9600"), int(query.size())) + SerialCommandPauseMs;
+    const double at = std::max(0.0, d.firstMs + double(prefixPiece) * d.gapMs - lead);
+    constexpr int marginMs = 300;
+    return at + double(lineTimeMs(std::max<qint64>(end - received, 0), 9600)) + marginMs > double(boundOf(e, i));
+}
+
 // How long an exchange may go on once its link failed (its write refused, its
 // device gone) or the user's Stop came after its line: the line's pacing and
 // the pause after a command line, with room to spare; no wait for a reply.
@@ -270,6 +294,7 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         bool own = false;      // what came back is this exchange's reply, whole
         bool complete = false; // the reply ends as its kind must
         bool sized = true;     // a block: of the count its query asked
+        bool runsOn = false;   // a block: more bytes in the piece that ends it
         bool refusedBlock = false; // a block refused for its size
         QString refusedName;   // and what it was called
         const NamedBlock *named = namedBlockOf(e, i);
@@ -294,18 +319,17 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
             }
             const LinkState &l = app().link;
             const quint32 n = announced(e.reply, named, &sized);
-            // Whole once exactly its announced bytes are there at the end of
-            // a piece (more may follow, in a later piece, that are no part of
-            // it; a piece that runs past its end makes no block), whatever
-            // count it announced.
+            // Whole once its announced bytes are there, whatever count it
+            // announced: what follows in a later piece is no part of it; more
+            // in the piece that brings its last bytes makes it longer than
+            // asked.
             const qsizetype end = qsizetype(n) + 4;
             const int chunk = e.delivery.chunk;
-            complete = e.reply.size() >= 4 && end <= e.reply.size()
-                && (end == e.reply.size() || (chunk > 0 && end % chunk == 0));
+            complete = e.reply.size() >= 4 && end <= e.reply.size();
+            runsOn = complete && end < e.reply.size() && !(chunk > 0 && end % chunk == 0);
             if (heard && settled) {
-                // Complete once its announced bytes came: what follows in a
-                // later piece is no part of it.
                 check(!complete, "a block that never ended was reported");
+                check(runsOn, "a block whose last read brought more than its count was reported");
                 check(!sized, "a block of another size than asked was reported");
                 check(l.RxCount != double(n), "the block's length is not its announced one");
                 check(std::memcmp(l.RxBuffer.data(), e.reply.constData() + 4, n) != 0,
@@ -330,7 +354,7 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         }
         const bool lost = !app().link.LinkConnected;
         const qsizetype shown = gUi->messages().size() - messages;
-        trust = trust && inTime(e, i) && !stopped && !refused && !gone;
+        trust = trust && inTime(e, i) && !mayBeGivenUpAtOnce(e, i, blockQuery) && !stopped && !refused && !gone;
         const bool wasSettled = settled;
         // A line refused asks nothing; a device gone takes with it what was
         // on its way.
@@ -362,9 +386,11 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
                   "a lost reply was not told once");
         } else if (refusedBlock) {
             // A block refused for its size: it came whole, of another count
-            // than asked; refused by its query's name, silently (its reader
-            // tells), the link kept.
-            check(wasSettled && (!complete || sized), "a block was refused that never ended or was of its size");
+            // than asked or running on past its count in its last read;
+            // refused by its query's name, silently (its reader tells), the
+            // link kept.
+            check(wasSettled && (!complete || (sized && !runsOn)),
+                  "a block was refused that never ended or was of its size");
             check(shown != 0, "the link spoke of a block refused for its size");
             check(refusedName != ReplyName(blockQuery), "a block refused for its size was not named by its query");
         } else {
@@ -419,6 +445,13 @@ void writeLinkSeeds(const QString &folder)
     };
     const QByteArray block = QByteArray(200, 'B').append('\n').append(QByteArray(55, 'b'));
     const QByteArray next = "NEXT\n";
+    // Bytes after a length prefix that says n, whatever they hold.
+    const auto prefixedBy = [](quint32 n, const QByteArray &bytes) {
+        QByteArray out(4, '\0');
+        for (int k = 0; k < 4; ++k)
+            out[k] = char((n >> (8 * k)) & 0xFF);
+        return out + bytes;
+    };
     // Levels as the instrument sends them, LF bytes among them, and a last LF.
     const auto levels = [](int n) {
         QByteArray b;
@@ -456,6 +489,16 @@ void writeLinkSeeds(const QString &folder)
         // A block of a query the table does not name, longer than any block:
         // whole, refused by name.
         {"link_block_beyond_the_longest_whole", {{0xC0, 0, levels(1300)}, {0, 0, next}}},
+        // CH1's block, its prefix saying its 601 bytes, and a line nobody
+        // asked for after them: in the read of its last bytes (finished at
+        // its count and refused as longer, the link kept), or in a piece of
+        // its own (no part of it).
+        {"link_named_block_runs_on_in_its_last_read", {{0x80, 0x80, prefixedBy(601, levels(601) + "ON\n")}, {0, 0, next}}},
+        {"link_named_block_runs_on_in_pieces", {{0x80 | 5, 0x80, prefixedBy(601, levels(601) + "ON\n")}, {0, 0, next}}},
+        {"link_named_block_then_a_line_of_its_own", {{0x80 | 4, 0x80, prefixedBy(601, levels(601) + "ON\n")}, {0, 0, next}}},
+        // A prefix announcing more than can come within the block's bound:
+        // given up at once, the link lost.
+        {"link_named_block_prefix_beyond_its_bound", {{0x80 | 6, 0x80, prefixedBy(60000, levels(700))}, {0, 0, next}}},
     };
     for (const auto &seed : seeds) {
         QByteArray file(1, char(0));

@@ -32,9 +32,10 @@
 // its road goes in, whatever the judge decided on the way. A block of
 // another size than the documents give on its road (shorter or longer) that
 // came whole (over VISA any reply, one message; over the serial control one
-// whose length prefix says its own size) is never committed: the transfer
-// ends at it, the link stays up, and it is refused by the name of its
-// query.
+// whose length prefix says its own size or less: what came after its count,
+// before the next line went out, makes it longer than asked) is never
+// committed: the transfer ends at it, the link stays up, and it is refused
+// by the name of its query.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request (the roll mode's among them), and
@@ -267,7 +268,8 @@ bool blockQuery(const QString &query)
 // instrument hands each reply over as one message, at once (an empty one is
 // none); over the serial control the bytes that reached the program while
 // its query was the last line are exactly the reply, its length prefix
-// saying its own size.
+// saying its own size or less (the line read dry before the next line takes
+// the rest).
 bool cameWhole(const fuzzlink::Script &script, qsizetype i, Road road)
 {
     const QByteArray reply = script.asked[i].second.toLatin1();
@@ -278,7 +280,7 @@ bool cameWhole(const fuzzlink::Script &script, qsizetype i, Road road)
         return false;
     const quint32 n = quint32(quint8(reply[0])) | quint32(quint8(reply[1])) << 8 | quint32(quint8(reply[2])) << 16
         | quint32(quint8(reply[3])) << 24;
-    return qint64(n) + 4 == reply.size();
+    return qint64(n) + 4 <= reply.size();
 }
 
 // A block of another size than asked that came whole ends the transfer
@@ -316,7 +318,8 @@ void checkJudged(const fuzzlink::Script &script, Road road)
         return;
     // The reply refused is what reached the program: over the serial
     // control, a late tail of the reply before it (bytes after its line
-    // end, come once the next line went out) goes in front of it.
+    // end, come once the next line went out) goes in front of it; what came
+    // before the line is read dry and dropped.
     QList<replyforms::Asked> got = asked;
     const auto heard = script.heard.find(got.size() - 1);
     if (heard != script.heard.end())
@@ -500,6 +503,18 @@ void writeSeeds(const QString &folder)
         {"table_ch1_too_short_control", 5, 0, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(500))}}},
         {"table_la_too_short_serial", 3, 2, {}, Plain, {{":WAVEFORM:DATA? DIGITAL", levels(1100)}}},
         {"table_setup_too_short_usb", 1, 0, {}, Plain, {{":SYSTEM:DATA?", QByteArray(100, '\x01')}}},
+        // Blocks followed by a line nobody asked for over the serial control
+        // (their length prefix saying their own size): in the read of their
+        // last bytes, or in pieces of their own before the next line (the
+        // setup block, CH1's with a query after it, and CH1's the data
+        // table's last, its commit point after it).
+        {"wave_setup_then_a_line_control", 4, 3, {}, Plain, {{":SYSTEM:DATA?", prefixed(QByteArray(116, '\x01')) + "ALTERNATION\n"}}},
+        {"wave_ch1_then_a_line_control_pieces", 4 | (5 << 4), 3, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "ON\n"}}},
+        {"wave_ch1_then_a_line_control_bytes", 4 | (1 << 4), 3, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "ON\n"}}},
+        {"table_ch1_then_a_line_control_bytes", 5 | (1 << 4), 0, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "STOP\n"}}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {

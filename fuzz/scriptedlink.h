@@ -179,7 +179,7 @@ private:
 // line without one gets none; the reply arrives as receive events, in the
 // pieces and at the times of its delivery. Nothing arrives by itself: the
 // pump (pumpOnce) hands over the next piece that is due, or else moves the
-// clock on towards it. The reply's fault befalls the control on its line: the
+// clock on towards it; the line read dry (inputDry) takes every piece due. The reply's fault befalls the control on its line: the
 // output refused, the device gone (the port closed, deviceLost() true and
 // DeviceLost raised once, as the program's control does) under the write,
 // after it or at a moment of the reply's wait, or the user's Stop once the
@@ -253,6 +253,20 @@ public:
         QByteArray all;
         all.swap(input_);
         return all;
+    }
+    // What the line holds: what was handed over and every piece due by now
+    // that no receive event has brought yet (held as a system holds what the
+    // port object has not read), up to a loss of the device.
+    QByteArray inputDry() override
+    {
+        const qint64 now = appClock().nowMs();
+        while (open_ && !pieces_.empty() && !pieces_.front().loss && pieces_.front().dueMs <= now) {
+            input_.append(pieces_.front().bytes);
+            if (current_ >= 0 && current_ < script_->asked.size())
+                script_->heard[current_] += pieces_.front().bytes;
+            pieces_.pop_front();
+        }
+        return input();
     }
     QString errorString() const override { return error_; }
     bool deviceLost() const override { return lost_; }

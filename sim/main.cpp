@@ -1,6 +1,6 @@
 // qm4100-sim: serves a simulated QM4100D on a pseudo-terminal.
 //
-//   qm4100-sim [--framing=prefix|visa] [--mono] [--identity=TEXT] [fault options]
+//   qm4100-sim [--framing=prefix|visa] [--mono] [--identity=TEXT] [--log] [fault options]
 //   qm4100-sim --help
 //
 // Opens a pseudo-terminal in raw mode, prints the path of its device on
@@ -11,7 +11,8 @@
 // serial-port control (--framing=prefix, the default) or as a VISA serial
 // resource reads them (--framing=visa: exact-count blocks, the 113-byte setup
 // form). --mono makes a monochrome instrument,
-// --identity=TEXT answers "*IDN?" with TEXT. Fault options (see
+// --identity=TEXT answers "*IDN?" with TEXT, --log writes every line received
+// to stderr. Fault options (see
 // Qm4100Sim::Faults): --delay-ms=N, --late-reply-to=LINE, --no-reply,
 // --silent-from=N, --short-block=N, --overlong-block=N, --long-text,
 // --garbage, --split, --value-mark=MARK, --absurd-value=NUMBER,
@@ -19,9 +20,13 @@
 // received, is answered with TEXT and its line end; both take C escapes such
 // as \0, \xFF, \n, \\, \=), --block-size=QUERY=N (repeatable: the block
 // answered to the query line comes whole with N bytes, its length prefix
-// saying N). At run time SIGHUP turns the --block-size faults off (and the
-// next one on again), and SIGUSR1 silences the instrument (no
-// query is answered any more) and SIGUSR2 makes it answer again.
+// saying N), --unasked=QUERY=TEXT (repeatable: after its reply to the query
+// line the instrument sends TEXT and an LF that nobody asked for) with
+// --unasked-ms=N (0: in the reply's last write; N: a write of its own N ms
+// later, before the replies to the lines after). At run time SIGHUP turns
+// the --block-size and --unasked faults off (and the next one on again), and
+// SIGUSR1 silences the instrument (no query is answered any more) and SIGUSR2
+// makes it answer again.
 // Refused lines are reported on stderr.
 
 #include "sim/qm4100sim.h"
@@ -46,7 +51,8 @@ int stopPipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopRequested = 0;
 // 1: fall silent, 2: answer again; 0: nothing asked since the last line.
 volatile std::sig_atomic_t silenceRequest = 0;
-// SIGHUPs not yet taken: each turns the --block-size faults off, or on again.
+// SIGHUPs not yet taken: each turns the --block-size and --unasked faults
+// off, or on again.
 volatile std::sig_atomic_t blockSizeToggles = 0;
 
 void onSilence(int signal)
@@ -122,11 +128,12 @@ void makeRaw(int fd)
 }
 
 constexpr const char *kUsage =
-    "usage: qm4100-sim [--framing=prefix|visa] [--mono] [--identity=TEXT]\n"
+    "usage: qm4100-sim [--framing=prefix|visa] [--mono] [--identity=TEXT] [--log]\n"
     "                  [--delay-ms=N] [--late-reply-to=LINE] [--no-reply] [--silent-from=N]\n"
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
     "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
-    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n";
+    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n"
+    "                  [--unasked=QUERY=TEXT]... [--unasked-ms=N]\n";
 
 // Undoes the C escapes of an option's text (see --help): false for an
 // unknown escape or a backslash at the end.
@@ -208,6 +215,7 @@ int help()
                "                         VISA serial resource reads them; prefix by default\n"
                "  --mono                 a monochrome model\n"
                "  --identity=TEXT        the answer to *IDN?\n"
+               "  --log                  every line received, on stderr (\"qm4100-sim: line: ...\")\n"
                "Faults:\n"
                "  --delay-ms=N           every reply N ms late (only that to LINE with --late-reply-to)\n"
                "  --late-reply-to=LINE   the query line whose reply --delay-ms makes late\n"
@@ -240,9 +248,19 @@ int help()
                "                         --block-size=':WAVEFORM:DATA? CHANNEL1=611'\n"
                "                         SIGHUP turns these faults off for the lines after it, the next\n"
                "                         SIGHUP on again.\n"
+               "  --unasked=QUERY=TEXT   after its reply to the query line QUERY the instrument sends\n"
+               "                         TEXT and a line feed that nobody asked for; may be given for\n"
+               "                         many queries. QUERY and TEXT as for --reply. Example:\n"
+               "                         --unasked=':SYSTEM:DATA?=ALTERNATION'\n"
+               "  --unasked-ms=N         when that line comes: 0 (the default) in the same write as the\n"
+               "                         reply's last bytes; N > 0 in a write of its own N ms after the\n"
+               "                         reply (0 to 600000). The replies to lines heard meanwhile wait\n"
+               "                         behind it, as the instrument answers one line at a time.\n"
+               "                         SIGHUP turns the --unasked faults off and on with the\n"
+               "                         --block-size ones.\n"
                "Signals: SIGUSR1 silences the instrument (no query answered any more), SIGUSR2 makes\n"
-               "it answer again; SIGHUP turns the --block-size faults off, the next SIGHUP on again;\n"
-               "SIGTERM and SIGINT end it.\n",
+               "it answer again; SIGHUP turns the --block-size and --unasked faults off, the next\n"
+               "SIGHUP on again; SIGTERM and SIGINT end it.\n",
                stdout);
     return 0;
 }
@@ -253,6 +271,7 @@ int main(int argc, char **argv)
 {
     Qm4100Sim::Framing framing = Qm4100Sim::Framing::LengthPrefix;
     bool mono = false;
+    bool logLines = false;
     bool hasIdentity = false;
     QByteArray identity;
     Qm4100Sim::Faults faults;
@@ -280,6 +299,8 @@ int main(int argc, char **argv)
             framing = Qm4100Sim::Framing::VisaSerial;
         } else if (std::strcmp(a, "--mono") == 0) {
             mono = true;
+        } else if (std::strcmp(a, "--log") == 0) {
+            logLines = true;
         } else if ((v = value("--identity="))) {
             hasIdentity = true;
             identity = QByteArray(v);
@@ -317,6 +338,14 @@ int main(int argc, char **argv)
             if (!replyOption(v, query, size) || !number(size.constData(), n))
                 return usage();
             faults.blockSizeTo.insert(query, n);
+        } else if ((v = value("--unasked="))) {
+            QByteArray query, text;
+            if (!replyOption(v, query, text))
+                return usage();
+            faults.unaskedAfter.insert(query, text);
+        } else if ((v = value("--unasked-ms="))) {
+            if (!number(v, faults.unaskedAfterMs))
+                return usage();
         } else if ((v = value("--reply="))) {
             QByteArray query, text;
             if (!replyOption(v, query, text))
@@ -373,6 +402,7 @@ int main(int argc, char **argv)
     sigemptyset(&hangUp.sa_mask);
     ::sigaction(SIGHUP, &hangUp, nullptr);
     const QHash<QByteArray, int> blockSizes = faults.blockSizeTo;
+    const QHash<QByteArray, QByteArray> unasked = faults.unaskedAfter;
     bool blockSizesOn = true;
     int blockSizeTogglesTaken = 0;
     std::signal(SIGPIPE, SIG_IGN);
@@ -411,8 +441,9 @@ int main(int argc, char **argv)
                 if ((toggles - blockSizeTogglesTaken) % 2 != 0) {
                     blockSizesOn = !blockSizesOn;
                     faults.blockSizeTo = blockSizesOn ? blockSizes : QHash<QByteArray, int>();
+                    faults.unaskedAfter = blockSizesOn ? unasked : QHash<QByteArray, QByteArray>();
                     sim.setFaults(faults);
-                    std::fprintf(stderr, "qm4100-sim: block sizes %s\n", blockSizesOn ? "on" : "off");
+                    std::fprintf(stderr, "qm4100-sim: block sizes and unasked lines %s\n", blockSizesOn ? "on" : "off");
                 }
                 blockSizeTogglesTaken = toggles;
             }
@@ -420,6 +451,8 @@ int main(int argc, char **argv)
             const bool refused = sim.log().last().refused;
             if (sim.log().size() > 10000)
                 sim.clearLog();   // nobody reads this log; keep it small
+            if (logLines)
+                std::fprintf(stderr, "qm4100-sim: line: %s\n", line.toPercentEncoding(" :?*%,.+-_").constData());
             if (refused)
                 std::fprintf(stderr, "qm4100-sim: refused: %s\n", line.toPercentEncoding(" :?*%,.+-_").constData());
             if (reply.isEmpty())
@@ -433,6 +466,9 @@ int main(int argc, char **argv)
                 if (!writeAll(master, reply.chunks[c]))
                     break;
             }
+            // The line nobody asked for, in a write of its own.
+            if (!reply.unasked.isEmpty() && sleepUnlessStopped(reply.unaskedDelayMs))
+                writeAll(master, reply.unasked);
         }
         if (pending.size() > kMaxLine) {
             // a line this long is not one the instrument knows: drop it

@@ -1283,6 +1283,17 @@ Qm4100Sim::Reply Qm4100Sim::handle(const QByteArray &line, Framing framing)
                     reply.chunks = {bytes};
                 }
             }
+            // A line nobody asked for, after this reply: in its last write,
+            // or in one of its own later.
+            if (const auto it = faults_.unaskedAfter.constFind(line); it != faults_.unaskedAfter.constEnd()) {
+                const QByteArray unasked = *it + '\n';
+                if (faults_.unaskedAfterMs > 0) {
+                    reply.unasked = unasked;
+                    reply.unaskedDelayMs = faults_.unaskedAfterMs;
+                } else {
+                    reply.chunks.last().append(unasked);
+                }
+            }
             if (faults_.lateReplyTo.isEmpty() || line == faults_.lateReplyTo)
                 reply.delayMs = std::max(0, faults_.delayMs);
             entry.answered = true;

@@ -129,7 +129,9 @@
 //
 // For a transport: a Reply is one message (a VISA read that ends at the end
 // of a message ends after its last byte); deliver its chunks as separate
-// reads, after Reply::delayMs on the transport's clock. A device clear makes
+// reads, after Reply::delayMs on the transport's clock, and its line nobody
+// asked for (Reply::unasked) Reply::unaskedDelayMs after them, before the
+// replies to later lines. A device clear makes
 // the transport drop any reply it still holds. The core keeps nothing
 // pending between lines.
 
@@ -188,6 +190,14 @@ public:
                                      // ":TRIGGER:EDGE:LEVEL?" (the line end follows)
         QByteArray lateReplyTo;      // when set, delayMs makes only the reply to this query
                                      // line (as received) late; the others come at once
+        // Lines nobody asked for: after its reply to a query line (as
+        // received, e.g. ":SYSTEM:DATA?"), the instrument sends the given
+        // text and an LF unasked, in the same write as the reply's last bytes
+        // (unaskedAfterMs 0) or in a write of its own unaskedAfterMs later
+        // (Reply::unasked). As a late reply does, it holds back the replies
+        // after it: the instrument answers its lines one by one.
+        QHash<QByteArray, QByteArray> unaskedAfter;
+        int unaskedAfterMs = 0;
         // Value replies (the text replies that are a number: settings and
         // measurements) the instrument cannot mean: valueMark (">" or "<")
         // before the number, as an instrument marks a value beyond its range
@@ -203,7 +213,12 @@ public:
         QList<QByteArray> chunks;    // deliver each as its own read; empty: no reply
         int delayMs = 0;             // deliver no earlier than this after the line
         bool binary = false;
-        QByteArray bytes() const;    // all chunks joined
+        // A line nobody asked for, to deliver as a read of its own
+        // unaskedDelayMs after the last chunk (before any later reply);
+        // empty: none (Faults::unaskedAfter).
+        QByteArray unasked;
+        int unaskedDelayMs = 0;
+        QByteArray bytes() const;    // all chunks joined (without unasked)
         bool isEmpty() const { return chunks.isEmpty(); }
     };
 

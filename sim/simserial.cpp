@@ -80,6 +80,8 @@ bool SimSerial::setOutput(const QByteArray &bytes)
         const qint64 due = appClock().nowMs() + reply.delayMs;
         for (const QByteArray &chunk : reply.chunks)
             pieces_.push_back({chunk, due});
+        if (!reply.unasked.isEmpty())
+            pieces_.push_back({reply.unasked, due + reply.unaskedDelayMs});
     }
     return true;
 }

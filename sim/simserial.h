@@ -3,8 +3,9 @@
 // core in this process, with the length-prefix framing of the serial port.
 //
 // Every line written (up to its LF) goes to the simulator; its reply is queued
-// as pieces (one per chunk of the reply, several under the split fault), due
-// after the reply's delay on appClock(), in order: a reply late by the delay
+// as pieces (one per chunk of the reply, several under the split fault, and
+// its line nobody asked for under the unasked fault), due after the reply's
+// delay on appClock(), in order: a reply late by the delay
 // fault holds back the replies after it, as an instrument that answers its
 // lines one by one does. Nothing arrives by itself: a test's pump calls
 // deliverNext(), which moves the next due piece into the input and raises a

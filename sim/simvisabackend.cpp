@@ -25,6 +25,10 @@ public:
         *retCount = 0;
         if (res_->writeStatus != VI_SUCCESS)
             return res_->writeStatus;
+        // A serial resource's line is read dry before a write, as the asrl
+        // backend reads it: what has come and nobody read is no reply to it.
+        if (!res_->usb)
+            std::erase_if(pieces_, [now = appClock().nowMs()](const Piece &p) { return p.dueMs <= now; });
         partial_.append(reinterpret_cast<const char *>(buf), qsizetype(count));
         qsizetype lf;
         while ((lf = partial_.indexOf('\n')) >= 0) {
@@ -35,6 +39,8 @@ public:
             const qint64 due = appClock().nowMs() + reply.delayMs;
             for (const QByteArray &chunk : reply.chunks)
                 pieces_.push_back({chunk, due});
+            if (!reply.unasked.isEmpty())
+                pieces_.push_back({reply.unasked, due + reply.unaskedDelayMs});
         }
         *retCount = count;
         return VI_SUCCESS;
@@ -121,6 +127,16 @@ public:
 
     ViStatus getAttribute(ViAttr attr, ViAttrState *value) override
     {
+        if (attr == VI_ATTR_ASRL_AVAIL_NUM && !res_->usb) {
+            // What has come and nobody has read.
+            const qint64 now = appClock().nowMs();
+            ViAttrState n = 0;
+            for (const Piece &p : pieces_)
+                if (p.dueMs <= now)
+                    n += ViAttrState(p.bytes.size());
+            *value = n;
+            return VI_SUCCESS;
+        }
         if (attr != VI_ATTR_ASRL_BAUD || res_->usb)
             return VI_ERROR_NSUP_ATTR;
         *value = res_->baud;

@@ -13,7 +13,9 @@
 // each piece of a split reply is a message of its own) or at the count
 // (VI_SUCCESS_MAX_CNT, the rest stays). Any other name is serial-kind and gets
 // the VisaSerial framing: a byte stream whose reads end at an LF (stored,
-// VI_SUCCESS) or at the count (VI_SUCCESS_MAX_CNT). In both, a read with no
+// VI_SUCCESS) or at the count (VI_SUCCESS_MAX_CNT); as on the asrl backend, a
+// write drops what has come and nobody read, and VI_ATTR_ASRL_AVAIL_NUM
+// counts it. In both, a read with no
 // reply to give waits out the session time-out on appClock() and returns
 // VI_ERROR_TMO; a late reply (the delay fault) waits on appClock() too.
 // viClear drops what is held and counts a device clear in the simulator.

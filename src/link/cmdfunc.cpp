@@ -5,8 +5,10 @@
 #include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "platform/replysizes.h"
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
+#include "values/replynames.h"
 
 #include <QList>
 
@@ -127,6 +129,21 @@ QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringVi
     if (!came)
         noteReplyMissing();
     return reply;
+}
+
+bool JudgeLineLeftovers(LineLeftovers &taken, qint64 found)
+{
+    const QString longer = taken.blockMadeLonger(found);
+    taken.forget();
+    if (longer.isEmpty())
+        return true;
+    noteBlockInvalid(ReplyName(longer));
+    return false;
+}
+
+bool LineDryBeforeCommit()
+{
+    return app().link.IoType == IoTypeSerial ? ComLineDry() : VisaLineDry();
 }
 
 QString CmdText(const QString &text)

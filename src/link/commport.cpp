@@ -45,6 +45,11 @@ QByteArray SerialCommPort::input()
     return control_->input();
 }
 
+QByteArray SerialCommPort::inputDry()
+{
+    return control_->inputDry();
+}
+
 QString SerialCommPort::errorString() const
 {
     return control_->errorString();

@@ -30,6 +30,11 @@ public:
     virtual void setInputLen(int n) = 0;                     // 0: input() takes all
     virtual bool setOutput(const QByteArray &bytes) = 0;     // writes at once
     virtual QByteArray input() = 0;                          // what has arrived
+    // What the line holds, read dry: the port object's buffer and the bytes
+    // the system holds that the object has not read yet. Raises no receive
+    // event. (A control that holds nothing apart from its object's buffer
+    // reads that.)
+    virtual QByteArray inputDry() { return input(); }
     virtual QString errorString() const = 0;
     // True while the open device has gone away (removed, or hung up) and the
     // port has not been opened or closed since; errorString() then describes
@@ -57,6 +62,7 @@ public:
     void setInputLen(int n) override;
     bool setOutput(const QByteArray &bytes) override;
     QByteArray input() override;
+    QByteArray inputDry() override;
     QString errorString() const override;
     bool deviceLost() const override;
 

@@ -58,6 +58,9 @@ struct LinkState {
     int RxWritePos = 0;             // next index of RxBuffer to write
     int RxReceived = 0;             // bytes of the current reply, header included
     double RxCount = 0;             // payload length a block header announced
+    // Bytes that came after a block's end in the receive event that ended it
+    // (a block longer than asked).
+    int RxOverrun = 0;
     // The length header of a block as far as it has come (RxHeaderBytes of 4).
     std::array<quint8, 4> RxHeader{};
     int RxHeaderBytes = 0;

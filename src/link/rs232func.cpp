@@ -92,6 +92,12 @@ bool gReplyCameLong = false;
 // The last query line that went out (without its LF): what a block that
 // comes of another size than asked is named by.
 QString gOwedQuery;
+// What the bytes found on the line follow (bytes nobody asked for,
+// platform/replysizes.h): the reply taken last, since the last write.
+LineLeftovers gTaken;
+// Bytes that came while no reply was awaited or owed, since the last write:
+// nobody's, dropped as they came; the next write judges what they followed.
+qint64 gFound = 0;
 
 // The form of the block the link reads next: the one its last query asked
 // for, else the longest waveform block.
@@ -133,6 +139,20 @@ QString longLineText()
     return QString::fromLatin1(reinterpret_cast<const char *>(l.RxBuffer.data()), n);
 }
 
+// The block in progress has its length prefix in, and its count cannot come
+// within its bound: what is still to come of it takes longer on the line, at
+// the link's baud rate, than is left until the bound. Judged once, when the
+// prefix has come (*judged).
+bool blockBeyondBound(qint64 bound, bool *judged)
+{
+    const LinkState &l = app().link;
+    if (*judged || !l.RxWaiting || !l.BinaryReply || l.RxHeaderBytes < 4)
+        return false;
+    *judged = true;
+    const double left = std::clamp(l.RxCount + 4.0 - double(l.RxReceived), 0.0, 4.0e15);
+    return waitClockMs() + lineTimeMs(qint64(left), ReadNumber(l.BaudRateText)) > bound;
+}
+
 bool replyPending(int tickLimit, qint64 giveUpAt)
 {
     const LinkState &l = app().link;
@@ -155,7 +175,8 @@ enum class WaitEnd { Came, TimedOut, Stopped, DeviceGone };
 // within the same time-out and bound: it came (gReplyCameLong), an invalid
 // reply. So is a block whose length prefix says another count than the one
 // asked, to the end its prefix says: it came, and its size is judged by its
-// reader (ComWaitBlock).
+// reader (ComWaitBlock). One whose prefix says a count that cannot come
+// within the bound is given up at once, as one whose bound passed.
 WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
 {
     const LinkWaitScope waiting;
@@ -163,15 +184,18 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     const qint64 timeoutMs = qint64(std::max(tickLimit, 1)) * 100;
     const qint64 bound = startMs + replyBoundMs(shape, timeoutMs, ReadNumber(l.BaudRateText));
     gReplyCameLong = false;
-    while (replyPending(tickLimit, bound) && !exchangeAbandoned())
+    bool prefixJudged = false;
+    while (replyPending(tickLimit, bound) && !exchangeAbandoned() && !blockBeyondBound(bound, &prefixJudged))
         waitTurn(tickLimit, bound);
     // A reply that came whole is taken, however long ago its last byte came
     // (the wait may have been held beneath a dialog meanwhile).
     if (!l.RxWaiting) {
         gOwed.forget();
         gReplyCameLong = !l.BinaryReply && textLineTooLong();
+        gTaken.took(shape, gOwedQuery);
         return WaitEnd::Came;
     }
+    gTaken.forget();
     if (portGone()) {
         gOwed.forget(); // no link is left to finish it on
         return WaitEnd::DeviceGone;
@@ -223,8 +247,9 @@ void giveUpUnawaited(int tickLimit, const ReplyShape &shape)
 }
 
 // Takes bytes the port received. While a reply given up is finished they are
-// its own and dropped, and so is whatever came after its end. Otherwise they
-// go to the reply owed and to the reply being assembled, as text or as a
+// its own and dropped, and so is whatever came after its end. With no reply
+// awaited or owed they are nobody's: counted, and dropped (gFound). Otherwise
+// they go to the reply owed and to the reply being assembled, as text or as a
 // block; a text line that is not of the form awaited is dropped, and the
 // reply is awaited on with the bytes after it.
 void takeReceived(const QByteArray &data)
@@ -233,6 +258,10 @@ void takeReceived(const QByteArray &data)
     if (gGivenUp) {
         if (gOwed.owed() && gOwed.take(data) > 0)
             ComResetTicks(); // its silence counts from its last byte
+        return;
+    }
+    if (!l.RxWaiting && !gOwed.owed()) {
+        gFound += data.size();
         return;
     }
     if (l.BinaryReply || !gReplyForm) {
@@ -262,18 +291,25 @@ void takeReceived(const QByteArray &data)
     }
 }
 
-// Drops what the port has received and no reply has taken (the bytes after
-// a reply's end, a late reply whose wait was over): the reply of the next
-// line is only what comes after it. Bytes of a reply still being finished
-// are taken for it.
-void dropReceived()
+// Reads the line dry (bytes nobody asked for, platform/replysizes.h): what
+// the port and the system hold and no reply has taken (bytes after a reply's
+// end, a late reply whose wait was over) is dropped, so that the reply of the
+// next line is only what comes after it; bytes of a reply still being
+// finished are taken for it. Bytes found after a block the running exchange
+// read make that block longer than asked: it is refused by its name (the
+// exchange fails), and false is returned. Either way, what was taken before
+// is judged by nothing that comes later.
+bool readLineDry()
 {
+    qint64 found = std::exchange(gFound, 0);
     CommPort *c = commControl();
-    if (!c || !c->portOpen())
-        return;
-    const QByteArray data = c->input();
-    if (!data.isEmpty() && gGivenUp)
-        takeReceived(data);
+    if (c && c->portOpen()) {
+        const QByteArray data = c->inputDry();
+        found += data.size();
+        if (!data.isEmpty() && gGivenUp)
+            takeReceived(data);
+    }
+    return JudgeLineLeftovers(gTaken, found);
 }
 
 // Finishes the wait of the reply given up. Before a query it runs to the
@@ -315,6 +351,8 @@ void setCommControl(CommPort *control)
     gLossReported = false;
     gOwed.forget();
     gGivenUp = false;
+    gTaken.forget();
+    gFound = 0;
     if (control) {
         gReceive = QObject::connect(control, &CommPort::OnComm, control, [](int ev) { ComOnComm(ev); });
         gLost = QObject::connect(control, &CommPort::DeviceLost, control, [] { ComDeviceLost(); });
@@ -347,6 +385,10 @@ void OpenComPort()
         if (!c->setPortOpen(true))
             ok = false;
     }
+    // The port opened anew holds nothing: nothing taken before is judged by
+    // what comes now.
+    gTaken.forget();
+    gFound = 0;
     if (!ok) {
         showLinkMessage(Msg::MsgBadPortNumber, Msg::MsgRs232InitTitle);
         l.LinkOpened = 0;
@@ -375,10 +417,14 @@ bool ComWriteLine(const QString &cmd, bool textReply)
         if (!finishGivenUpReply(asked.has_value()))
             return false;
     }
-    // Whatever came and no reply took is no reply to this line.
-    dropReceived();
+    // Whatever came and no reply took is no reply to this line; after a
+    // block, it made the block longer than asked, and the line does not go
+    // out (the exchange has failed).
+    if (!readLineDry())
+        return false;
     l.RxText.clear();
     l.RxStarted = 0;
+    l.RxOverrun = 0;
     // The text reply of a query is awaited from the moment it goes out.
     if (textReply) {
         l.BinaryReply = 0;
@@ -470,9 +516,11 @@ bool ComWaitBlock(int tickLimit)
     if (!awaitReply(tickLimit, waitClockMs(), shape))
         return false;
     // The block came whole, to the end its prefix said: one of another
-    // count than its query asked is no reply to it. Nothing of it is left
-    // for the next reply; the link stays, and the reader tells which block.
-    if (!BlockSizeValid(shape, qint64(l.RxCount))) {
+    // count than its query asked is no reply to it, nor is one followed by
+    // more bytes in the read that ended it (longer than asked). Nothing of it
+    // is left for the next reply; the link stays, and the reader tells which
+    // block.
+    if (l.RxOverrun > 0 || !BlockSizeValid(shape, qint64(l.RxCount))) {
         noteBlockInvalid(ReplyName(gOwedQuery));
         return false;
     }
@@ -525,6 +573,7 @@ void ComReceiveBinary(const QByteArray &data)
         l.RxWritePos = 0;
         l.RxHeaderBytes = 0;
         l.RxCount = 0;
+        l.RxOverrun = 0;
         l.RxStarted = -1;
     }
     qsizetype i = 0;
@@ -535,13 +584,22 @@ void ComReceiveBinary(const QByteArray &data)
             l.RxCount = double(l.RxHeader[0]) + double(l.RxHeader[1]) * 256.0 + double(l.RxHeader[2]) * 65536.0
                         + double(l.RxHeader[3]) * 16777216.0;
     }
-    for (; i < data.size(); ++i) {
+    // The block ends at the count its prefix says: the bytes after its end
+    // are none of it (a block longer than asked, refused by its reader).
+    qsizetype end = data.size();
+    if (l.RxHeaderBytes == 4) {
+        const double left = l.RxCount + 4.0 - double(l.RxReceived) - double(i);
+        if (left < double(end - i))
+            end = i + qsizetype(std::max(left, 0.0));
+    }
+    for (; i < end; ++i) {
         const quint8 b = quint8(data[i]);
         storeByte(l, b);
         appendText(l, b);
     }
     ComResetTicks();
-    l.RxReceived = addCount(l.RxReceived, data.size());
+    l.RxReceived = addCount(l.RxReceived, end);
+    l.RxOverrun = addCount(l.RxOverrun, data.size() - end);
     // Whole at the count its prefix says, whatever the buffer holds of it
     // (bytes beyond the buffer are dropped; its size is judged by its reader).
     if (l.RxHeaderBytes == 4 && l.RxCount + 4.0 == double(l.RxReceived))
@@ -559,6 +617,13 @@ void ComOnComm(int commEvent)
     if (data.isEmpty())
         return;
     takeReceived(data);
+}
+
+bool ComLineDry()
+{
+    if (!linkGateOpen())
+        return true;
+    return readLineDry();
 }
 
 void ComLinkLost()

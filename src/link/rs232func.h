@@ -17,8 +17,10 @@
 // (a CR LF line end leaves no CR in it). A binary reply (BinaryReply true) is a
 // length-prefixed block: 4 bytes of little-endian length N, then N bytes; its
 // header may come split over several receive events. The block is complete
-// when exactly N + 4 bytes have come; bytes beyond RxBuffer are dropped (and
-// counted: such a block is longer than any block asked, and refused).
+// when N + 4 bytes have come; bytes beyond RxBuffer are dropped (and
+// counted: such a block is longer than any block asked, and refused). Bytes
+// after its end, in the read that ended it (RxOverrun) or later, make it
+// longer than asked (bytes nobody asked for, platform/replysizes.h).
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +48,10 @@ inline constexpr int BlockReplyTicks = 100;
 // without a line end, which the reply judge refuses (values/replycheck.h); one
 // whose LF does not come in time fails as any reply that does not come.
 // A reply given up is finished within the same bound, from the start of its
-// wait, whether or not any of it had come.
+// wait, whether or not any of it had come. A block whose prefix announces a
+// count that cannot come within that bound (what is left of it takes longer
+// on the line at the baud rate than is left of the bound) is given up at
+// once, as one that did not come in time.
 
 // Installs the serial-port control the link drives (not owned; nullptr: none)
 // and routes its receive events to ComOnComm and the loss of its device to
@@ -68,9 +73,12 @@ void OpenComPort();
 // way), or sooner its time-out since its last byte (a reply of which bytes
 // had come). Any other line waits half
 // a second at the most. A Stop given meanwhile ends that wait at once, and
-// the line is not written. Then whatever the port received that no reply
-// took is dropped, and once the line has gone out its reply is owed (by what
-// it asks for: a text line, or a block of the table's count).
+// the line is not written. Then the line is read dry: whatever the port and
+// the system hold that no reply took is dropped (bytes nobody asked for,
+// platform/replysizes.h); found after a block the running exchange read, it
+// makes that block longer than asked: refused by its name (noteBlockInvalid),
+// and the line is not written. Once the line has gone out its reply is owed
+// (by what it asks for: a text line, or a block of the table's count).
 // (max(3, 30000 / baud) ms per character, times length + 1, halves to even).
 // Only while the gate is open. Empties RxText and clears RxStarted first. A
 // refused output: the link lost when it was connected (the lamp turns before
@@ -109,7 +117,8 @@ bool ComReadReply(QString *reply, const std::function<bool(QStringView)> &form =
 // block given up is finished before the next query is written. True when the
 // block came (its payload in RxBuffer from index 0, its length in RxCount)
 // holding the count its query asked (BlockSizeValid, values/replycheck.h):
-// one that came whole with another count, shorter or longer, is no reply:
+// one that came whole with another count, shorter or longer, or followed by
+// more bytes in the read that ended it (finished at its count), is no reply:
 // false, the exchange failed with the block's name (noteBlockInvalid; its
 // reader tells the user), nothing of it left for the next reply, the link
 // kept.
@@ -126,7 +135,9 @@ void ComReceiveBinary(const QByteArray &data);
 // The receive-event handler: on a receive event takes all pending input from
 // the control and passes it to ComReceiveBinary (BinaryReply) or
 // ComReceiveText, and to the account of the reply owed; while a reply given
-// up is finished, its bytes and what follows them are dropped.
+// up is finished, its bytes and what follows them are dropped. With no reply
+// awaited or owed they are nobody's: dropped, and counted for the next write
+// (or commit point) to judge what they followed.
 void ComOnComm(int commEvent);
 
 // RxTicks: ticks since the last reset; ComResetTicks sets it to 0.
@@ -134,6 +145,12 @@ int ComRxTicks();
 void ComResetTicks();
 // Milliseconds (at least 1) until RxTicks reaches tickLimit.
 int ComWaitLeftMs(int tickLimit);
+
+// Reads the line dry, as before a write (ComWriteLine), at a transfer's
+// commit point: false when bytes found there made a block of the running
+// exchange longer than asked (refused by its name: the exchange has failed).
+// True at once while the gate is shut.
+bool ComLineDry();
 
 // Marks the link lost: picLED_ON hidden, picLED_OFF shown, LinkConnected false.
 void ComLinkLost();

@@ -47,6 +47,30 @@ void readFailed(ViStatus st)
 // The last query line written (without its LF): the name of a block of
 // another size than asked is its query's.
 QString gAskedLine;
+// What the bytes found on a serial resource's line follow (bytes nobody
+// asked for, platform/replysizes.h): the reply taken last, since the last
+// write.
+LineLeftovers gTaken;
+
+// The bytes a serial resource has received and nobody has read (the
+// session's and the system's); 0 for a resource that reads messages.
+qint64 unreadBytes(ViSession vi)
+{
+    ViAttrState n = 0;
+    if (viGetAttribute(vi, VI_ATTR_ASRL_AVAIL_NUM, &n) != VI_SUCCESS)
+        return 0;
+    return qint64(n);
+}
+
+// What the line holds, judged by what it follows (the session drops it
+// before its next write): after a block the running exchange read, bytes
+// make that block longer than asked; it is refused by its name, and false is
+// returned. Either way, what was taken before is judged by nothing that
+// comes later.
+bool lineDry()
+{
+    return JudgeLineLeftovers(gTaken, unreadBytes(app().link.VisaSession));
+}
 
 // A read may go to the instrument: the gate is open and the exchange was
 // neither abandoned nor failed. Otherwise nothing can come: the exchange has
@@ -204,8 +228,10 @@ ViStatus readSerialBlock(ViSession vi, ViBuf buf, int count, qint64 *size)
 // exchange has failed.
 bool blockOfItsSize(qint64 size, int count)
 {
-    if (BlockSizeValid(ReplyShape::block(count), size))
+    if (BlockSizeValid(ReplyShape::block(count), size)) {
+        gTaken.took(ReplyShape::block(count), gAskedLine);
         return true;
+    }
     noteBlockInvalid(ReplyName(gAskedLine));
     return false;
 }
@@ -278,6 +304,9 @@ void OpenVisaDevice()
     // the serial-port control: left open, it would keep a serial resource on
     // the same port busy, or take the replies meant for this session.
     SetVisaInterfaceKind(l.ResourceName);
+    // The session opened anew holds nothing: nothing taken before is judged
+    // by what comes now.
+    gTaken.forget();
     if (CommPort *c = commControl(); c && c->portOpen())
         c->setPortOpen(false);
     if (l.VisaSession != VI_NULL) {
@@ -300,6 +329,11 @@ void OpenVisaDevice()
 bool VisaWriteLine(const QString &text)
 {
     if (!linkGateOpen())
+        return false;
+    // What the line holds is no reply to this line (the session drops it);
+    // after a block, it made the block longer than asked, and the line does
+    // not go out (the exchange has failed).
+    if (!lineDry())
         return false;
     const QByteArray line = text.toUtf8() + '\n';
     if (text.contains(QLatin1Char('?')))
@@ -369,6 +403,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
             QString::fromLatin1(reinterpret_cast<const char *>(buf), qsizetype(std::min<ViUInt32>(n, VisaLineMax)));
         if (!form || (!longLine && form(text))) {
             *reply = text;
+            gTaken.took(ReplyShape::line(), gAskedLine);
             return true;
         }
     }
@@ -524,6 +559,13 @@ void CloseVisaAll()
     viClose(l.DefaultRM);
     l.VisaSession = VI_NULL;
     l.DefaultRM = VI_NULL;
+}
+
+bool VisaLineDry()
+{
+    if (!linkGateOpen())
+        return true;
+    return lineDry();
 }
 
 void VisaLinkLost()

@@ -51,7 +51,11 @@ void SetVisaInterfaceKind(const QString &resource);
 // Writes text and an LF with one viWrite. True when the driver took the line
 // (a write the user gave up there may still go out); false when nothing was
 // written (the link is closed, or the write failed: the user is told and the
-// link is lost).
+// link is lost). First, what the line of a serial resource holds unread is
+// judged (bytes nobody asked for, platform/replysizes.h; the session drops
+// it before the write): found after a block the running exchange read, it
+// makes that block longer than asked, refused by its name
+// (noteBlockInvalid), and nothing is written.
 bool VisaWriteLine(const QString &text);
 // One read of at most 256 bytes into *reply: the bytes as text (LF kept), or
 // the empty text on any status other than success. True when the read
@@ -115,6 +119,12 @@ int ParaConv(const quint8 *raw, SetupBlock &setup);
 // then viClose of DefaultRM. Statuses ignored.
 void CloseVisaDevice();
 void CloseVisaAll();
+
+// What the line of a serial resource holds unread, judged at a transfer's
+// commit point as before a write (VisaWriteLine): false when it made a block
+// of the running exchange longer than asked (refused by its name: the
+// exchange has failed). True at once while the gate is shut.
+bool VisaLineDry();
 
 // Marks the link lost: picLED_ON hidden, picLED_OFF shown, LinkConnected false.
 void VisaLinkLost();

@@ -15,6 +15,7 @@
 
 namespace {
 int gExchangeDepth = 0;
+quint64 gExchangeSerial = 0;
 const void *gOwner = nullptr;
 bool gAbandoned = false;
 bool gLastAbandoned = false;
@@ -113,6 +114,7 @@ bool gInvalidBlock = false;
 ExchangeScope::ExchangeScope(const void *owner)
 {
     if (gExchangeDepth++ == 0) {
+        ++gExchangeSerial;
         gOwner = owner;
         gLastAbandoned = false;
     }
@@ -136,6 +138,11 @@ ExchangeScope::~ExchangeScope()
 bool exchangeRunning()
 {
     return gExchangeDepth > 0;
+}
+
+quint64 exchangeSerial()
+{
+    return gExchangeDepth > 0 ? gExchangeSerial : 0;
 }
 
 void abandonExchange()

@@ -53,6 +53,10 @@ public:
 };
 // True while an ExchangeScope lives.
 bool exchangeRunning();
+// The running exchange's number: a new one each time an outermost scope
+// begins; 0 while none runs. What a link took in one exchange is told apart
+// from what it takes in a later one by it.
+quint64 exchangeSerial();
 
 // Abandoning the exchange in progress (Stop, Disconnect, a window closed):
 // every wait for the instrument ends at once as its time-out does, and no

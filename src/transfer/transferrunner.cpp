@@ -175,6 +175,10 @@ void CommitTransfer()
     TransferData &x = app().xfer;
     if (x.Committed)
         return;
+    // Bytes that followed the transfer's last block, found here, make it
+    // longer than asked: refused by its name, nothing is committed.
+    if (x.RequestWhole && !exchangeFailed() && !exchangeAbandoned())
+        LineDryBeforeCommit();
     x.RequestComplete = x.RequestWhole && !exchangeFailed() && !exchangeAbandoned();
     const std::function<void()> request = std::exchange(x.RequestCommit, {});
     const std::function<void()> requester = std::exchange(x.RequesterCommit, {});

@@ -118,7 +118,10 @@ private:
 
 // The commit point of a transfer (see TransferData in transferstate.h):
 // judges the request by the one rule, and when it is complete runs the
-// request's staged commit and then the requester's. Clears both.
+// request's staged commit and then the requester's. Clears both. Before it
+// judges a request that got everything, the link's line is read dry
+// (LineDryBeforeCommit): bytes that followed its last block make that block
+// longer than asked, and the request is not complete.
 void CommitTransfer();
 // A request that got everything it needed stages what it read: commit puts
 // it where the user sees it. Under the dialog's dispatcher it runs at the

@@ -8,95 +8,10 @@
 // reply; where the identity cannot come within the link's waits, the connect
 // fails, unlocks the keys it locked and turns the lamp off before it says so.
 #include "linkfixture.h"
-#include "support/pty.h"
+#include "support/ptyinstrument.h"
 
 #include "platform/serialport/serialdevices.h"
 #include "texts/stringres.h"
-
-#include <deque>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-// The instrument on the master side of a pseudo-terminal, framed as a VISA
-// serial resource reads it, answering in order on the virtual clock.
-struct PtyInstrument {
-    Qm4100Sim &sim;
-    Pty pty;
-    QByteArray partial;
-    struct Piece {
-        QByteArray bytes;
-        qint64 dueMs;
-    };
-    std::deque<Piece> pieces;
-
-    explicit PtyInstrument(Qm4100Sim &s) : sim(s)
-    {
-        // Held open and raw, so that nothing is echoed before the program
-        // opens it, and the master never reads as hung up between sessions.
-        keep = ::open(pty.slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios t{};
-        if (keep >= 0 && ::tcgetattr(keep, &t) == 0) {
-            ::cfmakeraw(&t);
-            ::tcsetattr(keep, TCSANOW, &t);
-        }
-    }
-    ~PtyInstrument()
-    {
-        if (keep >= 0)
-            ::close(keep);
-    }
-
-    void serve()
-    {
-        take();
-        while (!pieces.empty() && pieces.front().dueMs <= appClock().nowMs()) {
-            pty.send(pieces.front().bytes);
-            pieces.pop_front();
-        }
-    }
-
-    // Takes in what the program has written, giving the pseudo-terminal a
-    // moment of real time to pass it on (its lines are heard, and answered
-    // at the next serve()).
-    void drain()
-    {
-        pollfd p{pty.master, POLLIN, 0};
-        ::poll(&p, 1, 50);
-        take();
-    }
-
-    // The lines the program wrote, heard and their replies queued in order.
-    void take()
-    {
-        char buf[4096];
-        for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-            const ssize_t n = ::read(pty.master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            partial.append(buf, n);
-        }
-        for (qsizetype lf; (lf = partial.indexOf('\n')) >= 0;) {
-            const QByteArray line = partial.left(lf);
-            partial.remove(0, lf + 1);
-            heardAt.push_back({line, appClock().nowMs()});
-            const Qm4100Sim::Reply r = sim.handle(line, Qm4100Sim::Framing::VisaSerial);
-            qint64 due = appClock().nowMs() + r.delayMs;
-            if (!pieces.empty())
-                due = std::max(due, pieces.back().dueMs);
-            for (const QByteArray &chunk : r.chunks)
-                pieces.push_back({chunk, due});
-        }
-    }
-
-    // Every line heard, with the clock's time then.
-    std::vector<std::pair<QByteArray, qint64>> heardAt;
-    int keep = -1;
-};
-
-} // namespace
 
 class TestLateReconnect : public QObject {
     Q_OBJECT

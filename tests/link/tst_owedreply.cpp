@@ -47,7 +47,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -173,18 +172,7 @@ struct AsrlRoad final : Road {
         viSetAttribute(l.VisaSession, VI_ATTR_TMO_VALUE, VisaTimeoutMs);
     }
     ~AsrlRoad() override { resetVisa(); }
-    QByteArray written() override
-    {
-        QByteArray got;
-        char buf[4096];
-        for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-            const ssize_t n = ::read(pty.master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            got.append(buf, n);
-        }
-        return got;
-    }
+    QByteArray written() override { return pty.take(); }
     void send(const QByteArray &bytes) override { pty.send(bytes); }
     // The block's last byte is its LF, which is not a point.
     bool readBlock(int count) override { return visaReadBlock(count, count - 1); }

@@ -3,6 +3,7 @@
 // blocks, and the block wait on the virtual clock.
 #include "linkfixture.h"
 #include "platform/replysizes.h"
+#include "values/numbertext.h"
 
 namespace {
 
@@ -157,12 +158,33 @@ private slots:
         QCOMPARE(payloadOf(l, 601), payload);
     }
 
-    void overlongBlockNeverCompletes()
+    // A block whose last read brings more than its count ends at its count:
+    // the bytes after it are none of it, and counted (a block longer than
+    // asked, which its reader refuses), whichever event brings them.
+    void overlongBlockEndsAtItsCount_data()
     {
+        QTest::addColumn<QList<QByteArray>>("events");
+        QTest::addColumn<int>("overrun");
+        QTest::newRow("one event") << QList<QByteArray>{prefix(4) + "abcdXY"} << 2;
+        QTest::newRow("the last of two") << QList<QByteArray>{prefix(4) + "ab", "cdXY"} << 2;
+        QTest::newRow("header split, then all") << QList<QByteArray>{prefix(4).left(2), prefix(4).mid(2) + "abcd\nXYZ"} << 4;
+        QTest::newRow("a read after the end") << QList<QByteArray>{prefix(4) + "abcd", "XY"} << 2;
+        QTest::newRow("exact") << QList<QByteArray>{prefix(4) + "abcd"} << 0;
+    }
+    void overlongBlockEndsAtItsCount()
+    {
+        QFETCH(QList<QByteArray>, events);
+        QFETCH(int, overrun);
         startReply(true);
-        ComReceiveBinary(prefix(4) + "abcdXY");
-        QCOMPARE(app().link.RxReceived, 10);
-        QCOMPARE(app().link.RxWaiting, qint16(-1));
+        for (const QByteArray &e : events)
+            ComReceiveBinary(e);
+        const LinkState &l = app().link;
+        QCOMPARE(l.RxWaiting, qint16(0));
+        QCOMPARE(l.RxReceived, 8);
+        QCOMPARE(l.RxCount, 4.0);
+        QCOMPARE(l.RxOverrun, overrun);
+        QCOMPARE(payloadOf(l, 4), QByteArray("abcd"));
+        QCOMPARE(l.RxText, QStringLiteral("abcd"));
     }
 
     void blockLargerThanTheBuffer()
@@ -229,10 +251,46 @@ private slots:
         QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("RUN"));
     }
 
+    // A payload longer than its length prefix says (3 bytes more, in the
+    // same read or split over reads): the block ends at its count and is
+    // refused at once by its name as longer than asked, the link kept and
+    // nothing said here (its reader tells); the next query gets its own
+    // reply.
+    void overlongPayloadIsRefusedByName_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("one read") << false;
+        QTest::newRow("split reads") << true;
+    }
+    void overlongPayloadIsRefusedByName()
+    {
+        QFETCH(bool, split);
+        LinkFixture f;
+        f.useSerial();
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults faults;
+        faults.overlongBlockBy = 3;
+        faults.splitReply = split;
+        f.sim.setFaults(faults);
+        {
+            const LinkExchange exchange;
+            SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+            const qint64 t0 = f.clock.nowMs();
+            QVERIFY(!ComWaitBlock());
+            QVERIFY2(f.clock.nowMs() - t0 < 1000, qPrintable(QString::number(f.clock.nowMs() - t0)));
+            QVERIFY(exchangeInvalidBlock());
+            QCOMPARE(exchangeInvalidReply(), QStringLiteral("Setup Data"));
+            QCOMPARE(app().link.RxCount, 116.0);
+        }
+        QVERIFY(f.fakeUi.messages().isEmpty());
+        QCOMPARE(app().link.LinkConnected, qint16(-1));
+        f.sim.clearFaults();
+        QCOMPARE(QueryString(QStringLiteral(":TRIGGER:STATUS?")), QStringLiteral("RUN"));
+    }
+
     void blockWaitTimesOut_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::newRow("overlong payload") << 0;
         QTest::newRow("short payload") << 1;
         QTest::newRow("no reply") << 2;
         QTest::newRow("10.1 s late") << 3;
@@ -244,9 +302,7 @@ private slots:
         f.useSerial();
         QVERIFY(f.connect());
         Qm4100Sim::Faults faults;
-        if (fault == 0)
-            faults.overlongBlockBy = 3;
-        else if (fault == 1)
+        if (fault == 1)
             faults.shortBlockBy = 3;
         else if (fault == 2)
             faults.noReply = true;
@@ -326,6 +382,59 @@ private slots:
         QVERIFY2(waited >= deadlineMs && waited <= deadlineMs + 1000, qPrintable(QString::number(waited)));
         QCOMPARE(f.fakeUi.messages().size(), 1);
         QCOMPARE(app().link.LinkConnected, qint16(0));
+    }
+
+    // A length prefix that announces more than can come within the block's
+    // bound (what is left of it takes longer on the line at the baud rate
+    // than is left of the time-out and twice the asked block's line time):
+    // the block is given up at once, the link lost and the user told once.
+    // One that can come within it is awaited, and refused by name once
+    // whole, the link kept.
+    void aPrefixBeyondTheBoundGivesUpAtOnce_data()
+    {
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<quint32>("announced");
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("1 MB at 9600 baud") << QStringLiteral("9600") << quint32(1000000) << true;
+        QTest::newRow("beyond the buffer at 9600 baud") << QStringLiteral("9600") << quint32(RxBufferSize + 4) << true;
+        QTest::newRow("20000 bytes at 9600 baud") << QStringLiteral("9600") << quint32(20000) << true;
+        QTest::newRow("9000 bytes at 9600 baud") << QStringLiteral("9600") << quint32(9000) << false;
+        QTest::newRow("20000 bytes at 38400 baud") << QStringLiteral("38400") << quint32(20000) << false;
+    }
+    void aPrefixBeyondTheBoundGivesUpAtOnce()
+    {
+        QFETCH(QString, baud);
+        QFETCH(quint32, announced);
+        QFETCH(bool, givenUp);
+        LinkFixture f;
+        f.useSerial();
+        app().link.BaudRateText = baud;
+        QVERIFY(f.connect());
+        Qm4100Sim::Faults silent;
+        silent.noReply = true;
+        f.sim.setFaults(silent);
+        SendCommand(QStringLiteral(":SYSTEM:DATA?"));
+        // The prefix comes at once, the rest of the block as the line takes it.
+        f.serial->queue(prefix(announced));
+        f.serial->queue(QByteArray(qsizetype(announced), 'x'), int(lineTimeMs(announced, ReadNumber(baud))));
+        const qint64 t0 = f.clock.nowMs();
+        bool came = false;
+        {
+            const LinkExchange exchange;
+            came = ComWaitBlock();
+            QCOMPARE(exchangeInvalidBlock(), !givenUp);
+        }
+        const qint64 waited = f.clock.nowMs() - t0;
+        QVERIFY(!came);
+        if (givenUp) {
+            QVERIFY2(waited < 500, qPrintable(QString::number(waited)));
+            QCOMPARE(f.fakeUi.messages().size(), 1);
+            QCOMPARE(f.fakeUi.messages().first().text, QStringLiteral("Can't Read data from Device!"));
+            QCOMPARE(app().link.LinkConnected, qint16(0));
+        } else {
+            QVERIFY(f.fakeUi.messages().isEmpty());
+            QCOMPARE(app().link.LinkConnected, qint16(-1));
+        }
     }
 
     // The user stops a reply of which nothing has come yet, and the

@@ -141,13 +141,7 @@ struct SimOnVisaSerial final : SimOnLink {
     }
     void turn() override
     {
-        char buf[4096];
-        for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-            const ssize_t n = ::read(pty.master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            pending.append(buf, n);
-        }
+        pending += pty.take();
         for (qsizetype lf; (lf = pending.indexOf('\n')) >= 0;) {
             const QByteArray line = pending.left(lf);
             pending.remove(0, lf + 1);

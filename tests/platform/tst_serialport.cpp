@@ -216,6 +216,42 @@ private slots:
         QCOMPARE(ctl.input(), QByteArray("ON\n"));
     }
 
+    // The line read dry: what the port object read and what came after its
+    // last read (still in the system's buffer) both, in order, with no
+    // receive event for them; input() takes only the former.
+    void inputDryTakesWhatTheSystemHolds()
+    {
+        Pty pty;
+        QVERIFY(pty.ok());
+        SerialPortControl ctl;
+        openOn(ctl, pty);
+        QSignalSpy spy(&ctl, &SerialPortControl::OnComm);
+        ctl.setRThreshold(0); // the object reads, no event takes it
+        pty.send("EDGE\n");
+        QVERIFY(ctl.waitForInput(1000));
+        QCOMPARE(ctl.inBufferCount(), 5);
+        ctl.setRThreshold(1);
+        // After the object's read: in the system's buffer only.
+        pty.send("ALTERNATION\n");
+        pollfd p{pty.master, 0, 0};
+        ::poll(&p, 1, 50); // a short real wait for the bytes to cross the pty
+        QCOMPARE(ctl.inBufferCount(), 5);
+        QCOMPARE(ctl.inputDry(), QByteArray("EDGE\nALTERNATION\n"));
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(ctl.inBufferCount(), 0);
+        QCOMPARE(ctl.inputDry(), QByteArray());
+        QCOMPARE(ctl.error(), SerialPortControl::Error::None);
+        // The port goes on as before: the next bytes raise their event.
+        pty.send("ON\n");
+        for (int i = 0; i < 200 && spy.isEmpty(); ++i)
+            ctl.waitForInput(5);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(ctl.input(), QByteArray("ON\n"));
+        // A closed port holds nothing.
+        QVERIFY(ctl.setPortOpen(false));
+        QCOMPARE(ctl.inputDry(), QByteArray());
+    }
+
     void inputLenAndThreshold()
     {
         Pty pty;

@@ -179,6 +179,8 @@ private slots:
     void faults();
     void blockOfAChosenSize_data();
     void blockOfAChosenSize();
+    void aLineNobodyAskedFor_data();
+    void aLineNobodyAskedFor();
     void faultSilentFromNthQuery();
     void faultEmptyReplyToOneQuery();
     void faultValueReplies_data();
@@ -1611,6 +1613,63 @@ void TstQm4100Sim::blockOfAChosenSize()
         QByteArray setup = sim.handle(":SYSTEM:DATA?", fr).bytes();
         QCOMPARE(setup.size(), fr == Framing::LengthPrefix ? 120 : fr == Framing::VisaSerial ? 113 : 116);
     }
+}
+
+// The unasked fault: after its reply to one query line the instrument sends
+// a line nobody asked for, in the reply's last write (after its last chunk
+// under the split fault) or as a read of its own some ms later; the reply
+// itself, the other lines' replies and a query left unanswered carry none.
+void TstQm4100Sim::aLineNobodyAskedFor_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<bool>("split");
+    for (const int fr : {int(Framing::LengthPrefix), int(Framing::VisaSerial)}) {
+        const char *const names[] = {"prefix", "usb", "visa serial"};
+        for (const char *line : {":SYSTEM:DATA?", ":WAVEFORM:DATA? CHANNEL1", ":TIMEBASE:FORMAT?"})
+            for (const int ms : {0, 30, 200})
+                for (const bool split : {false, true})
+                    QTest::addRow("%s, %s, %d ms%s", names[fr], line, ms, split ? ", split" : "")
+                        << QByteArray(line) << fr << ms << split;
+    }
+}
+
+void TstQm4100Sim::aLineNobodyAskedFor()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, framing);
+    QFETCH(int, afterMs);
+    QFETCH(bool, split);
+    const Framing fr = Framing(framing);
+    Qm4100Sim sim;
+    Qm4100Sim::Faults f;
+    f.splitReply = split;
+    sim.setFaults(f);
+    const Qm4100Sim::Reply own = sim.handle(line, fr);
+    f.unaskedAfter.insert(line, "ALTERNATION");
+    f.unaskedAfterMs = afterMs;
+    sim.setFaults(f);
+    const Qm4100Sim::Reply r = sim.handle(line, fr);
+    QCOMPARE(r.chunks.size(), own.chunks.size());
+    if (afterMs == 0) {
+        QCOMPARE(r.bytes(), own.bytes() + "ALTERNATION\n");
+        QCOMPARE(r.chunks.last(), own.chunks.last() + "ALTERNATION\n");
+        QVERIFY(r.unasked.isEmpty());
+    } else {
+        QCOMPARE(r.bytes(), own.bytes());
+        QCOMPARE(r.unasked, QByteArray("ALTERNATION\n"));
+        QCOMPARE(r.unaskedDelayMs, afterMs);
+    }
+    // Only after that line's reply.
+    const Qm4100Sim::Reply other = sim.handle(":TRIGGER:STATUS?", fr);
+    QVERIFY(other.unasked.isEmpty());
+    QVERIFY(!other.bytes().contains("ALTERNATION"));
+    f.noReply = true;
+    sim.setFaults(f);
+    const Qm4100Sim::Reply none = sim.handle(line, fr);
+    QVERIFY(none.isEmpty());
+    QVERIFY(none.unasked.isEmpty());
 }
 
 void TstQm4100Sim::faults()

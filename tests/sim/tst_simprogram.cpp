@@ -425,6 +425,93 @@ private slots:
         QVERIFY(text.contains("SIGHUP"));
     }
 
+    // --unasked sends a line nobody asked for after the reply to a query
+    // line: in the reply's own write, or in one of its own --unasked-ms
+    // later, before the replies to the lines heard meanwhile. SIGHUP turns it
+    // off and on with the --block-size faults; --log writes every line heard
+    // to stderr. Its help tells of them; a time that is no number ends the
+    // program.
+    void unaskedOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("bytes"); // the reply's own
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("setup block, same write")
+            << QStringList{"--unasked=:SYSTEM:DATA?=ALTERNATION"} << QByteArray(":SYSTEM:DATA?") << 120 << 0;
+        QTest::newRow("CH1 block, 300 ms later, VISA serial")
+            << QStringList{"--framing=visa", "--unasked=:WAVEFORM:DATA? CHANNEL1=ON", "--unasked-ms=300"}
+            << QByteArray(":WAVEFORM:DATA? CHANNEL1") << 601 << 300;
+        QTest::newRow("text reply, 300 ms later")
+            << QStringList{"--unasked-ms=300", "--unasked=:TIMEBASE:FORMAT?=1.000e+00"} << QByteArray(":TIMEBASE:FORMAT?")
+            << 4 << 300;
+    }
+    void unaskedOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, query);
+        QFETCH(int, bytes);
+        QFETCH(int, afterMs);
+        const QByteArray unasked = args.filter("--unasked=").first().section('=', 2).toLatin1() + '\n';
+        QProcess sim;
+        const QString path = startSim(sim, args + QStringList{"--log"});
+        QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
+        QSerialPort port;
+        port.setPortName(path);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        QElapsedTimer t;
+        t.start();
+        // The next line is heard at once; its reply waits behind the unasked one.
+        port.write(query + '\n' + "*IDN?\n");
+        QByteArray all;
+        qint64 unaskedAt = -1;
+        while (!all.endsWith("01\n") && t.elapsed() < kWaitMs) {
+            port.waitForReadyRead(10);
+            all += port.readAll();
+            if (unaskedAt < 0 && all.size() >= bytes + unasked.size())
+                unaskedAt = t.elapsed();
+        }
+        QCOMPARE(all.mid(bytes, unasked.size()), unasked);
+        QVERIFY(all.mid(bytes + unasked.size()).startsWith("KARVO"));
+        QVERIFY2(unaskedAt >= afterMs, qPrintable(QString::number(unaskedAt)));
+        // SIGHUP turns it off for the lines after it; the next one on again.
+        for (const bool on : {false, true}) {
+            ::kill(pid_t(sim.processId()), SIGHUP);
+            QTest::qWait(100);
+            port.write(query + '\n' + "*IDN?\n");
+            QByteArray again;
+            QElapsedTimer u;
+            u.start();
+            while (!again.endsWith("01\n") && u.elapsed() < kWaitMs) {
+                port.waitForReadyRead(100);
+                again += port.readAll();
+            }
+            QCOMPARE(again.mid(bytes).startsWith(unasked), on);
+            QVERIFY(again.mid(bytes + (on ? unasked.size() : 0)).startsWith("KARVO"));
+        }
+        port.close();
+        stopSim(sim);
+        const QByteArray log = sim.readAllStandardError();
+        QCOMPARE(log.count("qm4100-sim: line: *IDN?"), 3);
+    }
+    void unaskedOptionRefusedAndTold()
+    {
+        for (const char *arg : {"--unasked-ms=abc", "--unasked-ms=-1", "--unasked=XX", "--unasked==XX"}) {
+            QProcess sim;
+            sim.start(QStringLiteral(KELVO_SIM_BINARY), {QString::fromLatin1(arg)});
+            QVERIFY(sim.waitForFinished(kWaitMs));
+            QCOMPARE(sim.exitCode(), 2);
+            QVERIFY(sim.readAllStandardError().contains("--unasked=QUERY=TEXT"));
+        }
+        QProcess help;
+        help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
+        QVERIFY(help.waitForFinished(kWaitMs));
+        const QByteArray text = help.readAllStandardOutput();
+        QVERIFY(text.contains("--unasked=QUERY=TEXT"));
+        QVERIFY(text.contains("--unasked-ms=N"));
+        QVERIFY(text.contains("--log"));
+    }
+
     // A --reply the program cannot take ends it as any unknown option does.
     void replyOptionRefused_data()
     {

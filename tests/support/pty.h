@@ -37,6 +37,19 @@ struct Pty {
     {
         QCOMPARE(::write(master, b.constData(), b.size()), ssize_t(b.size()));
     }
+    // What the slave side has written by now, without waiting.
+    QByteArray take() const
+    {
+        QByteArray got;
+        char buf[4096];
+        for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, n);
+        }
+        return got;
+    }
     // What the slave side wrote, waiting at most a second for the first byte and
     // briefly for more, until want bytes are in.
     QByteArray receive(int want) const

@@ -232,6 +232,22 @@ QByteArray SerialPortControl::input()
     return inputLen_ == 0 ? port_.readAll() : port_.read(inputLen_);
 }
 
+QByteArray SerialPortControl::inputDry()
+{
+    if (!port_.isOpen())
+        return QByteArray();
+    // The port object reads the system's buffer only when the event loop
+    // tells it to: what came since is read in here, without its event.
+    draining_ = true;
+    while (port_.isOpen() && port_.waitForReadyRead(0)) {
+    }
+    draining_ = false;
+    // (Nothing more to read is reported as a time-out: no failure.)
+    if (port_.error() == QSerialPort::TimeoutError)
+        port_.clearError();
+    return port_.isOpen() ? port_.readAll() : QByteArray();
+}
+
 int SerialPortControl::inBufferCount() const
 {
     return port_.isOpen() ? static_cast<int>(port_.bytesAvailable()) : 0;
@@ -246,6 +262,8 @@ bool SerialPortControl::waitForInput(int ms)
 
 void SerialPortControl::onReadyRead()
 {
+    if (draining_)
+        return; // inputDry() takes them
     if (pauseRunning()) {
         // The bytes stay in the port; the event follows the pause.
         if (!receiveHeld_) {

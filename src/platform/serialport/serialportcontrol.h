@@ -93,6 +93,10 @@ public:
     bool setOutput(const QByteArray &bytes);
     // Takes pending input (InputLen bytes, or all when InputLen is 0).
     QByteArray input();
+    // Takes everything the line holds: the port object's buffer and the bytes
+    // the system holds that the object has not read yet (input() takes only
+    // the former). Raises no receive event for them.
+    QByteArray inputDry();
     int inBufferCount() const;
     // The code of the last OnComm event.
     int commEvent() const { return commEvent_; }
@@ -142,6 +146,8 @@ private:
     bool receiveHeld_ = false;
     // An output is being handed to the device (its failures are its own).
     bool writing_ = false;
+    // inputDry() is taking the system's bytes: they raise no receive event.
+    bool draining_ = false;
     QString lostPath_;
     QString lostReason_;
     Error error_ = Error::None;

@@ -261,6 +261,15 @@ public:
 
     ViStatus getAttribute(ViAttr attr, ViAttrState *value) override
     {
+        if (attr == VI_ATTR_ASRL_AVAIL_NUM) {
+            // What has come and nobody has read: the session's and the
+            // system's (the next write drops it).
+            int pending = 0;
+            if (::ioctl(fd_, FIONREAD, &pending) != 0 || pending < 0)
+                pending = 0;
+            *value = ViAttrState(held_.size() - head_) + ViAttrState(pending);
+            return VI_SUCCESS;
+        }
         if (attr != VI_ATTR_ASRL_BAUD)
             return VI_ERROR_NSUP_ATTR;
         *value = baud_;

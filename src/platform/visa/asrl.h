@@ -11,7 +11,9 @@
 // (VI_ERROR_TMO) or when its exchange is abandoned (VI_ERROR_ABORT: Stop,
 // Disconnect, closing); bytes after the LF stay for the next read. An
 // exact-count block is read by reading again for the bytes still missing.
-// viClear drops what the port and the session hold unread. A session holds its
+// viClear drops what the port and the session hold unread;
+// VI_ATTR_ASRL_AVAIL_NUM counts it (the link judges what it follows before a
+// write: bytes nobody asked for, platform/replysizes.h). A session holds its
 // port exclusively (TIOCEXCL) until it is closed: another open of the port by
 // someone without administrator rights is refused as busy.
 //

@@ -47,6 +47,8 @@ constexpr ViUInt32 VI_TMO_INFINITE = 0xFFFFFFFFu;
 // Attributes.
 constexpr ViAttr VI_ATTR_TMO_VALUE = 0x3FFF001Au;
 constexpr ViAttr VI_ATTR_ASRL_BAUD = 0x3FFF0021u;
+// A serial resource: the bytes received and not read yet (read only).
+constexpr ViAttr VI_ATTR_ASRL_AVAIL_NUM = 0x3FFF00ACu;
 
 namespace visadetail {
 constexpr ViStatus status(std::uint32_t v) { return static_cast<ViStatus>(v); }
