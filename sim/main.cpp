@@ -22,7 +22,10 @@
 // saying N). At run time SIGHUP turns the --block-size faults off (and the
 // next one on again), and SIGUSR1 silences the instrument (no
 // query is answered any more) and SIGUSR2 makes it answer again.
-// Refused lines are reported on stderr.
+// Refused lines are reported on stderr. --log=FILE appends every line
+// received to FILE as it comes, one a line, after the time of day it came
+// (ms since the epoch), so that a trial can tell which lines reached the
+// instrument and when.
 
 #include "sim/qm4100sim.h"
 
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -126,7 +130,7 @@ constexpr const char *kUsage =
     "                  [--delay-ms=N] [--late-reply-to=LINE] [--no-reply] [--silent-from=N]\n"
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
     "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
-    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n";
+    "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]... [--log=FILE]\n";
 
 // Undoes the C escapes of an option's text (see --help): false for an
 // unknown escape or a backslash at the end.
@@ -208,6 +212,8 @@ int help()
                "                         VISA serial resource reads them; prefix by default\n"
                "  --mono                 a monochrome model\n"
                "  --identity=TEXT        the answer to *IDN?\n"
+               "  --log=FILE             every line received appended to FILE as it comes, one a line,\n"
+               "                         after the time of day it came in ms since the epoch\n"
                "Faults:\n"
                "  --delay-ms=N           every reply N ms late (only that to LINE with --late-reply-to)\n"
                "  --late-reply-to=LINE   the query line whose reply --delay-ms makes late\n"
@@ -255,6 +261,7 @@ int main(int argc, char **argv)
     bool mono = false;
     bool hasIdentity = false;
     QByteArray identity;
+    QByteArray logPath;
     Qm4100Sim::Faults faults;
     auto number = [](const char *text, int &out) {
         char *end = nullptr;
@@ -283,6 +290,10 @@ int main(int argc, char **argv)
         } else if ((v = value("--identity="))) {
             hasIdentity = true;
             identity = QByteArray(v);
+        } else if ((v = value("--log="))) {
+            if (!*v)
+                return usage();
+            logPath = QByteArray(v);
         } else if (std::strcmp(a, "--no-reply") == 0) {
             faults.noReply = true;
         } else if (std::strcmp(a, "--long-text") == 0) {
@@ -383,6 +394,12 @@ int main(int argc, char **argv)
         sim.setIdentityText(identity);
     sim.setFaults(faults);
 
+    std::FILE *lineLog = nullptr;
+    if (!logPath.isEmpty() && !(lineLog = std::fopen(logPath.constData(), "a"))) {
+        std::fprintf(stderr, "qm4100-sim: cannot open %s: %s\n", logPath.constData(), std::strerror(errno));
+        return 1;
+    }
+
     std::printf("%s\n", path.constData());
     std::fflush(stdout);
 
@@ -401,6 +418,13 @@ int main(int argc, char **argv)
         while (!stopRequested && (lf = pending.indexOf('\n')) >= 0) {
             QByteArray line = pending.left(lf);
             pending.remove(0, lf + 1);
+            if (lineLog) {
+                timeval now{};
+                ::gettimeofday(&now, nullptr);
+                std::fprintf(lineLog, "%lld %s\n", static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000,
+                             line.constData());
+                std::fflush(lineLog);
+            }
             if (const int request = silenceRequest) {
                 silenceRequest = 0;
                 faults.noReply = request == 1;
@@ -440,6 +464,8 @@ int main(int argc, char **argv)
             pending.clear();
         }
     }
+    if (lineLog)
+        std::fclose(lineLog);
     ::close(keep);
     ::close(master);
     return 0;
