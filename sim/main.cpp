@@ -27,7 +27,10 @@
 // the --block-size and --unasked faults off (and the next one on again), and
 // SIGUSR1 silences the instrument (no query is answered any more) and SIGUSR2
 // makes it answer again.
-// Refused lines are reported on stderr.
+// Refused lines are reported on stderr; --log reports every line received
+// there. --log=FILE appends every line received to FILE as it comes, one a
+// line, after the time of day it came (ms since the epoch), so that a trial
+// can tell which lines reached the instrument and when.
 
 #include "sim/qm4100sim.h"
 
@@ -38,6 +41,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -133,7 +137,7 @@ constexpr const char *kUsage =
     "                  [--short-block=N] [--overlong-block=N] [--long-text] [--garbage] [--split]\n"
     "                  [--value-mark=MARK] [--absurd-value=NUMBER] [--value-fault-to=LINE]\n"
     "                  [--reply=QUERY=TEXT]... [--block-size=QUERY=N]...\n"
-    "                  [--unasked=QUERY=TEXT]... [--unasked-ms=N]\n";
+    "                  [--unasked=QUERY=TEXT]... [--unasked-ms=N] [--log=FILE]\n";
 
 // Undoes the C escapes of an option's text (see --help): false for an
 // unknown escape or a backslash at the end.
@@ -216,6 +220,8 @@ int help()
                "  --mono                 a monochrome model\n"
                "  --identity=TEXT        the answer to *IDN?\n"
                "  --log                  every line received, on stderr (\"qm4100-sim: line: ...\")\n"
+               "  --log=FILE             every line received appended to FILE as it comes, one a line,\n"
+               "                         after the time of day it came in ms since the epoch\n"
                "Faults:\n"
                "  --delay-ms=N           every reply N ms late (only that to LINE with --late-reply-to)\n"
                "  --late-reply-to=LINE   the query line whose reply --delay-ms makes late\n"
@@ -274,6 +280,7 @@ int main(int argc, char **argv)
     bool logLines = false;
     bool hasIdentity = false;
     QByteArray identity;
+    QByteArray logPath;
     Qm4100Sim::Faults faults;
     auto number = [](const char *text, int &out) {
         char *end = nullptr;
@@ -304,6 +311,10 @@ int main(int argc, char **argv)
         } else if ((v = value("--identity="))) {
             hasIdentity = true;
             identity = QByteArray(v);
+        } else if ((v = value("--log="))) {
+            if (!*v)
+                return usage();
+            logPath = QByteArray(v);
         } else if (std::strcmp(a, "--no-reply") == 0) {
             faults.noReply = true;
         } else if (std::strcmp(a, "--long-text") == 0) {
@@ -413,6 +424,12 @@ int main(int argc, char **argv)
         sim.setIdentityText(identity);
     sim.setFaults(faults);
 
+    std::FILE *lineLog = nullptr;
+    if (!logPath.isEmpty() && !(lineLog = std::fopen(logPath.constData(), "a"))) {
+        std::fprintf(stderr, "qm4100-sim: cannot open %s: %s\n", logPath.constData(), std::strerror(errno));
+        return 1;
+    }
+
     std::printf("%s\n", path.constData());
     std::fflush(stdout);
 
@@ -431,6 +448,13 @@ int main(int argc, char **argv)
         while (!stopRequested && (lf = pending.indexOf('\n')) >= 0) {
             QByteArray line = pending.left(lf);
             pending.remove(0, lf + 1);
+            if (lineLog) {
+                timeval now{};
+                ::gettimeofday(&now, nullptr);
+                std::fprintf(lineLog, "%lld %s\n", static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000,
+                             line.constData());
+                std::fflush(lineLog);
+            }
             if (const int request = silenceRequest) {
                 silenceRequest = 0;
                 faults.noReply = request == 1;
@@ -476,6 +500,8 @@ int main(int argc, char **argv)
             pending.clear();
         }
     }
+    if (lineLog)
+        std::fclose(lineLog);
     ::close(keep);
     ::close(master);
     return 0;

@@ -514,6 +514,11 @@ SaveOutcome SaveDataSheetAs()
     return DocumentSaveAs(sheetDocument());
 }
 
+QByteArray DataSheetContents()
+{
+    return DataSheetFileBytes(S(), fileContext());
+}
+
 void RestoreDataSheetWindows()
 {
     DataSheet &s = S();

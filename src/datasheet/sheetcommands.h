@@ -21,6 +21,7 @@
 #include "common/datasheet.h"
 #include "workspace/doccommands.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QTreeWidget;
@@ -76,6 +77,8 @@ void OpenDataSheet(const QString &path);
 // is nothing to save (Cancelled).
 SaveOutcome SaveDataSheet();
 SaveOutcome SaveDataSheetAs();
+// What a save of the sheet would write now.
+QByteArray DataSheetContents();
 
 // After a read: a new sheet node with the sheet's name, and a window and a node
 // for every item, kinds in file order.

@@ -250,6 +250,18 @@ void call(const std::function<void()> &fn)
         fn();
 }
 
+QByteArray sheetContents()
+{
+    const ShellHooks &h = hooks();
+    return h.DataSheetContents ? h.DataSheetContents() : QByteArray();
+}
+
+QByteArray ctrlFileContents()
+{
+    const ShellHooks &h = hooks();
+    return h.CtrlFileContents ? h.CtrlFileContents() : QByteArray();
+}
+
 SaveOutcome callSave(const std::function<SaveOutcome()> &fn)
 {
     return fn ? fn() : SaveOutcome::Failed;
@@ -317,6 +329,8 @@ void setHelpOpener(std::function<bool(const QString &path)> opener)
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent),
+      decision_(sheetContents, ctrlFileContents, false),
+      session_(sheetContents, ctrlFileContents, true),
       startStepWaitsForScreen_(QGuiApplication::platformName() != QLatin1String("offscreen")
                                && QGuiApplication::platformName() != QLatin1String("minimal"))
 {
@@ -874,17 +888,47 @@ void frmMain::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    if (closing_) {
-        e->ignore(); // the questions of this close are open, or its unload runs
+    if (closing_ || closePending_) {
+        // The questions of this close are open, its unload runs, or, decided,
+        // it waits for the exchange it abandoned to unwind.
+        e->ignore();
+        return;
+    }
+    if (transferBusy() && !exchangeRunning()) {
+        e->ignore(); // a transfer is being set up or taken down: the window stays
+        return;
+    }
+    // The questions come first, whatever runs: an exchange running now is
+    // held beneath them as beneath any dialog, with the window in view, and
+    // Cancel leaves it running as though nothing had been asked. Answers
+    // given before spare their questions while the documents hold what they
+    // held then: those of this close, decided during an exchange (what the
+    // exchange's unwinding changed is asked about now), and at the session's
+    // end those of its data request.
+    const bool sheetSpared = (closeDecided_ && decision_.sparesSheet()) || (sessionEnding_ && session_.sparesSheet());
+    const bool ctrlSpared = (closeDecided_ && decision_.sparesCtrl()) || (sessionEnding_ && session_.sparesCtrl());
+    closing_ = true;
+    const bool goOn = QueryUnload(!sheetSpared, !ctrlSpared);
+    closing_ = false;
+    if (!goOn) {
+        closeDecided_ = false;
+        decision_.forget();
+        sessionEnding_ = false;
+        session_.forget();
+        if (!isVisible())
+            show(); // cancelled once the exchange it abandoned had unwound
+        e->ignore();
         return;
     }
     if (exchangeRunning()) {
-        // Closed while the instrument is being talked to: the window goes
+        // Decided while the instrument is being talked to: the window goes
         // from view at once; the exchange's home abandons the exchange, drops
         // what was queued for the instrument and closes again once it has
-        // unwound (once, however often it was asked meanwhile). That close
-        // ends the program out of view as in it; one cancelled at a save
-        // question brings the window back.
+        // unwound (once, however often it was asked meanwhile). What the
+        // abandon cut short says so then, alone on screen. That close ends
+        // the program out of view as in it.
+        closeDecided_ = true;
+        decision_.answered(app().Sheet.Modified, ctrlFileModified());
         e->ignore();
         hide();
         closePending_ = true;
@@ -892,28 +936,15 @@ void frmMain::closeEvent(QCloseEvent *e)
             if (!self)
                 return;
             self->closePending_ = false;
-            if (!self->close())
+            if (!self->close()) {
+                self->closeDecided_ = false;
+                self->decision_.forget();
                 self->show();
+            }
         });
         return;
     }
-    if (transferBusy()) {
-        e->ignore(); // a transfer runs: the window stays
-        return;
-    }
     closing_ = true;
-    // The session's end does not ask again about the changes the session's
-    // questions were answered No for (a document saved then and changed
-    // since is asked about).
-    const bool answered = sessionEnding_ && session_.answered;
-    const bool goOn = QueryUnload(!(answered && session_.sheetKept), !(answered && session_.ctrlKept));
-    if (!goOn) {
-        closing_ = false;
-        sessionEnding_ = false;
-        session_ = {};
-        e->ignore();
-        return;
-    }
     Unload();
     closing_ = false;
     e->accept();
@@ -924,7 +955,7 @@ void frmMain::closeEvent(QCloseEvent *e)
 
 bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
 {
-    session_ = {};
+    session_.forget();
     if (unloaded_ || closing_ || closePending_)
         return true;
     // Where the program may not ask, the close at the session's end does.
@@ -934,7 +965,7 @@ bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
     const bool goOn = QueryUnload();
     closing_ = false;
     if (goOn)
-        session_ = {true, app().Sheet.Modified, ctrlFileModified()};
+        session_.answered(app().Sheet.Modified, ctrlFileModified());
     return goOn;
 }
 

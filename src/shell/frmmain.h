@@ -5,6 +5,7 @@
 // step), the serial-port event texts, and start-up load and close.
 
 #include "platform/pump.h"
+#include "shell/saveanswers.h"
 #include "shell/softwaresettings.h"
 
 #include <QList>
@@ -103,7 +104,8 @@ public:
     // The session ends (or the system asks the program to end): a dialog
     // left open closes as by its frame, then the window closes as by its
     // close box, without asking again about the changes the session's
-    // questions were answered No for.
+    // questions were answered No for, as long as those answers hold
+    // (shell/saveanswers.h).
     void closeForSessionEnd();
     // Whether the start-up step waits until the window is on screen: where a
     // window system shows windows some time after show() (not offscreen),
@@ -207,16 +209,15 @@ private:
     // The close's questions are open, or its unload runs.
     bool closing_ = false;
     bool unloaded_ = false;
-    // A close asked during an exchange waits out of view for it to unwind.
+    // The close's questions were answered and none cancelled (or none was
+    // due): the window closes once no exchange runs.
+    bool closeDecided_ = false;
+    // A close decided during an exchange waits out of view for it to unwind.
     bool closePending_ = false;
-    // The session's questions were answered (commitSessionData()), and
-    // whether each document still held its changes then (answered No).
-    struct SessionAnswers {
-        bool answered = false;
-        bool sheetKept = false;
-        bool ctrlKept = false;
-    };
-    SessionAnswers session_;
+    // The answers of the close decided, and of the session's data request
+    // (commitSessionData()).
+    SaveAnswers decision_;
+    SaveAnswers session_;
     // The close under way is the session's end.
     bool sessionEnding_ = false;
     bool startStepWaitsForScreen_;

@@ -1,6 +1,7 @@
 #include "shell/shellhooks.h"
 
 #include "app/appstate.h"
+#include "controller/ctrlfile.h"
 #include "controller/ctrlfilecommands.h"
 #include "controller/frmctrllist.h"
 #include "datasheet/frmdatasheettree.h"
@@ -83,6 +84,7 @@ ShellHooks defaultShellHooks()
     };
     h.CtrlFileModified = [] { return app().ctrl.CtrlFileModified; };
     h.CtrlFilePath = [] { return app().ctrl.CtrlFilePath; };
+    h.CtrlFileContents = [] { return ControlFileBytes(app().Settings); };
 
     // The Data Browser pane and the data sheet commands.
     h.MakeDataSheetPane = [](QWidget *parent) -> QWidget * { return new frmDataSheetTree(parent); };
@@ -90,6 +92,7 @@ ShellHooks defaultShellHooks()
     h.mnuOpenDataSheet_Click = [] { OpenDataSheetWithDialog(); };
     h.OpenDataSheet = [](const QString &path) { OpenDataSheet(path); };
     h.mnuSaveDataSheet_Click = [] { return SaveDataSheet(); };
+    h.DataSheetContents = [] { return DataSheetContents(); };
     h.AddNewWaveform = [] { AddNewWaveform(); };
     h.AddNewMeasure = [] { AddNewMeasure(); };
     h.AddNewData = [] { AddNewData(); };

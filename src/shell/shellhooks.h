@@ -41,6 +41,8 @@ struct ShellHooks {
     std::function<SaveOutcome()> mnuSaveCtrl_Click;
     std::function<bool()> CtrlFileModified;
     std::function<QString()> CtrlFilePath;
+    // What a save of the control file would write now.
+    std::function<QByteArray()> CtrlFileContents;
 
     // Data Browser pane and data sheet.
     std::function<QWidget *(QWidget *parent)> MakeDataSheetPane; // empty: placeholder pane
@@ -48,6 +50,8 @@ struct ShellHooks {
     std::function<void()> mnuOpenDataSheet_Click;
     std::function<void(const QString &path)> OpenDataSheet;
     std::function<SaveOutcome()> mnuSaveDataSheet_Click;
+    // What a save of the data sheet would write now.
+    std::function<QByteArray()> DataSheetContents;
     std::function<void()> AddNewWaveform;
     std::function<void()> AddNewMeasure;
     std::function<void()> AddNewData;

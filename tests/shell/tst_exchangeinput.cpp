@@ -1496,25 +1496,30 @@ private slots:
             QVERIFY(f.fakeUi.messages().isEmpty());
             return;
         }
-        // Cut short where Disconnect (or the close) came, and said first.
+        // Cut short where Disconnect (or the close) came, and said once (the
+        // close's save question, answered No, came before it).
         if (act == QLatin1String("disconnect"))
             QVERIFY(!app().link.LinkConnected);
         QVERIFY2(during.size() < alone.size(), qPrintable(QString::number(during.size())));
         QVERIFY(during.size() <= linesAtAct - linesAtStart + 2);
         QCOMPARE(during.last(), QStringLiteral(":KEY:LOCK DISABLE"));
         QVERIFY(!f.fakeUi.messages().isEmpty());
-        QCOMPARE(f.fakeUi.messages().size(), act == QLatin1String("close") ? 2 : 1); // then the save question
-        QCOMPARE(f.fakeUi.messages()[0].text, uploadCutText(1));
-        if (act == QLatin1String("close"))
+        QCOMPARE(f.fakeUi.messages().size(), act == QLatin1String("close") ? 2 : 1);
+        if (act == QLatin1String("close")) {
+            QVERIFY(f.fakeUi.messages()[0].text.startsWith(message(Msg::MsgSaveSheetPrompt)));
             QVERIFY(!f.main->isVisible());
-        QCOMPARE(f.fakeUi.messages()[0].icon, MsgIcon::Exclamation);
+        }
+        const RecordedMessage &cut = f.fakeUi.messages().last();
+        QCOMPARE(cut.text, uploadCutText(1));
+        QCOMPARE(cut.icon, MsgIcon::Exclamation);
         QVERIFY(uploadCutText(0) != uploadCutText(1) && !uploadCutText(0).isEmpty());
     }
 
     // The program closed during a window's load, with changes to save: the
-    // main window goes from view at once, the load is abandoned, and the save
-    // question comes once the load has ended; Cancel brings the window back
-    // (the link kept), No closes it.
+    // save question comes at once, the window in view and the load held
+    // beneath it. Cancel leaves the load to end whole (the item filled, the
+    // link kept); No takes the window from view at once, abandons the load
+    // and closes.
     void closingTheProgramDuringALoad_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -1529,13 +1534,22 @@ private slots:
         app().shell.RefreshType = QStringLiteral("Single");
         frmWave *wave = f.addWaveWindow();
         QVERIFY(wave);
+        // The load alone: its lines.
+        app().Sheet.WaveDocs[0].HasData = false;
+        wave->cmdRefresh->click();
+        QVERIFY(app().Sheet.WaveDocs[0].HasData);
+        const QStringList alone = f.simLines();
+        f.sim.clearLog();
+        app().Sheet.WaveDocs[0].HasData = false;
         app().Sheet.Modified = true;
         f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
-        bool askedDuringTheLoad = false;
         int asked = 0;
+        int askedInView = 0;
         f.fakeUi.onMessage = [&](const RecordedMessage &m) {
-            asked += m.buttons == MsgButtons::YesNoCancel ? 1 : 0;
-            askedDuringTheLoad = askedDuringTheLoad || exchangeRunning();
+            if (m.buttons != MsgButtons::YesNoCancel)
+                return;
+            ++asked;
+            askedInView += exchangeRunning() && !exchangeAbandoned() && f.main->isVisible() ? 1 : 0;
         };
         bool closed = false;
         bool hiddenAtOnce = false;
@@ -1556,16 +1570,20 @@ private slots:
             waitEvents(100);
         f.fakeUi.onMessage = {};
         QVERIFY(closed);
-        QVERIFY2(hiddenAtOnce, "the main window stayed in view while the load was abandoned");
         QCOMPARE(asked, 1);
-        QVERIFY(!askedDuringTheLoad);
-        QVERIFY(!app().Sheet.WaveDocs[0].HasData); // the load was given up
-        QVERIFY(f.sim.lines().size() <= linesAtClose + 1 + (cancel ? 0 : 1)); // (No: the key unlock)
+        QCOMPARE(askedInView, 1);
+        QCOMPARE(hiddenAtOnce, !cancel);
         QCOMPARE(f.main->isVisible(), cancel);
-        if (cancel)
+        if (cancel) {
+            // The load went on as though nothing had been asked.
+            QVERIFY(app().Sheet.WaveDocs[0].HasData);
+            QCOMPARE(f.simLines(), alone);
             QVERIFY(app().link.LinkConnected);
-        else
-            QCOMPARE(f.simLines().last(), QStringLiteral(":KEY:LOCK DISABLE"));
+            return;
+        }
+        QVERIFY(!app().Sheet.WaveDocs[0].HasData); // the load was given up
+        QVERIFY(f.sim.lines().size() <= linesAtClose + 2); // (the key unlock)
+        QCOMPARE(f.simLines().last(), QStringLiteral(":KEY:LOCK DISABLE"));
     }
 
     // A double click on a setting's node during Auto Set (as its download

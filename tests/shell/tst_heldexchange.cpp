@@ -4,8 +4,8 @@
 // (a reply that came meanwhile is taken; a silent instrument is told one
 // time-out after the wait could go on); Disconnect and closing end the link at
 // once, with nothing queued going out after the keys' unlock; every command
-// refused while busy says so; an upload cut short by closing says so; a
-// refused load leaves nothing of its progress drawn.
+// refused while busy says so; a close cancelled at its save question leaves
+// an upload whole; a refused load leaves nothing of its progress drawn.
 #include "shell/exchangefixture.h"
 
 #include "controller/ctrlcommands.h"
@@ -69,8 +69,6 @@ bool keyLine(const QByteArray &line)
 {
     return line.startsWith(":KEY:") && line != ":KEY:LOCK DISABLE";
 }
-
-const QString CutEnglish = QStringLiteral("The upload was cut short: the instrument now holds only part of the settings.");
 
 } // namespace
 
@@ -297,13 +295,12 @@ private slots:
     }
 
     // The main window closed during an upload, then Cancel at the question
-    // whether to save the control file: the program stays, and says that the
-    // upload was cut short, as a Disconnect during an upload does, now that
-    // the close waits in the exchange's table rather than in flags of the
-    // main window. The program's own message boxes, each answered as soon as
-    // it is open (the question with Cancel): what each one said is what the
-    // user read.
-    void closingDuringAnUploadThenCancelSaysItWasCut()
+    // whether to save the control file: the question comes first, with the
+    // upload held beneath it, and Cancel leaves the upload to end whole:
+    // every line goes out, nothing says it was cut, the program stays. The
+    // program's own message boxes, each answered as soon as it is open (the
+    // question with Cancel): what each one said is what the user read.
+    void closingDuringAnUploadThenCancelLeavesItWhole()
     {
         ExchangeFixture f;
         QVERIFY(app().link.LinkConnected);
@@ -345,9 +342,10 @@ private slots:
         answer.stop();
         QVERIFY(closed);
         QVERIFY(f.main->isVisible());
-        QVERIFY(!f.simLines().contains(QStringLiteral(":DISPLAY:GRID FULL"))); // cut short
-        QCOMPARE(told.filter(CutEnglish).size(), 1);
-        QCOMPARE(told.size(), 2); // and the question
+        QVERIFY(app().updown.UploadWhole);
+        QCOMPARE(f.simLines().last(), QStringLiteral(":DISPLAY:GRID FULL")); // every line
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().startsWith(message(Msg::MsgSaveCtrlPrompt)));
     }
 
     // A waveform refresh refused at its transfer's first reply (the trigger

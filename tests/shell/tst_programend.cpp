@@ -1,16 +1,21 @@
 // A close accepted ends the program, through the program's own event loop and
 // the loaded main window, on every link: File > Exit, the close box, and the
 // desktop's logout given while a settings download, an upload or a
-// waveform's refresh talks to the instrument. The window goes from view at
-// once; once the exchange has unwound the close asks what is due, and then
-// the loop ends, the settings stored, the keys unlocked and the sessions
-// closed, out of view as in it. A close cancelled at a save question brings
-// the window back and the loop goes on.
+// waveform's refresh talks to the instrument. A close decides before it
+// abandons: the save questions come first, each one alone on screen, with the
+// exchange held beneath them and the window in view. Cancel leaves the
+// exchange as it was (the upload sends every line, the download fills the
+// tree, the load comes whole) and the loop goes on. A close decided takes the
+// window from view, abandons the exchange, says what that cut short, and the
+// loop ends, the settings stored, the keys unlocked and the sessions closed,
+// out of view as in it. The answers a logout's data request gathered spare
+// no question after that logout did not come.
 //
 // The loop is the program's (runProgramLoop()); a watch ends it with a code
 // of its own once nothing more is going to happen in it (no exchange runs,
-// nothing waits for one, for many turns), so that a program that would run
-// on for good shows as such instead of hanging the test.
+// nothing waits for one, no dialog is open, for many turns), so that a
+// program that would run on for good shows as such instead of hanging the
+// test.
 #include "shell/exchangefixture.h"
 
 #include "controller/frmctrllist.h"
@@ -26,8 +31,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -113,7 +120,7 @@ int runProgram(ExchangeFixture &f, const std::function<void()> &start)
             QCoreApplication::exit(NeverSettled);
             return;
         }
-        if (exchangeRunning() || commandsQueued()) {
+        if (exchangeRunning() || commandsQueued() || modalWindowOpen()) {
             sameFor = 0;
             return;
         }
@@ -163,6 +170,29 @@ QStringList answerBothQuestions(ExchangeFixture &f, const QString &path)
     f.fakeUi.answerMessage(MsgAnswer::Yes);
     f.fakeUi.answerFile(path);
     return {QStringLiteral("sheet"), QStringLiteral("control file")};
+}
+
+// Every dialog stays open this long, its own loop turning, beyond the
+// longest time-out of a reply (10 s): a wait it did not hold would be given
+// up meanwhile.
+constexpr int HeldMs = 11000;
+
+const QString CutShort = QStringLiteral("The upload was cut short");
+const QString FiveVolts = QStringLiteral("5.00V");
+
+bool saidCutShort(const ScriptedUi &ui)
+{
+    const auto &said = ui.messages();
+    return std::any_of(said.begin(), said.end(), [](const RecordedMessage &m) { return m.text.contains(CutShort); });
+}
+
+// Whether a node of the controller tree shows text.
+bool treeShows(const ExchangeFixture &f, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(f.tree()); *it; ++it)
+        if ((*it)->text(0).contains(text))
+            return true;
+    return false;
 }
 
 // The whole shut-down ran: the main window unloaded, the settings stored,
@@ -239,24 +269,44 @@ private slots:
         }
         // No earlier close has stored the settings.
         QVERIFY(!settingsStored());
+        // The instrument holds another volts/div than the record: a download
+        // that comes whole shows it in the tree.
+        f.sim.handle(":CHANNEL2:SCALE 5V", Qm4100Sim::Framing::LengthPrefix);
+        QVERIFY(!treeShows(f, FiveVolts));
         const QString ctrlPath = f.dir.filePath(QStringLiteral("scope.rmt"));
+        const bool cancelled = Questions(questions) == Questions::Cancelled;
         app().Sheet.Modified = Questions(questions) != Questions::None;
         app().ctrl.CtrlFileModified = Questions(questions) == Questions::Answered;
         f.sim.clearLog();
         f.fakeUi.clear();
-        // An upload cut short says so (OK), before the questions of a close
-        // that waited for it.
-        const bool cutShort
-            = Op(op) == Op::Upload && !(How(how) == How::Logout && Questions(questions) == Questions::Cancelled);
-        if (cutShort && How(how) != How::Logout)
-            f.fakeUi.answerMessage(MsgAnswer::Ok);
+        f.fakeUi.holdEveryDialog(HeldMs);
         QStringList expected;
         if (Questions(questions) == Questions::Answered) {
             expected = answerBothQuestions(f, ctrlPath);
-        } else if (Questions(questions) == Questions::Cancelled) {
+        } else if (cancelled) {
             f.fakeUi.answerMessage(MsgAnswer::Cancel);
             expected << QStringLiteral("sheet");
         }
+        // An upload cut short by a close decided during it says so (OK),
+        // after the questions.
+        const bool cutShort = Op(op) == Op::Upload && !cancelled;
+        if (cutShort)
+            f.fakeUi.answerMessage(MsgAnswer::Ok);
+        // As each question opens: the exchange runs beneath it, nothing of it
+        // abandoned, the window in view, nothing said of a cut.
+        QStringList wrongAtAQuestion;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons != MsgButtons::YesNoCancel)
+                return;
+            if (!exchangeRunning())
+                wrongAtAQuestion << QStringLiteral("no exchange runs beneath it");
+            else if (exchangeAbandoned())
+                wrongAtAQuestion << QStringLiteral("the exchange was abandoned before it");
+            if (!f.main->isVisible())
+                wrongAtAQuestion << QStringLiteral("the window went from view before it");
+            if (saidCutShort(f.fakeUi))
+                wrongAtAQuestion << QStringLiteral("the cut was said before it");
+        };
         // The program is asked to end once the exchange has sent a few lines.
         const qsizetype afterLines = Op(op) == Op::Refresh ? 2 : 5;
         int step = 0;
@@ -280,9 +330,9 @@ private slots:
                 case How::Logout: logout(); break;
                 case How::SessionEndAlone: nativeinput::queueSessionEnd(); break;
                 }
-            } else if (step == 1 && How(how) == How::ExitThenLogout) {
-                // The close waits out of view for the exchange to unwind.
-                QVERIFY(!f.main->isVisible());
+            } else if (step == 1 && How(how) == How::ExitThenLogout && !f.main->isVisible()) {
+                // The close, decided, waits out of view for the exchange to
+                // unwind.
                 step = 2;
                 logout();
             }
@@ -295,23 +345,54 @@ private slots:
             }
         });
         f.atTurn = {};
+        f.fakeUi.onMessage = {};
         QVERIFY2(step > 0, "the program was never asked to end during the exchange");
         QCOMPARE(step == 2, How(how) == How::ExitThenLogout);
         QCOMPARE(questionsAsked(f.fakeUi), expected);
+        QVERIFY2(wrongAtAQuestion.isEmpty(), qPrintable(wrongAtAQuestion.join(QStringLiteral("; "))));
+        // One box at a time.
+        QVERIFY2(f.fakeUi.mostOpenAtOnce() <= 1,
+                 qPrintable(QStringLiteral("%1 boxes open at once").arg(f.fakeUi.mostOpenAtOnce())));
         QCOMPARE(f.fakeUi.messages().size() - expected.size(), qsizetype(cutShort ? 1 : 0));
-        if (cutShort) {
-            const auto &said = f.fakeUi.messages();
-            QVERIFY(std::any_of(said.begin(), said.end(), [](const RecordedMessage &m) {
-                return m.text.contains(QStringLiteral("The upload was cut short"));
-            }));
-        }
-        if (Questions(questions) == Questions::Cancelled) {
+        QCOMPARE(saidCutShort(f.fakeUi), cutShort);
+        if (cutShort)
+            QVERIFY(f.fakeUi.messages().last().text.contains(CutShort));
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (cancelled) {
             QVERIFY2(end == StayedInView, qPrintable(endName(end)));
             QVERIFY(f.main->isVisible());
             QVERIFY(!f.main->unloaded());
             QCOMPARE(logoutCancelled, How(how) == How::Logout);
             QVERIFY(!settingsStored());
             QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
+            // The exchange went on as though nothing had been asked, and
+            // came whole.
+            QVERIFY(app().link.LinkConnected);
+            QVERIFY(!lastExchangeAbandoned());
+            switch (Op(op)) {
+            case Op::Upload: {
+                // Every line went out: the lines an upload left alone sends.
+                QVERIFY(app().updown.UploadWhole);
+                const QStringList sent = f.simLines();
+                f.sim.clearLog();
+                f.fakeUi.clear();
+                pane->cmdUpload()->click();
+                QVERIFY(f.fakeUi.messages().isEmpty());
+                QVERIFY(app().updown.UploadWhole);
+                QCOMPARE(sent, f.simLines());
+                break;
+            }
+            case Op::Download:
+                QVERIFY(app().xfer.RequestComplete);
+                QCOMPARE(app().Settings.CH2VoltDiv, FiveVolts);
+                QVERIFY(treeShows(f, FiveVolts));
+                QVERIFY(app().ctrl.CtrlFileModified);
+                break;
+            case Op::Refresh:
+                QVERIFY(app().xfer.RequestComplete);
+                QVERIFY(app().Sheet.WaveDocs[0].HasData);
+                break;
+            }
             return;
         }
         QVERIFY2(end == Ended, qPrintable(endName(end)));
@@ -321,6 +402,87 @@ private slots:
             QVERIFY(!app().ctrl.CtrlFileModified);
             QVERIFY(app().Sheet.Modified); // answered No
         }
+    }
+
+    // The answers a logout's data request gathered (the sheet answered No)
+    // cover the documents as they were then, for that logout alone: after
+    // them the logout does not come (another program cancelled it), and the
+    // session manager's end comes later with no data request before it. The
+    // end asks again about a document changed since (by the user, or by a
+    // download that ended after the answers), and about every one due once
+    // the user has worked in the program again; a logout cancelled at its own
+    // questions leaves no answer behind. With nothing changed and nothing
+    // pressed the end is that logout's and asks nothing again.
+    void aLogoutsAnswersHoldForThatLogoutAlone_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("askedAtTheEnd");
+        const QStringList sheet{QStringLiteral("sheet")};
+        const QStringList ctrl{QStringLiteral("control file")};
+        QTest::newRow("the user changes the sheet") << QStringLiteral("grid clicked") << sheet;
+        QTest::newRow("the user clicks in the program, nothing changed") << QStringLiteral("click") << sheet;
+        QTest::newRow("a download ends after the answers, nothing pressed")
+            << QStringLiteral("download") << ctrl;
+        QTest::newRow("the logout cancelled at its control file question")
+            << QStringLiteral("cancelled") << (sheet + ctrl);
+        QTest::newRow("nothing changed, nothing pressed") << QString() << QStringList();
+    }
+    void aLogoutsAnswersHoldForThatLogoutAlone()
+    {
+        QFETCH(QString, after);
+        QFETCH(QStringList, askedAtTheEnd);
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().shell.RefreshType = QStringLiteral("Single");
+        frmWave *wave = f.addWaveWindow();
+        QVERIFY(wave);
+        f.sim.handle(":CHANNEL2:SCALE 5V", Qm4100Sim::Framing::LengthPrefix);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = after == QLatin1String("cancelled") || after == QLatin1String("download");
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        // The logout's questions: the sheet No; the control file, when due,
+        // No (Cancel: the logout is cancelled).
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        if (app().ctrl.CtrlFileModified)
+            f.fakeUi.answerMessage(after == QLatin1String("cancelled") ? MsgAnswer::Cancel : MsgAnswer::No);
+        const qsizetype askedAtTheLogout = app().ctrl.CtrlFileModified ? 2 : 1;
+        // The end's questions, if any: No, and the program ends.
+        for (qsizetype i = 0; i < askedAtTheEnd.size(); ++i)
+            f.fakeUi.answerMessage(MsgAnswer::No);
+        bool logoutGoesOn = false;
+        const auto logout = [&] { logoutGoesOn = f.main->commitSessionData([] { return true; }); };
+        bool asked = false;
+        f.atTurn = [&] {
+            // The download's data request comes while it waits for a reply.
+            if (asked || !exchangeRunning() || f.sim.lines().size() < 5)
+                return;
+            asked = true;
+            logout();
+        };
+        const int end = runProgram(f, [&] {
+            if (after == QLatin1String("download")) {
+                pane->cmdDownload()->click();
+                QVERIFY(app().xfer.RequestComplete);
+                QCOMPARE(app().Settings.CH2VoltDiv, FiveVolts);
+            } else {
+                logout();
+            }
+            if (after == QLatin1String("grid clicked"))
+                QVERIFY(nativeinput::queueClick(wave->GridCheck));
+            else if (after == QLatin1String("click"))
+                QVERIFY(nativeinput::queueClick(f.main->statusBar()));
+            // Later, with no data request before it: the session's end.
+            nativeinput::queueSessionEnd();
+        });
+        f.atTurn = {};
+        QCOMPARE(logoutGoesOn, after != QLatin1String("cancelled"));
+        const QStringList askedFirst{QStringLiteral("sheet"), QStringLiteral("control file")};
+        QCOMPARE(questionsAsked(f.fakeUi), askedFirst.mid(0, askedAtTheLogout) + askedAtTheEnd);
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
     }
 
     // File > Exit or the close box while the program connects (the

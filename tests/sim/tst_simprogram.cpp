@@ -3,10 +3,13 @@
 
 #include "support/pty.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -342,6 +345,49 @@ private slots:
         }
         port.close();
         stopSim(sim);
+    }
+
+    // --log=FILE: every line received, set or query, known or not, is
+    // appended to the file as it comes, after the time of day it came (ms
+    // since the epoch); a file that cannot be opened ends the program.
+    void logOption()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString log = dir.filePath(QStringLiteral("lines.log"));
+        QProcess sim;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QString path = startSim(sim, {QStringLiteral("--log=") + log});
+        QVERIFY2(path.startsWith("/dev/"), qPrintable(path));
+        QSerialPort port;
+        port.setPortName(path);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        port.write(":CHANNEL1:SCALE 500MV\n:NOSUCH:THING?\n:CHANNEL1:SCALE?\n");
+        QCOMPARE(readLine(port), QByteArray("5.000e-01\n"));
+        port.close();
+        stopSim(sim);
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.last().isEmpty());
+        const QByteArrayList sent{":CHANNEL1:SCALE 500MV", ":NOSUCH:THING?", ":CHANNEL1:SCALE?"};
+        qint64 last = before;
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype blank = lines[i].indexOf(' ');
+            bool ok = false;
+            const qint64 at = lines[i].left(blank).toLongLong(&ok);
+            QVERIFY2(ok && at >= last && at <= after, lines[i].constData());
+            QCOMPARE(lines[i].mid(blank + 1), sent[i]);
+            last = at;
+        }
+
+        QProcess refused;
+        refused.start(QStringLiteral(KELVO_SIM_BINARY), {QStringLiteral("--log=") + dir.filePath("no/such/dir/x")});
+        QVERIFY(refused.waitForFinished(kWaitMs));
+        QCOMPARE(refused.exitCode(), 1);
+        QVERIFY(refused.readAllStandardError().contains("cannot open"));
     }
 
     // --block-size gives the block of a query line the bytes it names,

@@ -75,12 +75,24 @@ private:
     std::unique_ptr<QWidget> window_;
 };
 
+class ScriptedUi::OpenCount {
+public:
+    explicit OpenCount(ScriptedUi &ui) : ui_(ui) { ui_.mostOpen_ = std::max(ui_.mostOpen_, ++ui_.open_); }
+    ~OpenCount() { --ui_.open_; }
+    OpenCount(const OpenCount &) = delete;
+    OpenCount &operator=(const OpenCount &) = delete;
+
+private:
+    ScriptedUi &ui_;
+};
+
 void ScriptedUi::holdOpen()
 {
-    if (holds_.empty())
-        return;
-    const int ms = holds_.front();
-    holds_.pop_front();
+    int ms = holdEvery_;
+    if (!holds_.empty()) {
+        ms = holds_.front();
+        holds_.pop_front();
+    }
     if (ms <= 0)
         return;
     const qint64 end = appClock().nowMs() + ms;
@@ -111,6 +123,7 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
     }
     messages_.append({icon, title, text, buttons, a});
     const qsizetype index = messages_.size() - 1;
+    const OpenCount open(*this);
     const StandIn window(takesFocus_);
     if (onMessage)
         onMessage(messages_[index]);
@@ -121,6 +134,7 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
 FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
 {
     files_.append({save, req});
+    const OpenCount open(*this);
     const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
@@ -150,6 +164,7 @@ FileDialogResult ScriptedUi::saveFile(const FileDialogRequest &req)
 InputResult ScriptedUi::input(const QString &title, const QString &prompt, const QString &initial)
 {
     inputs_.append({title, prompt, initial});
+    const OpenCount open(*this);
     const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
@@ -165,6 +180,7 @@ InputResult ScriptedUi::input(const QString &title, const QString &prompt, const
 bool ScriptedUi::pageSetup(QPrinter &printer)
 {
     RecordedPageSetup r{printer.pageLayout(), false};
+    const OpenCount open(*this);
     const StandIn window(takesFocus_);
     if (onDialog)
         onDialog();
@@ -190,6 +206,8 @@ void ScriptedUi::clear()
     inputAnswers_.clear();
     pageAnswers_.clear();
     holds_.clear();
+    holdEvery_ = 0;
+    mostOpen_ = 0;
     messages_.clear();
     files_.clear();
     inputs_.clear();

@@ -66,6 +66,12 @@ public:
     // that leaves a virtual clock where it stood moves it on by 10 ms).
     // Queued holds go to the dialogs in order.
     void holdNextDialog(int ms) { holds_.push_back(ms); }
+    // Every dialog asked for once the queued holds have run out stays open
+    // ms so (0: answered at once).
+    void holdEveryDialog(int ms) { holdEvery_ = ms; }
+    // The most dialogs that were open at once (one asked for while another
+    // was still open, from a loop of its own), since the last clear().
+    int mostOpenAtOnce() const { return mostOpen_; }
     // Every dialog asked for (of any kind) takes the keyboard as a real one
     // does: a window of its own is shown and made the active window, so that
     // the control that had the keyboard gets its focus-out; the events
@@ -99,10 +105,15 @@ private:
     void holdOpen();
     // The dialog's stand-in window while it is asked (setTakesFocus()).
     class StandIn;
+    // Counts a dialog open for as long as it lives.
+    class OpenCount;
 
     bool takesFocus_ = false;
 
     std::deque<int> holds_;
+    int holdEvery_ = 0;
+    int open_ = 0;
+    int mostOpen_ = 0;
     std::deque<MsgAnswer> msgAnswers_;
     struct FileAnswer {
         FileDialogResult result;
