@@ -1378,14 +1378,18 @@ void frmMain::tileWindows(bool sideBySide)
     const TitleTextRect titles = titleTextsOf(ws);
     QList<QRect> rects = tiledRects(minimums, area, sideBySide, titles, &fits, &stacking);
     // Windows that reach beyond the area bring a scroll bar, which takes its
-    // room from the other direction.
+    // room from the other direction: one reaching below the area, from its
+    // width; one reaching past its right edge, from its height (whichever way
+    // the windows are tiled).
     QRect reach;
     for (const QRect &r : rects)
         reach |= r;
     if (!area.contains(reach)) {
         const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        rects = tiledRects(minimums, area.adjusted(0, 0, sideBySide ? 0 : -bar, sideBySide ? -bar : 0), sideBySide,
-                           titles, &fits, &stacking);
+        rects = tiledRects(minimums,
+                           area.adjusted(0, 0, reach.bottom() > area.bottom() ? -bar : 0,
+                                         reach.right() > area.right() ? -bar : 0),
+                           sideBySide, titles, &fits, &stacking);
     }
     for (qsizetype i = 0; i < ws.size(); ++i)
         ws[i]->setGeometry(rects[i]);
