@@ -1245,6 +1245,43 @@ void frmMain::setAddItemButtonsEnabled(bool enabled)
 
 // ---- Window ----
 
+namespace {
+
+// The item windows an arrangement lays out: those shown and not minimised,
+// in the order they were opened.
+QList<QMdiSubWindow *> shownItemWindows(const QMdiArea *mdi)
+{
+    QList<QMdiSubWindow *> ws;
+    for (QMdiSubWindow *w : mdi->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            ws << w;
+    return ws;
+}
+
+// The rectangles layOut gives for the item area: the whole area, as it is
+// once nothing sticks out of it and its scroll bars have gone (unscrolled
+// first, so that the windows land where the area starts). Windows that reach
+// beyond it bring a scroll bar, which takes its room from the other
+// direction: one reaching below the area, from its width; one reaching past
+// its right edge, from its height. They are laid out again in what is left.
+QList<QRect> layOutInArea(QMdiArea *mdi, const std::function<QList<QRect>(const QRect &area)> &layOut)
+{
+    mdi->horizontalScrollBar()->setValue(0);
+    mdi->verticalScrollBar()->setValue(0);
+    const QRect area(QPoint(0, 0), mdi->contentsRect().size());
+    QList<QRect> rects = layOut(area);
+    QRect reach;
+    for (const QRect &r : rects)
+        reach |= r;
+    if (area.contains(reach))
+        return rects;
+    const int bar = mdi->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi);
+    return layOut(
+        area.adjusted(0, 0, reach.bottom() > area.bottom() ? -bar : 0, reach.right() > area.right() ? -bar : 0));
+}
+
+} // namespace
+
 void frmMain::rebuildWindowMenu()
 {
     for (QAction *a : windowListActions_) {
@@ -1282,19 +1319,15 @@ void frmMain::arrangeWindows(Arrangement how)
     // Where each window was put, to tell later whether they still lie so.
     arranged_ = how;
     arrangedPlaces_.clear();
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            arrangedPlaces_.append({w, w->geometry()});
+    for (QMdiSubWindow *w : shownItemWindows(mdi_))
+        arrangedPlaces_.append({w, w->geometry()});
 }
 
 frmMain::Arrangement frmMain::arrangementInForce() const
 {
     if (arranged_ == Arrangement::None)
         return Arrangement::None;
-    QList<QMdiSubWindow *> shown;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            shown << w;
+    const QList<QMdiSubWindow *> shown = shownItemWindows(mdi_);
     if (shown.size() != arrangedPlaces_.size())
         return Arrangement::None;
     for (const auto &[w, place] : arrangedPlaces_)
@@ -1308,10 +1341,7 @@ void frmMain::cascadeWindows()
     // The shown item windows in the order they were opened, the one being
     // worked in last: it ends the cascade, on top, as a desktop's cascade
     // leaves it. Minimised windows stay where they lie.
-    QList<QMdiSubWindow *> ws;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            ws << w;
+    QList<QMdiSubWindow *> ws = shownItemWindows(mdi_);
     if (ws.isEmpty())
         return;
     QMdiSubWindow *active = mdi_->activeSubWindow();
@@ -1330,21 +1360,8 @@ void frmMain::cascadeWindows()
         titleBar = std::max(titleBar, w->contentsMargins().top());
     }
     const QSize step(titleBar, titleBar);
-    mdi_->horizontalScrollBar()->setValue(0);
-    mdi_->verticalScrollBar()->setValue(0);
-    QRect area(QPoint(0, 0), mdi_->contentsRect().size());
-    QList<QRect> rects = cascadedRects(wanted, minimums, area, step);
-    // A window reaching below the area brings a scroll bar, which takes its
-    // room from the area's width (and one reaching past its right edge, from
-    // its height).
-    QRect reach;
-    for (const QRect &r : rects)
-        reach |= r;
-    if (!area.contains(reach)) {
-        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        area.adjust(0, 0, reach.bottom() > area.bottom() ? -bar : 0, reach.right() > area.right() ? -bar : 0);
-        rects = cascadedRects(wanted, minimums, area, step);
-    }
+    const QList<QRect> rects = layOutInArea(
+        mdi_, [&](const QRect &area) { return cascadedRects(wanted, minimums, area, step); });
     for (qsizetype i = 0; i < ws.size(); ++i) {
         ws[i]->setGeometry(rects[i]);
         ws[i]->raise();
@@ -1356,10 +1373,7 @@ void frmMain::cascadeWindows()
 void frmMain::tileWindows(bool sideBySide)
 {
     // The shown, not minimised item windows share the area.
-    QList<QMdiSubWindow *> ws;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            ws << w;
+    const QList<QMdiSubWindow *> ws = shownItemWindows(mdi_);
     if (ws.isEmpty())
         return;
     QList<QSize> minimums;
@@ -1367,30 +1381,12 @@ void frmMain::tileWindows(bool sideBySide)
         w->showNormal();
         minimums << w->minimumSize().expandedTo(w->minimumSizeHint());
     }
-    // The whole area, as it is once nothing sticks out of it and its scroll
-    // bars have gone; unscrolled first, so that the windows land where the
-    // area starts.
-    mdi_->horizontalScrollBar()->setValue(0);
-    mdi_->verticalScrollBar()->setValue(0);
-    const QRect area(QPoint(0, 0), mdi_->contentsRect().size());
     bool fits = true;
     QList<int> stacking;
     const TitleTextRect titles = titleTextsOf(ws);
-    QList<QRect> rects = tiledRects(minimums, area, sideBySide, titles, &fits, &stacking);
-    // Windows that reach beyond the area bring a scroll bar, which takes its
-    // room from the other direction: one reaching below the area, from its
-    // width; one reaching past its right edge, from its height (whichever way
-    // the windows are tiled).
-    QRect reach;
-    for (const QRect &r : rects)
-        reach |= r;
-    if (!area.contains(reach)) {
-        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        rects = tiledRects(minimums,
-                           area.adjusted(0, 0, reach.bottom() > area.bottom() ? -bar : 0,
-                                         reach.right() > area.right() ? -bar : 0),
-                           sideBySide, titles, &fits, &stacking);
-    }
+    const QList<QRect> rects = layOutInArea(mdi_, [&](const QRect &area) {
+        return tiledRects(minimums, area, sideBySide, titles, &fits, &stacking);
+    });
     for (qsizetype i = 0; i < ws.size(); ++i)
         ws[i]->setGeometry(rects[i]);
     if (!fits) {
