@@ -208,10 +208,10 @@ void runLoop(uint8_t flags, qsizetype n, const QByteArray &pattern)
     if (reads != readsWanted || p.PanelRunning)
         std::abort();
     if (refusedAt) {
-        if (lost != 0 || !app().link.LinkConnected || !p.PanelRefreshActive || p.RefusedScreenReads != 1
+        if (lost != 0 || !app().link.LinkConnected || !p.PanelRefreshActive
             || gUi->messages().size() != messagesBefore + 1)
             std::abort();
-    } else if (lost != 1 || app().link.LinkConnected || p.PanelRefreshActive || p.RefusedScreenReads != 0) {
+    } else if (lost != 1 || app().link.LinkConnected || p.PanelRefreshActive) {
         std::abort();
     }
     runFor(3000);
@@ -284,7 +284,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray reply = frames.empty() ? QByteArray() : frames.front();
             const QImage before = mirror.picture();
             const QByteArray bytesBefore = p.ScreenBytes;
-            const int refusedBefore = p.RefusedScreenReads;
             const qsizetype messagesBefore = gUi->messages().size();
             const bool linked = app().link.LinkConnected;
             p.PanelRunning = -1; // (Run again, after a frame that stopped it)
@@ -319,8 +318,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // A reply of another size came: refused, said once, the mirror
             // stopped and the link kept. None came: the link is lost.
             const bool refused = !reply.isEmpty();
-            if (p.RefusedScreenReads != refusedBefore + (refused ? 1 : 0))
-                std::abort();
             if (refused
                 && (!app().link.LinkConnected || p.PanelRunning || gUi->messages().size() != messagesBefore + 1))
                 std::abort();

@@ -409,24 +409,6 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
     }
 }
 
-ViStatus VisaReadExact(ViSession vi, ViBuf buf, int count)
-{
-    if (count <= 0)
-        return VI_SUCCESS;
-    int have = 0;
-    for (;;) {
-        ViUInt32 got = 0;
-        const ViStatus st = viRead(vi, buf + have, ViUInt32(count - have), &got);
-        have += int(std::min<ViUInt32>(got, ViUInt32(count - have)));
-        if (have >= count)
-            return VI_SUCCESS;
-        if (st < 0)
-            return st;
-        if (got == 0) // a read that brings nothing and reports no failure would never end
-            return VI_ERROR_IO;
-    }
-}
-
 QString VisaReadWaveBlock(int &n, int count)
 {
     // An abandoned or failed exchange wrote no query, or has its reply given

@@ -106,11 +106,6 @@ bool ReadScreenImage(QByteArray &buffer, ViUInt32 *count = nullptr, const void *
 // when given, takes its bytes (0 otherwise).
 bool VisaReadScreenBlock(QByteArray &buffer, ViUInt32 *count = nullptr);
 
-// Reads exactly count bytes into buf, reading on after short reads. Returns
-// VI_SUCCESS once all count bytes are in (whatever the last read returned),
-// else the failing status.
-ViStatus VisaReadExact(ViSession vi, ViBuf buf, int count);
-
 // The conversion of the 113-byte setup form: setup bytes 0..111 from the form,
 // bytes 112..115 zero. Returns 0.
 int ParaConv(const quint8 *raw, SetupBlock &setup);

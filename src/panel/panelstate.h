@@ -22,7 +22,4 @@ struct PanelState {
     // The last screen image read and its colours: sized by the first frame.
     QByteArray ScreenBytes;
     std::vector<qint32> ScreenColours;
-    // Screen replies that came whole with another size than the image's
-    // (shorter or longer): refused, the frame not drawn, the mirror stopped.
-    int RefusedScreenReads = 0;
 };

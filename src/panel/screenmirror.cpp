@@ -151,7 +151,6 @@ bool ScreenMirror::DrawBulkWave()
     if (r == ScreenRead::Refused) {
         // Another frame would only meet it again: the mirror stops first (so
         // that no frame follows while the message is read), then says so once.
-        ++p.RefusedScreenReads;
         p.PanelRunning = 0;
         if (onRunState)
             onRunState();

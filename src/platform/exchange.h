@@ -36,6 +36,8 @@
 // event loop turns (platform/pump.h), and every click and key reaches its
 // control at once.
 
+#include "platform/replysizes.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -238,29 +240,6 @@ bool commandsQueued();
 
 // The longest a line that asks nothing waits for a reply given up.
 inline constexpr int FinishBeforeLineMs = 500;
-
-// The form of a reply: a text line, a block of count bytes, or a block after
-// a 4-byte little-endian length prefix (the serial control's), whose own
-// count the prefix says. count is the block's size asked (atMost: the most it
-// may hold, for a block asked by a line the table of sizes does not name);
-// a block that comes whole holding another count is no valid reply
-// (BlockSizeValid, values/replycheck.h).
-struct ReplyShape {
-    enum Kind { Line, Block, PrefixedBlock };
-    Kind kind = Line;
-    qint64 count = 0;
-    bool atMost = false;
-    static ReplyShape line() { return ReplyShape{}; }
-    static ReplyShape block(qint64 count, bool atMost = false)
-    {
-        return ReplyShape{Block, qMax<qint64>(count, 0), atMost};
-    }
-    static ReplyShape prefixedBlock(qint64 count, bool atMost = false)
-    {
-        return ReplyShape{PrefixedBlock, qMax<qint64>(count, 0), atMost};
-    }
-    friend bool operator==(const ReplyShape &, const ReplyShape &) = default;
-};
 
 class OwedReply {
 public:

@@ -115,7 +115,6 @@ public:
 private:
     quint64 serial_;
 };
-bool linkWaitRunning();
 // How long the wait that asks has waited, as a clock (see LinkWaitScope):
 // the clock in force less the time held beneath modal windows that counts
 // for that wait.

@@ -29,8 +29,6 @@
 // The serial-port control and a VISA serial resource read the same bound
 // here. A USB-TMC reply is one message, bounded by its read's time-out.
 
-#include "platform/exchange.h"
-
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -39,6 +37,29 @@
 
 // The roads to the instrument, which frame some blocks differently.
 enum class LinkRoad { SerialControl, VisaSerial, VisaUsb };
+
+// The form of a reply: a text line, a block of count bytes, or a block after
+// a 4-byte little-endian length prefix (the serial control's), whose own
+// count the prefix says. count is the block's size asked (atMost: the most it
+// may hold, for a block asked by a line the table of sizes does not name);
+// a block that comes whole holding another count is no valid reply
+// (BlockSizeValid, values/replycheck.h).
+struct ReplyShape {
+    enum Kind { Line, Block, PrefixedBlock };
+    Kind kind = Line;
+    qint64 count = 0;
+    bool atMost = false;
+    static ReplyShape line() { return ReplyShape{}; }
+    static ReplyShape block(qint64 count, bool atMost = false)
+    {
+        return ReplyShape{Block, qMax<qint64>(count, 0), atMost};
+    }
+    static ReplyShape prefixedBlock(qint64 count, bool atMost = false)
+    {
+        return ReplyShape{PrefixedBlock, qMax<qint64>(count, 0), atMost};
+    }
+    friend bool operator==(const ReplyShape &, const ReplyShape &) = default;
+};
 
 // The longest text reply, its LF included: the VISA read of a text reply
 // holds 256 bytes, and a reply must fit it.

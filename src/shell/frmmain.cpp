@@ -23,7 +23,7 @@
 #include "texts/busytexts.h"
 #include "texts/toolkitlanguage.h"
 #include "workspace/captionapply.h"
-#include "workspace/itemplacement.h"
+#include "workspace/itemarrangement.h"
 #include "workspace/itemrefresh.h"
 #include "shell/frmabout.h"
 #include "shell/frmnewdoc.h"
@@ -44,7 +44,6 @@
 
 #include <QApplication>
 #include <QWindow>
-#include <QStyle>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
@@ -55,10 +54,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -353,6 +350,7 @@ frmMain::frmMain(QWidget *parent)
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    arrangement_ = std::make_unique<ItemArrangement>(mdi_);
 
     buildMenus();
     buildToolBar();
@@ -1299,179 +1297,22 @@ void frmMain::rebuildWindowMenu()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    arrangeWindows(Arrangement::Cascade);
-}
-
-void frmMain::arrangeWindows(Arrangement how)
-{
-    switch (how) {
-    case Arrangement::Cascade: cascadeWindows(); break;
-    case Arrangement::TileHorizontal: tileWindows(false); break; // one above the other, each the full width
-    case Arrangement::TileVertical: tileWindows(true); break;    // side by side, each the full height
-    case Arrangement::None: return;
-    }
-    // Where each window was put, to tell later whether they still lie so.
-    arranged_ = how;
-    arrangedPlaces_.clear();
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            arrangedPlaces_.append({w, w->geometry()});
-}
-
-frmMain::Arrangement frmMain::arrangementInForce() const
-{
-    if (arranged_ == Arrangement::None)
-        return Arrangement::None;
-    QList<QMdiSubWindow *> shown;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            shown << w;
-    if (shown.size() != arrangedPlaces_.size())
-        return Arrangement::None;
-    for (const auto &[w, place] : arrangedPlaces_)
-        if (!w || !shown.contains(w.data()) || w->geometry() != place)
-            return Arrangement::None;
-    return arranged_;
-}
-
-void frmMain::cascadeWindows()
-{
-    // The shown item windows in the order they were opened, the one being
-    // worked in last: it ends the cascade, on top, as a desktop's cascade
-    // leaves it. Minimised windows stay where they lie.
-    QList<QMdiSubWindow *> ws;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            ws << w;
-    if (ws.isEmpty())
-        return;
-    QMdiSubWindow *active = mdi_->activeSubWindow();
-    if (ws.removeOne(active))
-        ws << active;
-    else
-        active = nullptr;
-    QList<QSize> wanted;
-    QList<QSize> minimums;
-    int titleBar = 0;
-    for (QMdiSubWindow *w : ws) {
-        w->showNormal();
-        wanted << w->sizeHint();
-        minimums << w->minimumSize().expandedTo(w->minimumSizeHint());
-        // Each step down a whole title bar (the frame above the window).
-        titleBar = std::max(titleBar, w->contentsMargins().top());
-    }
-    const QSize step(titleBar, titleBar);
-    mdi_->horizontalScrollBar()->setValue(0);
-    mdi_->verticalScrollBar()->setValue(0);
-    QRect area(QPoint(0, 0), mdi_->contentsRect().size());
-    QList<QRect> rects = cascadedRects(wanted, minimums, area, step);
-    // A window reaching below the area brings a scroll bar, which takes its
-    // room from the area's width (and one reaching past its right edge, from
-    // its height).
-    QRect reach;
-    for (const QRect &r : rects)
-        reach |= r;
-    if (!area.contains(reach)) {
-        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        area.adjust(0, 0, reach.bottom() > area.bottom() ? -bar : 0, reach.right() > area.right() ? -bar : 0);
-        rects = cascadedRects(wanted, minimums, area, step);
-    }
-    for (qsizetype i = 0; i < ws.size(); ++i) {
-        ws[i]->setGeometry(rects[i]);
-        ws[i]->raise();
-    }
-    if (active && mdi_->activeSubWindow() != active)
-        mdi_->setActiveSubWindow(active);
-}
-
-void frmMain::tileWindows(bool sideBySide)
-{
-    // The shown, not minimised item windows share the area.
-    QList<QMdiSubWindow *> ws;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            ws << w;
-    if (ws.isEmpty())
-        return;
-    QList<QSize> minimums;
-    for (QMdiSubWindow *w : ws) {
-        w->showNormal();
-        minimums << w->minimumSize().expandedTo(w->minimumSizeHint());
-    }
-    // The whole area, as it is once nothing sticks out of it and its scroll
-    // bars have gone; unscrolled first, so that the windows land where the
-    // area starts.
-    mdi_->horizontalScrollBar()->setValue(0);
-    mdi_->verticalScrollBar()->setValue(0);
-    const QRect area(QPoint(0, 0), mdi_->contentsRect().size());
-    bool fits = true;
-    QList<int> stacking;
-    const TitleTextRect titles = titleTextsOf(ws);
-    QList<QRect> rects = tiledRects(minimums, area, sideBySide, titles, &fits, &stacking);
-    // Windows that reach beyond the area bring a scroll bar, which takes its
-    // room from the other direction.
-    QRect reach;
-    for (const QRect &r : rects)
-        reach |= r;
-    if (!area.contains(reach)) {
-        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
-        rects = tiledRects(minimums, area.adjusted(0, 0, sideBySide ? 0 : -bar, sideBySide ? -bar : 0), sideBySide,
-                           titles, &fits, &stacking);
-    }
-    for (qsizetype i = 0; i < ws.size(); ++i)
-        ws[i]->setGeometry(rects[i]);
-    if (!fits) {
-        // Overlapping windows lie as they were laid out, each one over the
-        // end of the one below it, so that every one shows its title.
-        for (const int i : stacking)
-            ws[i]->raise();
-        scrollToActiveWindow();
-    }
-}
-
-void frmMain::scrollToActiveWindow()
-{
-    // Where the windows cannot all show whole, the one being worked in does:
-    // the area scrolls to it (its top left corner first when it is larger).
-    QMdiSubWindow *active = mdi_->activeSubWindow();
-    if (!active || !active->isVisible())
-        return;
-    const QRect view = mdi_->viewport()->rect();
-    const QRect at = active->geometry();
-    const auto shift = [](int start, int end, int viewStart, int viewEnd) {
-        if (start < viewStart || end - start > viewEnd - viewStart)
-            return start - viewStart;
-        return end > viewEnd ? end - viewEnd : 0;
-    };
-    const int dx = shift(at.left(), at.right(), view.left(), view.right());
-    const int dy = shift(at.top(), at.bottom(), view.top(), view.bottom());
-    if (dx)
-        mdi_->horizontalScrollBar()->setValue(mdi_->horizontalScrollBar()->value() + dx);
-    if (dy)
-        mdi_->verticalScrollBar()->setValue(mdi_->verticalScrollBar()->value() + dy);
+    arrangement_->arrange(ItemArrangement::Kind::Cascade);
 }
 
 void frmMain::mnuWindowTileHorizontal_Click()
 {
-    arrangeWindows(Arrangement::TileHorizontal);
+    arrangement_->arrange(ItemArrangement::Kind::TileHorizontal);
 }
 
 void frmMain::mnuWindowTileVertical_Click()
 {
-    arrangeWindows(Arrangement::TileVertical);
+    arrangement_->arrange(ItemArrangement::Kind::TileVertical);
 }
 
 void frmMain::mnuWindowArrangeIcons_Click()
 {
-    // The minimised windows in a row along the bottom edge.
-    const QRect area = mdi_->viewport()->rect();
-    int x = 0;
-    for (QMdiSubWindow *w : mdi_->subWindowList()) {
-        if (!w->isMinimized())
-            continue;
-        w->move(x, area.height() - w->height());
-        x += w->width();
-    }
+    arrangement_->arrangeIcons();
 }
 
 // ---- Help ----
@@ -1516,29 +1357,7 @@ void frmMain::mnuLanguage_Click(int lang)
         // The menu bar and the tool bar take the height of the new language's
         // texts, and the item area what they leave: windows arranged from the
         // Window menu, and left so, are arranged again in the area as it is now.
-        const Arrangement arranged = arrangementInForce();
-        SwitchLanguage(lang);
-        if (arranged == Arrangement::None)
-            return;
-        // The bars' new heights laid out now (the status bar sets its own as it
-        // lays itself out), so that the area has its new size; and the item
-        // windows' new least sizes, which reach their frames a level of
-        // nesting at a time (a text tells its box, the box its window, the
-        // window its frame), each level as its layout is laid out.
-        int depth = 0;
-        for (QWidget *w : mdi_->findChildren<QWidget *>()) {
-            int d = 0;
-            for (QWidget *p = w; p && p != mdi_; p = p->parentWidget())
-                ++d;
-            depth = std::max(depth, d);
-        }
-        for (int level = 0; level <= depth; ++level)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QLayout *l = layout()) {
-            l->invalidate();
-            l->activate();
-        }
-        arrangeWindows(arranged);
+        arrangement_->keepThrough([lang] { SwitchLanguage(lang); });
     });
 }
 

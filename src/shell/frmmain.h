@@ -10,20 +10,17 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
-#include <QRect>
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 class ClockTimer;
+class ItemArrangement;
 class CommPort;
 class QAction;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class PaneWidths;
@@ -128,15 +125,6 @@ private:
     void buildStatusBar();
     void buildPanes();
     void bindControllerHooks();
-    // How the Window menu last arranged the item windows.
-    enum class Arrangement { None, Cascade, TileHorizontal, TileVertical };
-    void arrangeWindows(Arrangement how);
-    void cascadeWindows();
-    void tileWindows(bool sideBySide);
-    void scrollToActiveWindow();
-    // The arrangement the item windows still show: None when a window was
-    // opened, closed, moved or resized since the Window menu arranged them.
-    Arrangement arrangementInForce() const;
     void buildTimers();
     void installLanguageLoaders();
     void refreshRecentMenus();
@@ -181,8 +169,7 @@ private:
     PaneWidths *paneWidths_ = nullptr;
     QMenu *windowMenu_ = nullptr;
     QList<QAction *> windowListActions_;
-    Arrangement arranged_ = Arrangement::None;
-    QList<std::pair<QPointer<QMdiSubWindow>, QRect>> arrangedPlaces_;
+    std::unique_ptr<ItemArrangement> arrangement_;
     std::unique_ptr<ClockTimer> CommTimer;
     std::unique_ptr<ClockTimer> TimerInit;
     std::unique_ptr<ClockTimer> TimeOutTimer;

@@ -37,7 +37,7 @@
 // that came whole holding fewer or more bytes is no reply to its query.
 // Whether a reply came at all is the link's to say, not this unit's.
 
-#include "platform/exchange.h"
+#include "platform/replysizes.h"
 
 #include <QList>
 #include <QString>

@@ -13,6 +13,20 @@ QByteArray readOnce(ViSession vi, ViUInt32 count, ViStatus *st)
     return buf.left(int(n));
 }
 
+// count bytes, read on after short reads.
+QByteArray readAll(ViSession vi, qsizetype count)
+{
+    QByteArray all;
+    ViStatus st = VI_SUCCESS;
+    while (all.size() < count) {
+        const QByteArray part = readOnce(vi, ViUInt32(count - all.size()), &st);
+        if (part.isEmpty())
+            break;
+        all += part;
+    }
+    return all;
+}
+
 void writeLine(ViSession vi, const QByteArray &line)
 {
     QCOMPARE(viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), nullptr), VI_SUCCESS);
@@ -70,9 +84,7 @@ private slots:
         QCOMPARE(st, VI_SUCCESS);
         // The 113-byte setup form.
         writeLine(vi, ":SYSTEM:DATA?\n");
-        QByteArray form(113, '\0');
-        QCOMPARE(VisaReadExact(vi, reinterpret_cast<ViBuf>(form.data()), 113), VI_SUCCESS);
-        QCOMPARE(form, f.sim.setupBlock().left(112) + '\n');
+        QCOMPARE(readAll(vi, 113), f.sim.setupBlock().left(112) + '\n');
     }
 
     void lateRepliesAndClear()

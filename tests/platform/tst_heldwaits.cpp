@@ -388,7 +388,7 @@ private slots:
                 if (since() >= 60000 && before.dialog->isVisible())
                     before.dialog->close();
             }
-            if (queryAt >= 0 && openedInside && !inside && since() >= 500 && linkWaitRunning()) {
+            if (queryAt >= 0 && openedInside && !inside && since() >= 500 && exchangeRunning()) {
                 inside.emplace();
                 inside->atTurn = [&] {
                     if (!minimised && inside->sinceOpened() >= 1000)
@@ -548,7 +548,7 @@ private slots:
         setPump([&] {
             if (queryAt < 0 && sim.count(query) > 0)
                 queryAt = sim.log().last().atMs;
-            if (queryAt >= 0 && !inDialog && linkWaitRunning()) {
+            if (queryAt >= 0 && !inDialog && exchangeRunning()) {
                 if (waitAt < 0 && !pauseRunning())
                     waitAt = clock_->nowMs();
                 if (opened == 0 && firstInPause && pauseRunning()) {

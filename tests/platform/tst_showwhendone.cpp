@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(log.size(), 4);
     }
 
+    // A show of the same turn still waits while the one before it is open:
+    // handed over again from inside that one's loop, it is the show that
+    // waits, and comes once, in its place.
+    void aShowWaitingBehindAnOpenOneIsNotShownTwice()
+    {
+        VirtualClock clock;
+        setAppClock(&clock);
+        QStringList log;
+        QList<int> waitingInA;
+        fake_.holdNextDialog(50);
+        showWhenDone(QStringLiteral("a"), [&log, &waitingInA] {
+            log << QStringLiteral("a");
+            waitingInA << showsWaiting();
+            showWhenDone(QStringLiteral("b"), [&log] { log << QStringLiteral("b again"); });
+            waitingInA << showsWaiting();
+            ui().message(MsgIcon::None, QStringLiteral("T"), QStringLiteral("a"));
+        });
+        showWhenDone(QStringLiteral("b"), [&log] { log << QStringLiteral("b"); });
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        setAppClock(nullptr);
+        QCOMPARE(log, QStringList({"a", "b"}));
+        QCOMPARE(waitingInA, QList<int>({1, 1}));
+        QCOMPARE(showsWaiting(), 0);
+    }
+
     // A show whose window is gone by its turn is dropped.
     void aShowOfAWindowGoneIsDropped()
     {

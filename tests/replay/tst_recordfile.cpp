@@ -211,6 +211,8 @@ void TestRecordFile::rejectedFilesChangeNothing_data()
     backwards.LastFrameNumber = 5;
     QTest::newRow("last before first") << recordFile(backwards, rawFrames(2, [](int, int) { return 99; }))
                                        << int(RecordError::BadFormat);
+    QTest::newRow("no frames") << recordFile(basicHeader(0), rawFrames(2, [](int, int) { return 99; }))
+                               << int(RecordError::BadFormat);
     RecordFileHeader wide = basicHeader(2);
     wide.FirstFrameNumber = -32768;
     wide.LastFrameNumber = 32767;

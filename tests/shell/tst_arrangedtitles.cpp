@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The item windows of a sheet of count items, every kind in turn.
@@ -26,6 +28,20 @@ void addItems(ShellFixture &f, int count)
         AddNewItem(kinds[i % 5]);
     f.clock.advance(600);
     QCoreApplication::processEvents();
+}
+
+// A main window of the given size, on screen, holding the item windows of
+// count items (none when it did not come on screen).
+std::unique_ptr<frmMain> mainWithItems(ShellFixture &f, QSize size, int count)
+{
+    auto main = f.loadMain();
+    main->resize(size);
+    main->show();
+    if (!QTest::qWaitForWindowExposed(main.get()))
+        return nullptr;
+    f.clock.advance(10);
+    addItems(f, count);
+    return main;
 }
 
 QByteArray languageName(int lang)
@@ -70,12 +86,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(QSize, size);
         ShellFixture f(lang);
-        auto main = f.loadMain();
-        main->resize(size);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        f.clock.advance(10);
-        addItems(f, count);
+        auto main = mainWithItems(f, size, count);
+        QVERIFY(main);
         QMdiArea *area = main->mdiArea();
         const QList<QMdiSubWindow *> windows = area->subWindowList();
         QCOMPARE(windows.size(), count);
@@ -113,12 +125,8 @@ private slots:
     void cascadeLeavesMinimisedWindows()
     {
         ShellFixture f;
-        auto main = f.loadMain();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        f.clock.advance(10);
-        addItems(f, 4);
+        auto main = mainWithItems(f, QSize(1280, 800), 4);
+        QVERIFY(main);
         QMdiArea *area = main->mdiArea();
         const QList<QMdiSubWindow *> windows = area->subWindowList();
         windows[1]->showMinimized();
@@ -167,12 +175,8 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, sideBySide);
         ShellFixture f(lang);
-        auto main = f.loadMain();
-        main->resize(size);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        f.clock.advance(10);
-        addItems(f, count);
+        auto main = mainWithItems(f, size, count);
+        QVERIFY(main);
         QMdiArea *area = main->mdiArea();
         main->action(sideBySide ? QStringLiteral("mnuWindowTileVertical") : QStringLiteral("mnuWindowTileHorizontal"))
             ->trigger();
@@ -190,18 +194,57 @@ private slots:
         main->close();
     }
 
+    // Tiled, either way, in a main window too narrow for one item window:
+    // the windows reach past the area's right edge and the area scrolls
+    // sideways, its horizontal scroll bar taking its room from the height;
+    // the windows fit the height that is left, and no vertical scroll bar
+    // shows beside the horizontal one.
+    void tileTooNarrowForOneWindowScrollsOneWay_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("sideBySide");
+        for (const QSize size : {QSize(300, 600), QSize(340, 700), QSize(360, 650), QSize(380, 800), QSize(420, 900),
+                                 QSize(440, 1000)})
+            for (const int count : {1, 2})
+                for (const bool sideBySide : {true, false})
+                    QTest::addRow("%d windows, %dx%d, %s", count, size.width(), size.height(),
+                                  sideBySide ? "tile vertical" : "tile horizontal")
+                        << count << size << sideBySide;
+    }
+    void tileTooNarrowForOneWindowScrollsOneWay()
+    {
+        QFETCH(int, count);
+        QFETCH(QSize, size);
+        QFETCH(bool, sideBySide);
+        ShellFixture f;
+        auto main = mainWithItems(f, size, count);
+        QVERIFY(main);
+        QMdiArea *area = main->mdiArea();
+        const QList<QMdiSubWindow *> windows = area->subWindowList();
+        QVERIFY(std::any_of(windows.begin(), windows.end(), [area](QMdiSubWindow *w) {
+            return w->minimumSizeHint().expandedTo(w->minimumSize()).width() > area->contentsRect().width();
+        }));
+        main->action(sideBySide ? QStringLiteral("mnuWindowTileVertical") : QStringLiteral("mnuWindowTileHorizontal"))
+            ->trigger();
+        f.clock.advance(10);
+        QCoreApplication::processEvents();
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        const QRect view = area->viewport()->rect();
+        for (QMdiSubWindow *w : windows)
+            QVERIFY2(w->geometry().top() >= view.top() && w->geometry().bottom() <= view.bottom(), qPrintable(placeOf(w)));
+        main->close();
+    }
+
     // The judge itself: a window laid over another's title bar right of
     // where its text is drawn, or over the rest of it below its title bar,
     // leaves its title readable; one over the middle of its text hides it.
     void aTitleUnderAnotherWindowIsHidden()
     {
         ShellFixture f;
-        auto main = f.loadMain();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        f.clock.advance(10);
-        addItems(f, 2);
+        auto main = mainWithItems(f, QSize(1280, 800), 2);
+        QVERIFY(main);
         QMdiArea *area = main->mdiArea();
         QMdiSubWindow *under = area->subWindowList()[0];
         QMdiSubWindow *over = area->subWindowList()[1];

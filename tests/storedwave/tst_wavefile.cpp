@@ -542,6 +542,13 @@ void TestWaveFile::refusedFilesChangeNothing_data()
         s.trigMode = 4;
         s.ch2Points = -5;
     });
+    // Its CH1 block whole: the count reaches past the end check (the CH2
+    // block would end a byte before the file does).
+    QTest::newRow("CH2 points -1, alternate, CH1 whole") << spec([](WaveSpec &s) {
+        s.trigMode = 4;
+        s.ch1 = levels(600, [](qint64 i) { return int(i % 200); });
+        s.ch2Points = -1;
+    });
     QTest::newRow("CH1 block past the buffer") << spec([](WaveSpec &s) {
         s.points = 2100000;
         s.ch2Present = 0;

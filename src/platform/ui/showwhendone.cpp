@@ -4,7 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <vector>
+#include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -13,12 +14,17 @@ struct WaitingShow {
     std::function<void()> show;
     QPointer<const QObject> context;
     bool hasContext = false;
+    // The turn of the event loop that runs it.
+    quint64 turn = 0;
 };
 
 struct Waiting {
-    std::vector<WaitingShow> shows;
+    // In the order handed over; a show leaves the list only as it starts.
+    std::deque<WaitingShow> shows;
     // A turn of the event loop is asked for the shows waiting.
     bool turnAsked = false;
+    // The turn the shows handed over now wait for: the next one to start.
+    quint64 turn = 1;
     // Counts the drops, so that a turn asked before one runs nothing.
     quint64 generation = 0;
     // The keys of the shows running now (one inside another's loop too).
@@ -31,25 +37,30 @@ Waiting &waiting()
     return w;
 }
 
-void runWaitingShows(quint64 generation)
+void runWaitingShows(quint64 generation, quint64 turn)
 {
     Waiting &w = waiting();
     if (generation != w.generation)
         return;
     w.turnAsked = false;
-    // Shows handed over while these run (from inside a message box's own
-    // loop) wait for a turn of their own.
-    std::vector<WaitingShow> shows = std::move(w.shows);
-    w.shows.clear();
-    for (WaitingShow &s : shows) {
-        if (generation != w.generation)
-            return; // the dialogs were replaced meanwhile
-        if (s.hasContext && !s.context)
-            continue;
-        if (!s.show)
+    w.turn = turn + 1;
+    // The shows of this turn, one at a time from the front: those behind the
+    // one running still wait (and are seen waiting). Shows handed over while
+    // one runs (from inside a message box's own loop) wait for a turn of
+    // their own.
+    const auto ofThisTurn = [turn](const WaitingShow &s) { return s.turn == turn; };
+    for (;;) {
+        const auto it = std::find_if(w.shows.begin(), w.shows.end(), ofThisTurn);
+        if (it == w.shows.end())
+            return;
+        WaitingShow s = std::move(*it);
+        w.shows.erase(it);
+        if ((s.hasContext && !s.context) || !s.show)
             continue;
         w.running.append(s.key);
         s.show();
+        if (generation != w.generation)
+            return; // the dialogs were replaced meanwhile
         w.running.removeOne(s.key);
     }
 }
@@ -61,8 +72,8 @@ void askTurn()
         return;
     w.turnAsked = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [generation = w.generation] { runWaitingShows(generation); },
-        Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [generation = w.generation, turn = w.turn] { runWaitingShows(generation, turn); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -77,7 +88,7 @@ void showWhenDone(const QString &key, std::function<void()> show, const QObject 
         if (w.running.contains(key))
             return;
     }
-    w.shows.push_back({key, std::move(show), context, context != nullptr});
+    w.shows.push_back({key, std::move(show), context, context != nullptr, w.turn});
     askTurn();
 }
 

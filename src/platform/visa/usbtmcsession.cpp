@@ -84,9 +84,12 @@ struct UsbtmcSession::Op {
 };
 
 namespace {
+// What a session's thread may touch is never destroyed: the thread may
+// outlive finishUsbtmcSessions()'s grace and run on while the program's
+// globals are destroyed at its end (see runners()).
 std::atomic<int> gStates{0};
-std::mutex gStateEndHookMutex;
-std::function<void()> gStateEndHook;
+std::mutex &gStateEndHookMutex = *new std::mutex;
+std::function<void()> &gStateEndHook = *new std::function<void()>;
 std::atomic<bool> gAwaitingThreadEnd{false};
 } // namespace
 
@@ -368,8 +371,8 @@ void lateForTest()
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::mutex gHoldMutex;
-std::condition_variable gHoldCv;
+std::mutex &gHoldMutex = *new std::mutex;
+std::condition_variable &gHoldCv = *new std::condition_variable;
 bool gReadsHeld = false;
 
 bool readsHeld()
@@ -442,16 +445,17 @@ std::vector<std::weak_ptr<UsbtmcSession::Shared>> &sessions()
 // The thread of every session not joined yet: the session's serial, the
 // thread, and whether it has let go of the session's state (under
 // gRunnersMutex; gRunnersCv tells of each). Kept for the life of the
-// process (never destroyed: a thread still running at the program's end is
-// lost with it).
+// process, the lock and the signal with it (never destroyed: a thread still
+// running at the program's end is lost with it, and locks and signals them
+// as its last act).
 struct Runner {
     quint64 serial = 0;
     std::weak_ptr<UsbtmcSession::Shared> state;
     std::thread thread;
     std::shared_ptr<bool> letGo;
 };
-std::mutex gRunnersMutex;
-std::condition_variable gRunnersCv;
+std::mutex &gRunnersMutex = *new std::mutex;
+std::condition_variable &gRunnersCv = *new std::condition_variable;
 std::vector<Runner> &runners()
 {
     static auto *v = new std::vector<Runner>;

@@ -42,6 +42,7 @@ def main():
         'short_body.rcd': header(last=9) + zlib.compress(frames(1, lambda f, i: 200), 9),
         'cut_stream.rcd': (header(last=2) + zlib.compress(sine[:2048], 9))[:-7],
         'bad_magic.rcd': header(magic=0x1234) + zlib.compress(sine[:1024], 9),
+        'no_frames.rcd': header(first=1, last=0) + zlib.compress(sine[:2048], 9),
     }
     raw = {
         'raw_three_frames': header(last=3) + (3 * 1024).to_bytes(2, 'little') + b'\x00' + bytes(range(256)),

@@ -60,6 +60,7 @@ def main():
         'far_position.wfm': header(position=10 ** 15) + GAP + ramp(64),
         'bad_magic.wfm': header(magic=0x1234) + GAP + ramp(64),
         'negative_count.wfm': header(points=-5) + GAP,
+        'alternate_ch2_count_minus_one.wfm': header(trig=4, ch2=1, points=20, ch2_points=-1) + GAP + ramp(20),
     }
     for name, data in files.items():
         with open(os.path.join(out, name), 'wb') as f:
