@@ -247,6 +247,11 @@ LinkWaitScope::~LinkWaitScope()
         gWaits.back().innerHeldMs = held;
 }
 
+bool linkWaitRunning()
+{
+    return !gWaits.empty();
+}
+
 qint64 waitClockMs()
 {
     const qint64 now = heldNow();

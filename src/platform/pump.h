@@ -115,6 +115,9 @@ public:
 private:
     quint64 serial_;
 };
+// True while a LinkWaitScope lives: the link is inside a wait, not between
+// two (a pause, a progress step or nothing at all).
+bool linkWaitRunning();
 // How long the wait that asks has waited, as a clock (see LinkWaitScope):
 // the clock in force less the time held beneath modal windows that counts
 // for that wait.

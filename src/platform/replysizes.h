@@ -130,12 +130,7 @@ qint64 blockEndSilenceMs(double baud);
 class LineLeftovers {
 public:
     // The reply to query came whole, of that shape, in the running exchange.
-    void took(const ReplyShape &shape, const QString &query)
-    {
-        block_ = shape.kind != ReplyShape::Line;
-        query_ = query;
-        exchange_ = exchangeSerial();
-    }
+    void took(const ReplyShape &shape, const QString &query);
     // What came before is judged by nothing that follows: a line was written,
     // the port was opened again, or a reply was given up.
     void forget()
@@ -147,12 +142,7 @@ public:
     // bytes were found on the line read dry: the query of the block they
     // make longer than asked, while the exchange that read it still runs;
     // otherwise an empty text (none were found, or they are dropped).
-    QString blockMadeLonger(qint64 bytes) const
-    {
-        if (bytes <= 0 || !block_ || exchange_ == 0 || exchange_ != exchangeSerial())
-            return QString();
-        return query_;
-    }
+    QString blockMadeLonger(qint64 bytes) const;
 
 private:
     bool block_ = false;
