@@ -454,29 +454,6 @@ private slots:
         port.close();
         stopSim(sim);
     }
-    void blockSizeOptionRefusedAndTold()
-    {
-        for (const char *arg : {"--block-size=:SYSTEM:DATA?=abc", "--block-size=:SYSTEM:DATA?", "--block-size==12"}) {
-            QProcess sim;
-            sim.start(QStringLiteral(KELVO_SIM_BINARY), {QString::fromLatin1(arg)});
-            QVERIFY(sim.waitForFinished(kWaitMs));
-            QCOMPARE(sim.exitCode(), 2);
-            QVERIFY(sim.readAllStandardError().contains("--block-size=QUERY=N"));
-        }
-        QProcess help;
-        help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
-        QVERIFY(help.waitForFinished(kWaitMs));
-        const QByteArray text = help.readAllStandardOutput();
-        QVERIFY(text.contains("--block-size=QUERY=N"));
-        QVERIFY(text.contains("SIGHUP"));
-    }
-
-    // --unasked sends a line nobody asked for after the reply to a query
-    // line: in the reply's own write, or in one of its own --unasked-ms
-    // later, before the replies to the lines heard meanwhile. SIGHUP turns it
-    // off and on with the --block-size faults; --log writes every line heard
-    // to stderr. Its help tells of them; a time that is no number ends the
-    // program.
     void unaskedOption_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -540,45 +517,52 @@ private slots:
         const QByteArray log = sim.readAllStandardError();
         QCOMPARE(log.count("qm4100-sim: line: *IDN?"), 3);
     }
-    void unaskedOptionRefusedAndTold()
-    {
-        for (const char *arg : {"--unasked-ms=abc", "--unasked-ms=-1", "--unasked=XX", "--unasked==XX"}) {
-            QProcess sim;
-            sim.start(QStringLiteral(KELVO_SIM_BINARY), {QString::fromLatin1(arg)});
-            QVERIFY(sim.waitForFinished(kWaitMs));
-            QCOMPARE(sim.exitCode(), 2);
-            QVERIFY(sim.readAllStandardError().contains("--unasked=QUERY=TEXT"));
-        }
-        QProcess help;
-        help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
-        QVERIFY(help.waitForFinished(kWaitMs));
-        const QByteArray text = help.readAllStandardOutput();
-        QVERIFY(text.contains("--unasked=QUERY=TEXT"));
-        QVERIFY(text.contains("--unasked-ms=N"));
-        QVERIFY(text.contains("--log"));
-    }
-
-    // A --reply the program cannot take ends it as any unknown option does.
-    void replyOptionRefused_data()
+    // A fault option the program cannot take ends it as any unknown option
+    // does, and says the option's form.
+    void optionRefusedAndTold_data()
     {
         QTest::addColumn<QString>("arg");
-        QTest::newRow("no query") << "--reply==XX";
-        QTest::newRow("no '='") << "--reply=:CHANNEL1:COUPLING?";
-        QTest::newRow("only an escaped '='") << "--reply=:CHANNEL1:COUPLING?\\=XX";
-        QTest::newRow("unknown escape") << "--reply=:CHANNEL1:COUPLING?=\\q";
-        QTest::newRow("backslash at the end") << "--reply=:CHANNEL1:COUPLING?=XX\\";
-        QTest::newRow("hex without digits") << "--reply=:CHANNEL1:COUPLING?=\\xZ";
-        QTest::newRow("octal above a byte") << "--reply=:CHANNEL1:COUPLING?=\\400";
+        QTest::addColumn<QByteArray>("form");
+        const QByteArray reply("--reply=QUERY=TEXT");
+        QTest::newRow("reply: no query") << "--reply==XX" << reply;
+        QTest::newRow("reply: no '='") << "--reply=:CHANNEL1:COUPLING?" << reply;
+        QTest::newRow("reply: only an escaped '='") << "--reply=:CHANNEL1:COUPLING?\\=XX" << reply;
+        QTest::newRow("reply: unknown escape") << "--reply=:CHANNEL1:COUPLING?=\\q" << reply;
+        QTest::newRow("reply: backslash at the end") << "--reply=:CHANNEL1:COUPLING?=XX\\" << reply;
+        QTest::newRow("reply: hex without digits") << "--reply=:CHANNEL1:COUPLING?=\\xZ" << reply;
+        QTest::newRow("reply: octal above a byte") << "--reply=:CHANNEL1:COUPLING?=\\400" << reply;
+        const QByteArray blockSize("--block-size=QUERY=N");
+        QTest::newRow("block size: not a number") << "--block-size=:SYSTEM:DATA?=abc" << blockSize;
+        QTest::newRow("block size: no '='") << "--block-size=:SYSTEM:DATA?" << blockSize;
+        QTest::newRow("block size: no query") << "--block-size==12" << blockSize;
+        const QByteArray unasked("--unasked=QUERY=TEXT");
+        QTest::newRow("unasked ms: not a number") << "--unasked-ms=abc" << unasked;
+        QTest::newRow("unasked ms: below 0") << "--unasked-ms=-1" << unasked;
+        QTest::newRow("unasked: no '='") << "--unasked=XX" << unasked;
+        QTest::newRow("unasked: no query") << "--unasked==XX" << unasked;
     }
-    void replyOptionRefused()
+    void optionRefusedAndTold()
     {
         QFETCH(QString, arg);
+        QFETCH(QByteArray, form);
         QProcess sim;
         sim.start(QStringLiteral(KELVO_SIM_BINARY), {arg});
         QVERIFY(sim.waitForFinished(kWaitMs));
         QCOMPARE(sim.exitCode(), 2);
         QVERIFY(sim.readAllStandardOutput().isEmpty());
-        QVERIFY(sim.readAllStandardError().contains("--reply=QUERY=TEXT"));
+        QVERIFY(sim.readAllStandardError().contains(form));
+    }
+
+    // --help names every fault option and the signals that turn them.
+    void helpNamesTheFaultOptions()
+    {
+        QProcess help;
+        help.start(QStringLiteral(KELVO_SIM_BINARY), {"--help"});
+        QVERIFY(help.waitForFinished(kWaitMs));
+        const QByteArray text = help.readAllStandardOutput();
+        for (const char *word : {"--reply=QUERY=TEXT", "--block-size=QUERY=N", "SIGHUP", "--unasked=QUERY=TEXT",
+                                 "--unasked-ms=N", "--log", "--log=FILE"})
+            QVERIFY2(text.contains(word), word);
     }
 
     void monochromeOption()
