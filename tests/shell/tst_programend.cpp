@@ -900,11 +900,13 @@ private slots:
         };
         const QPointer<frmMain> window(f.main.get());
         bool freed = false;
-        QObject::connect(f.main.get(), &QObject::destroyed, [&freed] { freed = true; });
+        const QMetaObject::Connection watch =
+            QObject::connect(f.main.get(), &QObject::destroyed, [&freed] { freed = true; });
         // Were the window freed whenever its close is carried out, it would
         // still outlive the loop.
         f.main->setAttribute(Qt::WA_DeleteOnClose);
         const int end = runProgram(f, [&] { f.main->mnuToolsConnect_Click(); });
+        QObject::disconnect(watch);
         if (!window)
             (void)f.main.release(); // freed already
         f.atTurn = {};
