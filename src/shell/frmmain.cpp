@@ -878,20 +878,49 @@ void frmMain::applyWindowRect(const TwipsRect &tw)
 
 // ---- close ----
 
+// The program's end has one owner, requestEnd(): every road to it (File >
+// Exit, the window manager's close, the session's end, a decided close that
+// waited for an exchange to unwind) goes there, and one that comes while the
+// end asks or unwinds joins it, leaving the decision to the user's answer.
+//
+// Nothing is asked from inside a close event. The toolkit lets the window
+// manager's close past an open modal dialog while a close the program started
+// (QWidget::close()) is being delivered, and takes a close that arrives while
+// the window is already closing as accepted, without asking the window: it
+// destroys the window-system window at once. A question asked inside the
+// close event would leave a window that is not there once it was cancelled.
+// So the close event only hands the request on, in a turn of its own, and is
+// accepted only once the end has been carried out.
 void frmMain::closeEvent(QCloseEvent *e)
 {
-    if (unloaded_) {
+    if (ending_ == Ending::Done) {
         e->accept();
         return;
     }
-    if (closing_ || closePending_) {
-        // The questions of this close are open, its unload runs, or, decided,
-        // it waits for the exchange it abandoned to unwind.
-        e->ignore();
-        return;
-    }
+    e->ignore();
+    if (ending_ != Ending::No || endRequestQueued_)
+        return; // joins the end under way, or the request already handed on
+    endRequestQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<frmMain>(this)] {
+            if (!self)
+                return;
+            self->endRequestQueued_ = false;
+            self->requestEnd();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmMain::requestEnd()
+{
+    if (ending_ != Ending::No)
+        return; // its questions are open, it waits for an exchange, or it unloads
+    const bool decided = closeDecided_;
     if (transferBusy() && !exchangeRunning()) {
-        e->ignore(); // a transfer is being set up or taken down: the window stays
+        // A transfer is being set up or taken down: a new close is refused
+        // (the window stays); a decided one waits for it and goes on.
+        if (decided)
+            waitToEnd();
         return;
     }
     // The questions come first, whatever runs: an exchange running now is
@@ -901,65 +930,97 @@ void frmMain::closeEvent(QCloseEvent *e)
     // held then: those of this close, decided during an exchange (what the
     // exchange's unwinding changed is asked about now), and at the session's
     // end those of its data request.
-    const bool sheetSpared = (closeDecided_ && decision_.sparesSheet()) || (sessionEnding_ && session_.sparesSheet());
-    const bool ctrlSpared = (closeDecided_ && decision_.sparesCtrl()) || (sessionEnding_ && session_.sparesCtrl());
-    closing_ = true;
+    const bool sheetSpared = (decided && decision_.sparesSheet()) || (sessionEnding_ && session_.sparesSheet());
+    const bool ctrlSpared = (decided && decision_.sparesCtrl()) || (sessionEnding_ && session_.sparesCtrl());
+    ending_ = Ending::Asking;
     const bool goOn = QueryUnload(!sheetSpared, !ctrlSpared);
-    closing_ = false;
+    ending_ = Ending::No;
     if (!goOn) {
         closeDecided_ = false;
         decision_.forget();
         sessionEnding_ = false;
         session_.forget();
+        // Cancelled once the exchange it abandoned had unwound: the window
+        // comes back.
         if (!isVisible())
-            show(); // cancelled once the exchange it abandoned had unwound
-        e->ignore();
+            show();
         return;
     }
+    closeDecided_ = true;
+    decision_.answered(app().Sheet.Modified, ctrlFileModified());
     if (exchangeRunning()) {
         // Decided while the instrument is being talked to: the window goes
         // from view at once; the exchange's home abandons the exchange, drops
-        // what was queued for the instrument and closes again once it has
+        // what was queued for the instrument and comes back here once it has
         // unwound (once, however often it was asked meanwhile). What the
-        // abandon cut short says so then, alone on screen. That close ends
-        // the program out of view as in it.
-        closeDecided_ = true;
-        decision_.answered(app().Sheet.Modified, ctrlFileModified());
-        e->ignore();
+        // abandon cut short says so then, alone on screen. The end then asks
+        // only about what changed since, and ends the program out of view as
+        // in it.
         hide();
-        closePending_ = true;
+        ending_ = Ending::AwaitingUnwind;
         beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
-            if (!self)
+            if (!self || self->ending_ != Ending::AwaitingUnwind)
                 return;
-            self->closePending_ = false;
-            if (!self->close()) {
-                self->closeDecided_ = false;
-                self->decision_.forget();
-                self->show();
-            }
+            self->ending_ = Ending::No;
+            self->requestEnd();
         });
         return;
     }
-    closing_ = true;
+    // Out of view at once; the unload may still talk to the instrument (the
+    // keys' unlock), and nothing may be started meanwhile.
+    ending_ = Ending::Unloading;
+    hide();
     Unload();
-    closing_ = false;
-    e->accept();
-    // A close accepted ends the program, whether or not the window was still
-    // in view (the toolkit ends its loop only for a window closed in view).
+    ending_ = Ending::Done;
+    // The program ends once every handler and loop on the stack has
+    // returned; the window is freed only after the program's loop (its
+    // owner's), never under a caller.
     endProgram();
+}
+
+void frmMain::waitToEnd()
+{
+    ending_ = Ending::AwaitingUnwind;
+    if (!endRetry_) {
+        endRetry_ = appClock().makeTimer();
+        endRetry_->setSingleShot(true);
+        endRetry_->onTimeout = [this] {
+            if (ending_ != Ending::AwaitingUnwind)
+                return;
+            ending_ = Ending::No;
+            requestEnd();
+        };
+    }
+    endRetry_->start(EndRetryMs);
 }
 
 bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
 {
     session_.forget();
-    if (unloaded_ || closing_ || closePending_)
+    if (ending_ == Ending::Unloading || ending_ == Ending::Done)
+        return true;
+    if (ending_ == Ending::Asking) {
+        // The close's questions, or a dialog they opened (the file dialog of
+        // a Yes), await the user: the logout is cancelled, and the session
+        // manager says which program stopped it. The user's own answer
+        // decides, never the logout going on past it. (A logout while some
+        // other dialog or message box of the program is open asks the
+        // questions above it as at any time: that box's answer decides
+        // nothing about the documents.) The session manager takes a cancel
+        // only from a program that asked to interact.
+        if (mayAsk)
+            (void)mayAsk();
+        return false;
+    }
+    // A close decided waits for its exchange to unwind: its answers stand.
+    if (ending_ == Ending::AwaitingUnwind)
         return true;
     // Where the program may not ask, the close at the session's end does.
     if (!(app().Sheet.Modified || ctrlFileModified()) || !mayAsk || !mayAsk())
         return true;
-    closing_ = true;
+    ending_ = Ending::Asking;
     const bool goOn = QueryUnload();
-    closing_ = false;
+    ending_ = Ending::No;
     if (goOn)
         session_.answered(app().Sheet.Modified, ctrlFileModified());
     return goOn;
@@ -967,8 +1028,9 @@ bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
 
 void frmMain::closeForSessionEnd()
 {
-    // A close whose questions are open, or whose unload runs, goes on.
-    if (closing_ || unloaded_)
+    // A close whose questions are open, or whose unload runs, goes on: the
+    // session's end joins it.
+    if (ending_ == Ending::Asking || ending_ == Ending::Unloading || ending_ == Ending::Done)
         return;
     // A dialog the user left open is closed first, as by its frame (Cancel);
     // the close follows once its loop has returned (and with it the handler
@@ -990,8 +1052,9 @@ void frmMain::closeForSessionEnd()
         return;
     }
     sessionEnding_ = true;
-    if (!close() && !closePending_)
-        sessionEnding_ = false;
+    requestEnd();
+    if (ending_ == Ending::No)
+        sessionEnding_ = false; // cancelled, or refused while a transfer is set up
 }
 
 bool frmMain::QueryUnload(bool askSheet, bool askCtrl)
@@ -1152,7 +1215,7 @@ void frmMain::mnuFileRecentSheet_Click(int index)
 
 void frmMain::mnuFileExit_Click()
 {
-    close();
+    requestEnd();
 }
 
 void frmMain::refreshRecentMenus()

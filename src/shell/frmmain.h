@@ -49,7 +49,14 @@ public:
     void mnuFilePageSetup_Click();
     void mnuFileRecentCtrl_Click(int index);
     void mnuFileRecentSheet_Click(int index);
+    // File > Exit.
     void mnuFileExit_Click();
+    // The program is asked to end (File > Exit, the window's close, the
+    // session's end): the save questions due, then, decided, the window goes
+    // from view, a running exchange is abandoned and, once it has unwound,
+    // the window unloads and the program ends. Asked while an end asks or
+    // unwinds, it joins that one. Cancel leaves everything as it was.
+    void requestEnd();
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
     void mnuViewController_Click();
@@ -95,8 +102,9 @@ public:
     // The desktop's session (programloop.h). Before a logout: the save
     // questions of the close, asked when one is due and mayAsk() (the
     // session manager lets the program ask) says so; false when one was
-    // cancelled (the logout is cancelled). Nothing is asked while a close
-    // runs or waits already: it asks what is due.
+    // cancelled (the logout is cancelled). While the questions of a close
+    // (or a dialog they opened) are open, false without asking: the user's
+    // answer there decides. While a decided close waits or unloads, true.
     bool commitSessionData(const std::function<bool()> &mayAsk);
     // The session ends (or the system asks the program to end): a dialog
     // left open closes as by its frame, then the window closes as by its
@@ -193,14 +201,25 @@ private:
     QString noticeText_; // the notice's text as shown
     std::unique_ptr<ClockTimer> noticeTimer_;
     bool connecting_ = false; // the status bar says a connection is being made
-    // The close's questions are open, or its unload runs.
-    bool closing_ = false;
+    // Where the program's end stands (requestEnd()).
+    enum class Ending {
+        No,             // not asked, or cancelled
+        Asking,         // its save questions (or a logout's) are open
+        AwaitingUnwind, // decided: out of view, it waits for an exchange to unwind
+        Unloading,      // decided: the unload runs
+        Done,           // unloaded: the close is accepted, the program ends
+    };
+    Ending ending_ = Ending::No;
     bool unloaded_ = false;
+    // A close event's request waits for its turn of the event loop.
+    bool endRequestQueued_ = false;
     // The close's questions were answered and none cancelled (or none was
     // due): the window closes once no exchange runs.
     bool closeDecided_ = false;
-    // A close decided during an exchange waits out of view for it to unwind.
-    bool closePending_ = false;
+    // A decided close waits for a transfer being set up or taken down.
+    void waitToEnd();
+    std::unique_ptr<ClockTimer> endRetry_;
+    static constexpr int EndRetryMs = 50;
     // The answers of the close decided, and of the session's data request
     // (commitSessionData()).
     SaveAnswers decision_;

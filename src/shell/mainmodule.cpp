@@ -116,10 +116,13 @@ int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
     prepareApplication();
     if (beforeStart)
         beforeStart();
-    frmMain *main = StartProgram();
-    main->setAttribute(Qt::WA_DeleteOnClose);
+    // The main window is freed only once the program's loop has returned:
+    // never while one of its handlers, or an exchange it began, is still on
+    // the stack beneath a close carried out in a nested loop.
+    std::unique_ptr<frmMain> main(StartProgram());
     // The loop runs until the main window's close is accepted.
     const int status = runProgramLoop(*main);
+    main.reset();
     // The lines a closed session still had queued behind a read given up
     // (the key unlock of the close) go out before the process ends, or are
     // known lost once the driver's time-out has ended that read.

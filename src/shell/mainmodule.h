@@ -18,14 +18,15 @@ void BeforeApplication();
 // The application's names, font and icon; the first step of every start.
 void prepareApplication();
 
-// Runs the start-up sequence and returns the shown main window (owned by the
-// caller; it deletes itself when closed only if the caller asks for that).
+// Runs the start-up sequence and returns the shown main window, owned by the
+// caller (a close never deletes it: the caller frees it once its event loop
+// has returned).
 frmMain *StartProgram();
 
 // The whole program: BeforeApplication(), the application object,
 // prepareApplication(), then beforeStart (when given: what a variant of the
 // program adds before the start-up runs, such as a simulated instrument),
 // StartProgram() and the event loop (runProgramLoop(), programloop.h: it
-// ends when the main window's close is accepted). Returns the loop's exit
-// code.
+// ends when the main window's close is accepted), after which the main window
+// is freed. Returns the loop's exit code.
 int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart = {});

@@ -1,8 +1,9 @@
 #pragma once
 // The program's event loop and its end.
 //
-// The program ends when its main window's close is accepted, and only then:
-// whatever was running when the close was asked, and whether or not the
+// The program ends when its main window's end has been carried out
+// (frmMain::requestEnd(), which every road to the end goes through), and only
+// then: whatever was running when the close was asked, and whether or not the
 // window was still in view (a close given during an exchange takes the window
 // from view at once and is carried out once the exchange has unwound). The
 // toolkit's own rule, that the loop ends when the last visible window closes,
@@ -12,8 +13,9 @@
 //
 // The desktop's session: at a logout the session manager first asks the
 // program to commit its data (the save questions of the close, when it lets
-// the program ask; Cancel cancels the logout), then tells it to end (the
-// close, without asking again what was answered). Any other request of the
+// the program ask; Cancel cancels the logout, and so does a data request
+// that comes while the close's own questions are open), then tells it to end
+// (the close, without asking again what was answered). Any other request of the
 // system to end the program (a quit event) closes the main window as the
 // close box does.
 

@@ -422,18 +422,18 @@ private slots:
         // Yes, then the save dialog cancelled: the program stays open.
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.cancelFile();
-        QVERIFY(!w->close());
+        QVERIFY(!f.closeMain(*w));
         QVERIFY(app().Sheet.Modified);
         // Yes and a failing save: still open.
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.answerFile(f.dir.filePath(QStringLiteral("missing/s.kvd")));
-        QVERIFY(!w->close());
+        QVERIFY(!f.closeMain(*w));
         QVERIFY(app().Sheet.Modified);
         // Yes and a real save: written, then closed.
         const QString path = f.dir.filePath(QStringLiteral("s.kvd"));
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.answerFile(path);
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         QVERIFY(QFile::exists(path));
         QVERIFY(!app().Sheet.Modified);
         QCOMPARE(app().shell.RecentSheet.Captions[0], path);

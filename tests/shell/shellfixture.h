@@ -5,6 +5,7 @@
 // dialog, hands it to the test's script and returns without a nested loop.
 
 #include "link/linkfixture.h"
+#include "platform/pump.h"
 #include "platform/settingsstore.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodule.h"
@@ -50,6 +51,17 @@ struct ShellFixture : LinkFixture {
     QString stored(const char *section, const char *key) const
     {
         return GetSetting(QLatin1String(section), QLatin1String(key), QStringLiteral("<missing>"));
+    }
+
+    // The main window's close, as its close box or the system gives it: the
+    // close hands the request on to a turn of its own, where its questions
+    // are asked (answered from the script). True when the program's end was
+    // carried out (the window unloaded).
+    static bool closeMain(frmMain &w)
+    {
+        w.close();
+        handlePendingEvents();
+        return w.unloaded();
     }
 
     // A main window loaded as the program loads it (not shown).

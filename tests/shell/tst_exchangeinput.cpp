@@ -1448,7 +1448,8 @@ private slots:
                 else if (act == QLatin1String("disconnect"))
                     QVERIFY(nativeinput::queueClick(f.toolButton("Disconnect")));
                 else if (act == QLatin1String("close"))
-                    QMetaObject::invokeMethod(f.main.get(), "close", Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(f.main->action(QStringLiteral("mnuFileExit")), "trigger",
+                                              Qt::QueuedConnection);
                 else
                     QMetaObject::invokeMethod(item.window->parentWidget(), "close", Qt::QueuedConnection);
                 ++step;

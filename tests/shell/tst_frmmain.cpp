@@ -165,7 +165,7 @@ private slots:
         QVERIFY(paneShown(*owner, "DataSheet"));
         QVERIFY(paneShown(*owner, "Controller"));
         f.fakeUi.setFallbackAnswer(MsgAnswer::No);
-        QVERIFY(owner->close());
+        QVERIFY(f.closeMain(*owner));
     }
 
     void controllerDefaultsFollowTheStartLanguage_data()
@@ -339,7 +339,7 @@ private slots:
         app().Sheet.Modified = sheetModified;
         for (MsgAnswer a : answers)
             f.fakeUi.answerMessage(a);
-        const bool closed = w->close();
+        const bool closed = f.closeMain(*w);
         QCOMPARE(closed, closes);
         QCOMPARE(w->unloaded(), closes);
         QCOMPARE(int(f.fakeUi.messages().size()), prompts);
@@ -369,7 +369,7 @@ private slots:
         app().ctrl.CtrlFileModified = true;
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.cancelFile();
-        QVERIFY(!w->close());
+        QVERIFY(!f.closeMain(*w));
         QCOMPARE(f.fakeUi.fileDialogs().size(), 1);
         QVERIFY(f.fakeUi.fileDialogs()[0].save);
         QVERIFY(app().ctrl.CtrlFileModified);
@@ -380,7 +380,7 @@ private slots:
         f.fakeUi.clear();
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.answerFile(f.dir.filePath(QStringLiteral("missing/scope.rmt")));
-        QVERIFY(!w->close());
+        QVERIFY(!f.closeMain(*w));
         QVERIFY(!w->unloaded());
         QVERIFY(app().ctrl.CtrlFileModified);
         QCOMPARE(f.fakeUi.messages().size(), 2);
@@ -391,7 +391,7 @@ private slots:
         const QString path = f.dir.filePath(QStringLiteral("scope.rmt"));
         f.fakeUi.answerMessage(MsgAnswer::Yes);
         f.fakeUi.answerFile(path);
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         QVERIFY(QFile::exists(path));
         QCOMPARE(app().shell.RecentCtrl.Captions[0], path);
     }
@@ -417,7 +417,7 @@ private slots:
         app().Sheet.Modified = true;
         app().Sheet.Path = QStringLiteral("/home/u/测量.kvd");
         f.fakeUi.answerMessage(MsgAnswer::No);
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         QCOMPARE(f.fakeUi.messages().value(0).text, QStringLiteral("是否保存对数据浏览器文件的更改？/home/u/测量.kvd"));
     }
 
@@ -438,12 +438,12 @@ private slots:
             QVERIFY(app().link.LinkConnected);
         }
         f.sim.clearLog();
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), connected ? 1 : 0);
         QCOMPARE(f.sim.lines().size(), connected ? 1 : 0);
         // The link flag stays as it was; the sessions are closed.
         QCOMPARE(app().link.LinkConnected != 0, connected);
-        QVERIFY(w->close()); // a second close does not unload again
+        QVERIFY(f.closeMain(*w)); // a second close does not unload again
         QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), connected ? 1 : 0);
     }
 
@@ -457,7 +457,7 @@ private slots:
         w->tbToolBar_ButtonClick(QStringLiteral("Connect"));
         QVERIFY(!app().link.LinkConnected);
         QVERIFY(f.sim.lines().isEmpty());
-        QVERIFY(!w->close());
+        QVERIFY(!f.closeMain(*w));
         QVERIFY(!w->unloaded());
         app().transfer.TransferBusy = false;
         w->mnuToolsConnect_Click();
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 1);
         QVERIFY(w->lamp(false)->isVisibleTo(w.get()));
         QVERIFY(!w->lamp(true)->isVisibleTo(w.get()));
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
     }
 
     void toolbarDispatchesByKey_data()
@@ -1028,7 +1028,7 @@ private slots:
             sheetSize = sheet->size();
             ctrlSize = ctrl->size();
             QVERIFY(sheet->height() > ctrl->height());
-            QVERIFY(w->close());
+            QVERIFY(f.closeMain(*w));
         }
         QVERIFY(!f.stored(StoreKeys::WindowSettings, StoreKeys::MainLayout).startsWith(QLatin1Char('<')));
         auto w = f.loadMain();
@@ -1043,7 +1043,7 @@ private slots:
         // again at the start.
         w->mnuViewController_Click();
         w->mnuViewToolbar_Click();
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         auto again = f.loadMain();
         again->show();
         f.clock.advance(10);
@@ -1107,7 +1107,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             f.clock.advance(10);
             w->pane(QStringLiteral("Controller"))->setFloating(true);
-            QVERIFY(w->close());
+            QVERIFY(f.closeMain(*w));
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1141,7 +1141,7 @@ private slots:
             check(w.get());
             if (QTest::currentTestFailed())
                 return;
-            QVERIFY(w->close());
+            QVERIFY(f.closeMain(*w));
         }
         QVERIFY(f.stored(StoreKeys::WindowSettings, StoreKeys::MainLayout).size() > 40);
         auto again = f.loadMain();

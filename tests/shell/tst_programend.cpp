@@ -22,6 +22,7 @@
 #include "editors/ctrldialogadjust.h"
 #include "panel/panelopen.h"
 #include "link/resourcechooser.h"
+#include "platform/modalwindows.h"
 #include "platform/settingsstore.h"
 #include "shell/programloop.h"
 #include "texts/messagetable.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -218,6 +220,50 @@ void runAsModal(ExchangeFixture &f, QDialog &d)
     d.show();
     for (int i = 0; i < 100000 && d.isVisible() && !f.main->unloaded(); ++i)
         waitEvents(10);
+}
+
+// The main window is in view with its window-system window: the user can
+// see it and work in it.
+bool inView(const ExchangeFixture &f)
+{
+    const QWindow *w = f.main->windowHandle();
+    return f.main->isVisible() && w && w->handle() && w->isVisible();
+}
+
+// What ends the program a second time while the first close's question is
+// open, and what asked first.
+enum class Second { CloseBox, Exit };
+
+const char *secondName(Second s)
+{
+    return s == Second::CloseBox ? "then the close box" : "then File > Exit";
+}
+
+// What runs while the program is asked to end: nothing, a download, an
+// upload.
+enum class Running { Nothing, Download, Upload };
+
+const char *runningName(Running r)
+{
+    switch (r) {
+    case Running::Nothing: return "nothing running";
+    case Running::Download: return "download";
+    case Running::Upload: return "upload";
+    }
+    return "";
+}
+
+// Asks the program to end as how says (File > Exit, the close box, the
+// session's end alone).
+void askToEnd(ExchangeFixture &f, How how)
+{
+    switch (how) {
+    case How::Exit: f.main->action(QStringLiteral("mnuFileExit"))->trigger(); break;
+    case How::CloseBox: QVERIFY(nativeinput::queueCloseBox(f.main.get())); break;
+    case How::SessionEndAlone: nativeinput::queueSessionEnd(); break;
+    case How::Logout:
+    case How::ExitThenLogout: QFAIL("not a single request"); break;
+    }
 }
 
 } // namespace
@@ -664,6 +710,353 @@ private slots:
         QVERIFY2(answered, "the program ended beneath the open message");
         QVERIFY2(unloadedWhileOpen, "the close waited for the message to be answered");
         QCOMPARE(f.fakeUi.messages().size(), 1);
+        checkShutDown(f);
+    }
+
+    // A second close while the first close's question is open joins the
+    // first. Whatever asked first (File > Exit, the close box, the session's
+    // end) and whatever asks second (the close box as the window system
+    // delivers it, File > Exit), the question stays the only box, the window
+    // keeps its window-system window, and the user's answer decides: Cancel
+    // leaves the window in view and the transfer going on whole, and the
+    // program ends when it is asked again; No ends the program.
+    void aSecondCloseJoinsTheFirst_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("running");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("cancel");
+        const auto rows = [](Road r, Running run) {
+            for (How first : {How::Exit, How::CloseBox, How::SessionEndAlone})
+                for (Second second : {Second::CloseBox, Second::Exit})
+                    for (bool cancel : {true, false})
+                        QTest::addRow("%s, %s, %s, %s, %s", roadName(r), runningName(run), howName(first),
+                                      secondName(second), cancel ? "Cancel" : "No")
+                            << int(r) << int(run) << int(first) << int(second) << cancel;
+        };
+        rows(Road::Serial, Running::Nothing);
+        for (Road r : {Road::Serial, Road::VisaSerial})
+            for (Running run : {Running::Download, Running::Upload})
+                rows(r, run);
+    }
+    void aSecondCloseJoinsTheFirst()
+    {
+        QFETCH(int, road);
+        QFETCH(int, running);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        f.sim.handle(":CHANNEL2:SCALE 5V", Qm4100Sim::Framing::LengthPrefix);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        // The question is a real modal window, held open as a user leaves it.
+        f.fakeUi.setModal(true);
+        f.fakeUi.holdEveryDialog(HeldMs);
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        const bool transfer = Running(running) != Running::Nothing;
+        const bool cutShort = Running(running) == Running::Upload && !cancel;
+        if (cutShort)
+            f.fakeUi.answerMessage(MsgAnswer::Ok);
+        // As the question opens, the second close comes; each turn while it
+        // is open the window must still be there.
+        bool secondGiven = false;
+        bool questionOpen = false;
+        QStringList wrong;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons != MsgButtons::YesNoCancel || secondGiven)
+                return;
+            secondGiven = true;
+            if (transfer && !exchangeRunning())
+                wrong << QStringLiteral("no exchange ran beneath the question");
+            if (Second(second) == Second::CloseBox)
+                QVERIFY(nativeinput::queueCloseBox(f.main.get()));
+            else
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            questionOpen = true;
+        };
+        bool firstGiven = false;
+        f.atTurn = [&] {
+            if (questionOpen && modalWindowOpen() && !inView(f) && !wrong.contains(QStringLiteral("gone")))
+                wrong << QStringLiteral("gone"); // the window left while the question was open
+            if (!modalWindowOpen())
+                questionOpen = false;
+            if (firstGiven || !transfer || !exchangeRunning() || f.sim.lines().size() < 5)
+                return;
+            firstGiven = true;
+            askToEnd(f, How(first));
+        };
+        const int end = runProgram(f, [&] {
+            switch (Running(running)) {
+            case Running::Nothing:
+                firstGiven = true;
+                askToEnd(f, How(first));
+                break;
+            case Running::Download: pane->cmdDownload()->click(); break;
+            case Running::Upload: pane->cmdUpload()->click(); break;
+            }
+        });
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        QVERIFY(firstGiven);
+        QVERIFY2(secondGiven, "the question never came");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QVERIFY2(f.fakeUi.mostOpenAtOnce() <= 1,
+                 qPrintable(QStringLiteral("%1 boxes open at once").arg(f.fakeUi.mostOpenAtOnce())));
+        QCOMPARE(saidCutShort(f.fakeUi), cutShort);
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (!cancel) {
+            QVERIFY2(end == Ended, qPrintable(endName(end)));
+            checkShutDown(f);
+            return;
+        }
+        QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+        QVERIFY(inView(f));
+        QVERIFY(!f.main->unloaded());
+        QVERIFY(!settingsStored());
+        QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
+        QVERIFY(app().link.LinkConnected);
+        switch (Running(running)) {
+        case Running::Nothing: break;
+        case Running::Download:
+            QVERIFY(app().xfer.RequestComplete);
+            QCOMPARE(app().Settings.CH2VoltDiv, FiveVolts);
+            QVERIFY(treeShows(f, FiveVolts));
+            break;
+        case Running::Upload:
+            QVERIFY(app().updown.UploadWhole);
+            QVERIFY(!lastExchangeAbandoned());
+            break;
+        }
+        // The window still ends the program when asked again (every question
+        // No: the download left the control file to save too).
+        f.fakeUi.clear();
+        f.fakeUi.setFallbackAnswer(MsgAnswer::No);
+        const int again = runProgram(f, [&] { f.main->action(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY2(again == Ended, qPrintable(endName(again)));
+        checkShutDown(f);
+    }
+
+    // A close decided at each step of a connect that finds no instrument
+    // (while it reads the identity, while its keys' unlock goes out, and, by
+    // the session's end, while the link says it could not read or that no
+    // device was found) ends the program, its question answered No, the
+    // connect's end running out beneath it. The main window outlives every
+    // handler on the stack beneath the end: nothing of the end frees it
+    // while the program's loop runs.
+    void aCloseDuringAFailedConnectEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QString>("step");
+        for (Road r : {Road::Serial, Road::VisaSerial}) {
+            QStringList steps{QStringLiteral("*IDN?"), QStringLiteral(":KEY:LOCK DISABLE"),
+                              QStringLiteral("Device not found!")};
+            if (r == Road::VisaSerial)
+                steps << QStringLiteral("Can't Read data from Device!");
+            for (const QString &step : steps)
+                QTest::addRow("%s, %s", roadName(r), qPrintable(step)) << int(r) << step;
+        }
+    }
+    void aCloseDuringAFailedConnectEndsTheProgram()
+    {
+        QFETCH(int, road);
+        QFETCH(QString, step);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        f.main->mnuToolsDisconnect_Click();
+        QVERIFY(!app().link.LinkConnected);
+        if (Road(road) != Road::Serial)
+            setResourceChooser([](const QStringList &) { chooserAccepted(QString::fromLatin1(SimAsrl1)); });
+        Qm4100Sim::Faults silent;
+        silent.noReply = true;
+        f.sim.setFaults(silent);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.setModal(true);
+        // The messages of the link are read and answered; the question No.
+        f.fakeUi.setFallbackAnswer(MsgAnswer::No);
+        const bool byLine = step.startsWith(QLatin1Char('*')) || step.startsWith(QLatin1Char(':'));
+        bool given = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (given || byLine || m.text != step)
+                return;
+            given = true;
+            nativeinput::queueSessionEnd();
+        };
+        f.atTurn = [&] {
+            if (given || !byLine || !exchangeRunning() || f.sim.count(step.toLatin1()) == 0)
+                return;
+            given = true;
+            f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+        };
+        const QPointer<frmMain> window(f.main.get());
+        bool freed = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(f.main.get(), &QObject::destroyed, [&freed] { freed = true; });
+        // Were the window freed whenever its close is carried out, it would
+        // still outlive the loop.
+        f.main->setAttribute(Qt::WA_DeleteOnClose);
+        const int end = runProgram(f, [&] { f.main->mnuToolsConnect_Click(); });
+        QObject::disconnect(watch);
+        if (!window)
+            (void)f.main.release(); // freed already
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        setResourceChooser({});
+        QVERIFY2(given, "the connect never came to that step");
+        QVERIFY2(!freed && window, "the main window was freed while the program's loop ran");
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QVERIFY(!app().link.LinkConnected);
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QVERIFY(f.fakeUi.mostOpenAtOnce() <= 1);
+        checkShutDown(f);
+    }
+
+    // A logout's data request while the close's question, or the file
+    // dialog of its Yes, is open cancels the logout (having asked the
+    // session manager to let the program interact, without which a cancel
+    // is not taken): the user's own answer decides. Cancel leaves the
+    // program in view with its changes; No, or the save made, ends it.
+    void aLogoutDuringTheClosesQuestionsIsCancelled_data()
+    {
+        QTest::addColumn<bool>("inSaveAs");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("the question, Cancel") << false << false;
+        QTest::newRow("the question, No") << false << true;
+        QTest::newRow("its Save As, cancelled") << true << false;
+        QTest::newRow("its Save As, saved") << true << true;
+    }
+    void aLogoutDuringTheClosesQuestionsIsCancelled()
+    {
+        QFETCH(bool, inSaveAs);
+        QFETCH(bool, ends);
+        ExchangeFixture f;
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.setModal(true);
+        f.fakeUi.holdEveryDialog(HeldMs);
+        const QString path = f.dir.filePath(QStringLiteral("sheet.kvd"));
+        if (!inSaveAs) {
+            f.fakeUi.answerMessage(ends ? MsgAnswer::No : MsgAnswer::Cancel);
+        } else {
+            f.fakeUi.answerMessage(MsgAnswer::Yes);
+            ends ? f.fakeUi.answerFile(path) : f.fakeUi.cancelFile();
+        }
+        // The session manager asks for the data, and ends the session unless
+        // the program cancelled the logout.
+        int requests = 0;
+        bool interactionAsked = false;
+        bool logoutGoesOn = true;
+        const auto logout = [&] {
+            ++requests;
+            logoutGoesOn = f.main->commitSessionData([&] {
+                interactionAsked = true;
+                return true;
+            });
+            if (logoutGoesOn)
+                nativeinput::queueSessionEnd();
+        };
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (!inSaveAs && requests == 0 && m.buttons == MsgButtons::YesNoCancel)
+                logout();
+        };
+        f.fakeUi.onDialog = [&] {
+            if (inSaveAs && requests == 0)
+                logout();
+        };
+        const int end = runProgram(f, [&] { f.main->action(QStringLiteral("mnuFileExit"))->trigger(); });
+        f.fakeUi.onMessage = {};
+        f.fakeUi.onDialog = {};
+        QCOMPARE(requests, 1);
+        QVERIFY2(!logoutGoesOn, "the logout went on past the open question");
+        QVERIFY2(interactionAsked, "the cancel came without asking to interact");
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QCOMPARE(f.fakeUi.fileDialogs().size(), inSaveAs ? 1 : 0);
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (!ends) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(inView(f));
+            QVERIFY(!f.main->unloaded());
+            QVERIFY(app().Sheet.Modified);
+            QVERIFY(!settingsStored());
+            return;
+        }
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
+        QCOMPARE(QFile::exists(path), inSaveAs);
+    }
+
+    // A decided close's answers hold for that close alone. The sheet and the
+    // control file answered No while a download ran; the control file
+    // changed while the download unwound, and the question that then asks
+    // about it was cancelled, or its save failed: that close is over, the
+    // window back in view. File > Exit again asks about both documents anew.
+    void aClosesAnswersEndWithIt_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("Cancel at the question that follows") << false;
+        QTest::newRow("a failed save at the question that follows") << true;
+    }
+    void aClosesAnswersEndWithIt()
+    {
+        QFETCH(bool, saveFails);
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = true;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        if (saveFails) {
+            f.fakeUi.answerMessage(MsgAnswer::Yes);
+            f.fakeUi.answerFile(f.dir.filePath(QStringLiteral("missing/scope.rmt")));
+            f.fakeUi.answerMessage(MsgAnswer::Ok); // what the failed save says
+        } else {
+            f.fakeUi.answerMessage(MsgAnswer::Cancel);
+        }
+        int step = 0;
+        f.atTurn = [&] {
+            if (!exchangeRunning())
+                return;
+            if (step == 0 && f.sim.lines().size() >= 5) {
+                step = 1;
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            } else if (step == 1 && !f.main->isVisible()) {
+                // Decided, out of view: the control file changes as the
+                // download unwinds.
+                step = 2;
+                app().Settings.CH1VoltDiv = QStringLiteral("2.00V");
+            }
+        };
+        const int end = runProgram(f, [&] { pane->cmdDownload()->click(); });
+        f.atTurn = {};
+        QCOMPARE(step, 2);
+        const QStringList sheetAndCtrl{QStringLiteral("sheet"), QStringLiteral("control file")};
+        QCOMPARE(questionsAsked(f.fakeUi), sheetAndCtrl + QStringList{QStringLiteral("control file")});
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+        QVERIFY(inView(f));
+        QVERIFY(!f.main->unloaded());
+        // Asked to end again: both documents are asked about.
+        f.fakeUi.clear();
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        const int again = runProgram(f, [&] { f.main->action(QStringLiteral("mnuFileExit"))->trigger(); });
+        QCOMPARE(questionsAsked(f.fakeUi), sheetAndCtrl);
+        QVERIFY2(again == Ended, qPrintable(endName(again)));
         checkShutDown(f);
     }
 };

@@ -161,7 +161,7 @@ private slots:
             QCOMPARE(w->size(), QSize(500, 400));
             w->move(60, 50);
             w->resize(520, 410);
-            QVERIFY(w->close());
+            QVERIFY(f.closeMain(*w));
         }
         QCOMPARE(f.stored(StoreKeys::WindowSettings, StoreKeys::MainLeft), QString::number(qRound(60 * perPixel)));
         QCOMPARE(f.stored(StoreKeys::WindowSettings, StoreKeys::MainWidth), QString::number(qRound(520 * perPixel)));
@@ -177,7 +177,7 @@ private slots:
         w->resize(300, 200);
         w->showMinimized();
         QVERIFY(w->isMinimized());
-        QVERIFY(w->close());
+        QVERIFY(f.closeMain(*w));
         QCOMPARE(f.stored(StoreKeys::WindowSettings, StoreKeys::MainWidth), QStringLiteral("7770"));
         QCOMPARE(f.stored(StoreKeys::General, StoreKeys::StartupCheckHardware), QStringLiteral("False"));
     }
@@ -192,7 +192,7 @@ private slots:
             w->showMaximized();
             QVERIFY(w->isMaximized());
             maximised = QRect(w->pos(), w->size());
-            QVERIFY(w->close());
+            QVERIFY(f.closeMain(*w));
         }
         const double perPixel = twipsPerPixel();
         QCOMPARE(f.stored(StoreKeys::WindowSettings, StoreKeys::MainWidth), QString::number(qRound(maximised.width() * perPixel)));

@@ -50,15 +50,6 @@ QMessageBox::StandardButtons toQt(MsgButtons b)
 }
 
 // The answer a dialog closed by its frame gives.
-MsgAnswer escapeAnswer(MsgButtons b)
-{
-    switch (b) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    default: return MsgAnswer::Cancel;
-    }
-}
-
 } // namespace
 
 int QtUi::titleBarWidth(const QString &title)

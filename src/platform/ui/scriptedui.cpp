@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 MsgAnswer firstButton(MsgButtons b)
@@ -42,16 +43,21 @@ void turnOnTop()
 
 class ScriptedUi::StandIn {
 public:
-    explicit StandIn(bool on)
+    // closed runs when the program closes the window while it is asked.
+    StandIn(bool on, bool modal, std::function<void()> closed)
     {
-        if (!on || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        if (!(on || modal) || !qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
         before_ = QApplication::activeWindow();
         window_ = std::make_unique<QWidget>();
+        watch_ = std::make_unique<HideWatch>(std::move(closed));
+        window_->installEventFilter(watch_.get());
         window_->setObjectName(QStringLiteral("ScriptedUiStandIn"));
         window_->setWindowTitle(QStringLiteral("Kelvoscope"));
         window_->setFocusPolicy(Qt::StrongFocus);
         window_->resize(240, 90);
+        if (modal)
+            window_->setWindowModality(Qt::ApplicationModal);
         window_->show();
         window_->activateWindow();
         window_->setFocus(Qt::ActiveWindowFocusReason);
@@ -61,6 +67,7 @@ public:
     {
         if (!window_)
             return;
+        window_->removeEventFilter(watch_.get());
         window_->hide();
         window_.reset();
         if (before_ && before_->isVisible())
@@ -70,35 +77,64 @@ public:
     StandIn(const StandIn &) = delete;
     StandIn &operator=(const StandIn &) = delete;
 
+    // The program closed the window while it was being asked.
+    bool closed() const { return window_ && !window_->isVisible(); }
+
 private:
+    // Tells of the window's hiding, once it has been shown.
+    class HideWatch final : public QObject {
+    public:
+        explicit HideWatch(std::function<void()> hidden) : hidden_(std::move(hidden)) {}
+
+    protected:
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide && hidden_)
+                std::exchange(hidden_, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> hidden_;
+    };
     QPointer<QWidget> before_;
+    std::unique_ptr<HideWatch> watch_;
     std::unique_ptr<QWidget> window_;
 };
 
 class ScriptedUi::OpenCount {
 public:
     explicit OpenCount(ScriptedUi &ui) : ui_(ui) { ui_.mostOpen_ = std::max(ui_.mostOpen_, ++ui_.open_); }
-    ~OpenCount() { --ui_.open_; }
+    ~OpenCount() { end(); }
+    // The dialog has been answered (or closed): it is no longer open while
+    // the events its going brings are handled.
+    void end()
+    {
+        if (open_)
+            --ui_.open_;
+        open_ = false;
+    }
     OpenCount(const OpenCount &) = delete;
     OpenCount &operator=(const OpenCount &) = delete;
 
 private:
     ScriptedUi &ui_;
+    bool open_ = true;
 };
 
-void ScriptedUi::holdOpen()
+bool ScriptedUi::holdOpen(const StandIn &window)
 {
     int ms = holdEvery_;
     if (!holds_.empty()) {
         ms = holds_.front();
         holds_.pop_front();
     }
-    if (ms <= 0)
-        return;
+    if (ms <= 0 || window.closed())
+        return window.closed();
     const qint64 end = appClock().nowMs() + ms;
     QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&loop, end] {
-        while (appClock().nowMs() < end) {
+    QTimer::singleShot(0, &loop, [&loop, &window, end] {
+        while (appClock().nowMs() < end && !window.closed()) {
             const qint64 before = appClock().nowMs();
             if (const std::function<void()> pump = replacementPump())
                 pump();
@@ -111,6 +147,7 @@ void ScriptedUi::holdOpen()
         loop.quit();
     });
     loop.exec();
+    return window.closed();
 }
 
 MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString &text,
@@ -123,22 +160,27 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
     }
     messages_.append({icon, title, text, buttons, a});
     const qsizetype index = messages_.size() - 1;
-    const OpenCount open(*this);
-    const StandIn window(takesFocus_);
+    OpenCount open(*this);
+    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
     if (onMessage)
         onMessage(messages_[index]);
-    holdOpen();
+    if (holdOpen(window)) {
+        a = escapeAnswer(buttons);
+        messages_[index].answer = a;
+    }
+    open.end();
     return a;
 }
 
 FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
 {
     files_.append({save, req});
-    const OpenCount open(*this);
-    const StandIn window(takesFocus_);
+    OpenCount open(*this);
+    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
     if (onDialog)
         onDialog();
-    holdOpen();
+    const bool closed = holdOpen(window);
+    open.end();
     FileDialogResult r; // nothing scripted: cancelled
     if (!fileAnswers_.empty()) {
         const FileAnswer a = fileAnswers_.front();
@@ -148,6 +190,8 @@ FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
         if (r.accepted && a.filterIndex >= 0 && a.filterIndex < filters.size())
             r.selectedFilter = filters[a.filterIndex];
     }
+    if (closed)
+        r = FileDialogResult();
     return r;
 }
 
@@ -164,30 +208,36 @@ FileDialogResult ScriptedUi::saveFile(const FileDialogRequest &req)
 InputResult ScriptedUi::input(const QString &title, const QString &prompt, const QString &initial)
 {
     inputs_.append({title, prompt, initial});
-    const OpenCount open(*this);
-    const StandIn window(takesFocus_);
+    OpenCount open(*this);
+    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
     if (onDialog)
         onDialog();
-    holdOpen();
+    const bool closed = holdOpen(window);
+    open.end();
     InputResult r;
     if (!inputAnswers_.empty()) {
         r = inputAnswers_.front();
         inputAnswers_.pop_front();
     }
+    if (closed)
+        r = InputResult();
     return r;
 }
 
 bool ScriptedUi::pageSetup(QPrinter &printer)
 {
     RecordedPageSetup r{printer.pageLayout(), false};
-    const OpenCount open(*this);
-    const StandIn window(takesFocus_);
+    OpenCount open(*this);
+    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
     if (onDialog)
         onDialog();
-    holdOpen();
+    const bool closed = holdOpen(window);
+    open.end();
     if (!pageAnswers_.empty()) {
-        const QPageLayout page = pageAnswers_.front();
+        QPageLayout page = pageAnswers_.front();
         pageAnswers_.pop_front();
+        if (closed)
+            page = QPageLayout();
         // As the dialog's OK does: the chosen page is set on the printer.
         if (page.isValid()) {
             printer.setPageLayout(page);

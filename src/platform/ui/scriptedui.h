@@ -80,6 +80,14 @@ public:
     // gives the keyboard back to the window that had it, and the events that
     // brings are handled before the answer returns. Off at start.
     void setTakesFocus(bool on) { takesFocus_ = on; }
+    // Every dialog asked for stands open as a window shown application-modal,
+    // as a real dialog is: while it is open the window system's closes of
+    // the program's other windows are held back (dropped), and their input
+    // blocked. Closed by the program (as by its frame: a session's end closes
+    // the dialogs left open), it stops holding and answers as its frame does
+    // (a message box its Escape answer, a dialog cancelled). Implies a window
+    // that takes the keyboard (setTakesFocus()). Off at start.
+    void setModal(bool on) { modal_ = on; }
 
     MsgAnswer message(MsgIcon icon, const QString &title, const QString &text,
                       MsgButtons buttons) override;
@@ -101,14 +109,17 @@ public:
 
 private:
     FileDialogResult nextFile(bool save, const FileDialogRequest &req);
-    // Keeps the dialog being asked for open as holdNextDialog() says.
-    void holdOpen();
-    // The dialog's stand-in window while it is asked (setTakesFocus()).
+    // The dialog's stand-in window while it is asked (setTakesFocus(),
+    // setModal()).
     class StandIn;
+    // Keeps the dialog being asked for open as holdNextDialog() says, or
+    // until its window has been closed by the program; true when it was.
+    bool holdOpen(const StandIn &window);
     // Counts a dialog open for as long as it lives.
     class OpenCount;
 
     bool takesFocus_ = false;
+    bool modal_ = false;
 
     std::deque<int> holds_;
     int holdEvery_ = 0;

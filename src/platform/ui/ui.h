@@ -16,6 +16,16 @@ enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 
+// The answer of a message box closed by its frame or Escape.
+constexpr MsgAnswer escapeAnswer(MsgButtons b)
+{
+    switch (b) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+    }
+}
+
 struct FileDialogRequest {
     QString title;
     QString filter;       // "Data Sheet (*.kvd);;All Files (*.*)"
