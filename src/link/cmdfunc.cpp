@@ -5,10 +5,8 @@
 #include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/replysizes.h"
 #include "platform/ui/ui.h"
 #include "texts/messagetable.h"
-#include "values/replynames.h"
 
 #include <QList>
 
@@ -129,16 +127,6 @@ QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringVi
     if (!came)
         noteReplyMissing();
     return reply;
-}
-
-bool JudgeLineLeftovers(LineLeftovers &taken, qint64 found)
-{
-    const QString longer = taken.blockMadeLonger(found);
-    taken.forget();
-    if (longer.isEmpty())
-        return true;
-    noteBlockInvalid(ReplyName(longer));
-    return false;
 }
 
 bool LineDryBeforeCommit()

@@ -63,17 +63,8 @@ QString QueryString(const QString &cmd);
 // time-out and bound. Empty when none of its form came.
 QString QueryStringOfForm(const QString &cmd, const std::function<bool(QStringView)> &form);
 
-class LineLeftovers;
-
-// What bytes found on a serial line read dry say of the reply taken
-// before them (taken; bytes nobody asked for, platform/replysizes.h): true
-// when they leave it as it was; false when they made a block of the running
-// exchange longer than asked, which is then refused by its name
-// (noteBlockInvalid). Either way, what was taken is judged by nothing after.
-bool JudgeLineLeftovers(LineLeftovers &taken, qint64 found);
-
 // At a transfer's commit point, the line of the link in use is read dry as
-// before a write (bytes nobody asked for, platform/replysizes.h): false when
+// before a write (bytes nobody asked for, platform/unaskedbytes.h): false when
 // bytes found there made a block of the running exchange longer than asked
 // (refused by its name: the exchange has failed, and nothing of it is to be
 // committed).

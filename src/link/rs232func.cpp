@@ -9,6 +9,7 @@
 #include "platform/exchange.h"
 #include "platform/pump.h"
 #include "platform/replysizes.h"
+#include "platform/unaskedbytes.h"
 #include "values/numbertext.h"
 #include "values/replycheck.h"
 #include "values/replynames.h"
@@ -93,7 +94,7 @@ bool gReplyCameLong = false;
 // comes of another size than asked is named by.
 QString gOwedQuery;
 // What the bytes found on the line follow (bytes nobody asked for,
-// platform/replysizes.h): the reply taken last, since the last write.
+// platform/unaskedbytes.h): the reply taken last, since the last write.
 LineLeftovers gTaken;
 // Bytes that came while no reply was awaited or owed, since the last write:
 // nobody's, dropped as they came; the next write judges what they followed.
@@ -291,7 +292,7 @@ void takeReceived(const QByteArray &data)
     }
 }
 
-// Reads the line dry (bytes nobody asked for, platform/replysizes.h): what
+// Reads the line dry (bytes nobody asked for, platform/unaskedbytes.h): what
 // the port and the system hold and no reply has taken (bytes after a reply's
 // end, a late reply whose wait was over) is dropped, so that the reply of the
 // next line is only what comes after it; bytes of a reply still being

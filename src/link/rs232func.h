@@ -20,7 +20,7 @@
 // when N + 4 bytes have come; bytes beyond RxBuffer are dropped (and
 // counted: such a block is longer than any block asked, and refused). Bytes
 // after its end, in the read that ended it (RxOverrun) or later, make it
-// longer than asked (bytes nobody asked for, platform/replysizes.h).
+// longer than asked (bytes nobody asked for, platform/unaskedbytes.h).
 
 #include <QByteArray>
 #include <QString>
@@ -75,7 +75,7 @@ void OpenComPort();
 // a second at the most. A Stop given meanwhile ends that wait at once, and
 // the line is not written. Then the line is read dry: whatever the port and
 // the system hold that no reply took is dropped (bytes nobody asked for,
-// platform/replysizes.h); found after a block the running exchange read, it
+// platform/unaskedbytes.h); found after a block the running exchange read, it
 // makes that block longer than asked: refused by its name (noteBlockInvalid),
 // and the line is not written. Once the line has gone out its reply is owed
 // (by what it asks for: a text line, or a block of the table's count).

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/replysizes.h"
+#include "platform/unaskedbytes.h"
 #include "platform/visa/visa.h"
 #include "values/numbertext.h"
 #include "values/replycheck.h"
@@ -48,7 +49,7 @@ void readFailed(ViStatus st)
 // another size than asked is its query's.
 QString gAskedLine;
 // What the bytes found on a serial resource's line follow (bytes nobody
-// asked for, platform/replysizes.h): the reply taken last, since the last
+// asked for, platform/unaskedbytes.h): the reply taken last, since the last
 // write.
 LineLeftovers gTaken;
 

@@ -52,7 +52,7 @@ void SetVisaInterfaceKind(const QString &resource);
 // (a write the user gave up there may still go out); false when nothing was
 // written (the link is closed, or the write failed: the user is told and the
 // link is lost). First, what the line of a serial resource holds unread is
-// judged (bytes nobody asked for, platform/replysizes.h; the session drops
+// judged (bytes nobody asked for, platform/unaskedbytes.h; the session drops
 // it before the write): found after a block the running exchange read, it
 // makes that block longer than asked, refused by its name
 // (noteBlockInvalid), and nothing is written.

@@ -1,7 +1,5 @@
 #include "platform/replysizes.h"
 
-#include "platform/exchange.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -98,18 +96,4 @@ qint64 replyBoundMs(const ReplyShape &shape, qint64 timeoutMs, double baud)
 qint64 blockEndSilenceMs(double baud)
 {
     return std::max<qint64>(50, lineTimeMs(8, baud));
-}
-
-void LineLeftovers::took(const ReplyShape &shape, const QString &query)
-{
-    block_ = shape.kind != ReplyShape::Line;
-    query_ = query;
-    exchange_ = exchangeSerial();
-}
-
-QString LineLeftovers::blockMadeLonger(qint64 bytes) const
-{
-    if (bytes <= 0 || !block_ || exchange_ == 0 || exchange_ != exchangeSerial())
-        return QString();
-    return query_;
 }

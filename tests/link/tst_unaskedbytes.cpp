@@ -27,7 +27,16 @@
 //   after the next query went out, where only that reply's own judge can
 //   decide), after a text reply the pause the measurement refresh takes
 //   after its first line (the instrument answering that line 30 ms late, so
-//   that the program has taken the reply before).
+//   that the program has taken the reply before);
+// - in a box: while a message box opened inside the reply's wait holds it
+//   (as a handler opens one; the wait goes on once it is answered; the reply
+//   comes 0.5 s late, so that the box opens before it), at once after the
+//   reply is on the line whole. On the serial control the program takes
+//   the reply and then the line in receive events of the box's loop: the
+//   line comes while no reply is awaited or owed, and only the next write
+//   (or the commit point) judges it, by the count of bytes so met. A VISA
+//   serial resource takes no byte in a receive event: its read waits
+//   beneath the box, and reads the reply and the line once it is answered.
 #include "linkfixture.h"
 #include "support/ptyinstrument.h"
 #include "transfer/simlinks.h"
@@ -70,6 +79,54 @@ struct AfterRead {
     }
 };
 
+// A message box opened at the first turn of a wait of the link once the
+// instrument has heard query (armed by arm(); the reply comes late, so that
+// the wait is its reply's), held HoldMs of the clock. While it is open, once
+// the reply is on the line whole (and, when the program reads in the box's
+// loop, has been read from the port), the instrument sends text and an LF.
+struct HeldBox {
+    static constexpr int HoldMs = 3000;
+    static constexpr const char *Title = "Held box";
+    PtyInstrument &inst;
+    ScriptedUi &fake;
+    QByteArray query, text;
+    size_t heardBefore = 0; // lines the instrument had heard when armed
+    bool readsInTheBox = false; // the program takes bytes in the box's loop
+    bool opened = false;
+    bool sent = false;
+    // The line had been sent and the port had read it by the time the box
+    // was answered: it came in a receive event, not in the line read dry.
+    bool lineReadInTheBox = false;
+
+    HeldBox(PtyInstrument &i, ScriptedUi &ui) : inst(i), fake(ui) {}
+    void arm(const QByteArray &q, const QByteArray &t)
+    {
+        query = q;
+        text = t;
+        heardBefore = inst.heardAt.size();
+    }
+
+    void turn()
+    {
+        if (query.isEmpty())
+            return;
+        if (!opened) {
+            if (!linkWaitRunning() || inst.heardAt.size() <= heardBefore || inst.heardAt.back().first != query)
+                return;
+            opened = true;
+            fake.holdNextDialog(HoldMs);
+            ui().message(MsgIcon::Information, QString::fromLatin1(Title), QStringLiteral("held"));
+            lineReadInTheBox = sent && inst.unread() == 0;
+            query.clear();
+            return;
+        }
+        if (!sent && inst.pieces.empty() && (!readsInTheBox || inst.unread() == 0)) {
+            sent = true;
+            inst.send(text + '\n');
+        }
+    }
+};
+
 enum class Road { SerialControl, VisaSerial };
 // What the unasked line follows: the setup block, the CH1 block (a query
 // follows it), the CH2 block (the refresh's last: its commit point follows),
@@ -78,6 +135,7 @@ enum class After { SetupBlock, Ch1Block, Ch2Block, TextReply };
 // When it comes (see the head of the file); the ms otherwise.
 constexpr int InTheLastRead = 0;
 constexpr int AtOnce = -1;
+constexpr int InABox = -2;
 
 const Lines WaveformLines{":TRIGGER:STATUS?", ":TRIGGER:STATUS?", ":MATH:DISPLAY?", ":FFT:DISPLAY?",
                           ":SYSTEM:DATA?", ":TRIGGER:MODE?", ":TIMEBASE:FORMAT?", ":CHANNEL1:SCALE?",
@@ -114,12 +172,14 @@ class TestUnaskedBytes : public QObject {
         QTemporaryDir dir;
         PtyInstrument inst;
         AfterRead afterRead;
+        HeldBox box;
         std::unique_ptr<SerialCommPort> port;
         Program(Road road, const QString &baud)
             : inst(f.sim, road == Road::SerialControl ? Qm4100Sim::Framing::LengthPrefix
                                                       : Qm4100Sim::Framing::VisaSerial),
-              afterRead(inst)
+              afterRead(inst), box(inst, f.fakeUi)
         {
+            box.readsInTheBox = road == Road::SerialControl;
             inst.answerOnTheClock();
             setSettingsFile(dir.filePath(QStringLiteral("k.ini")));
             qputenv("KELVOSCOPE_EXTRA_PORTS", inst.pty.slave.toLocal8Bit());
@@ -133,6 +193,7 @@ class TestUnaskedBytes : public QObject {
                 setPump([this] {
                     if (pauseRunning())
                         return; // busy: the clock moves on, the line is not read
+                    box.turn();
                     QCoreApplication::processEvents();
                     if (!port->control().waitForInput(1))
                         f.clock.advance(10);
@@ -150,6 +211,7 @@ class TestUnaskedBytes : public QObject {
                 setPump([this] {
                     if (pauseRunning())
                         return;
+                    box.turn();
                     QCoreApplication::processEvents();
                     afterRead.send(true);
                     f.clock.advance(10);
@@ -204,10 +266,18 @@ private slots:
         QTest::newRow("serial control, text reply, at once") << serial << After::TextReply << AtOnce << "9600";
         QTest::newRow("serial control, text reply, after 30 ms") << serial << After::TextReply << 30 << "9600";
         QTest::newRow("serial control, text reply, after 0.2 s") << serial << After::TextReply << 200 << "9600";
+        QTest::newRow("serial control, setup block, in a box") << serial << After::SetupBlock << InABox << "9600";
+        QTest::newRow("serial control, CH1 block, in a box") << serial << After::Ch1Block << InABox << "9600";
+        QTest::newRow("serial control, CH2 block (the last), in a box") << serial << After::Ch2Block << InABox << "9600";
+        QTest::newRow("serial control, text reply, in a box") << serial << After::TextReply << InABox << "9600";
         const Road visa = Road::VisaSerial;
         QTest::newRow("VISA serial resource, setup block, at once") << visa << After::SetupBlock << AtOnce << "9600";
         QTest::newRow("VISA serial resource, CH1 block, at once") << visa << After::Ch1Block << AtOnce << "9600";
         QTest::newRow("VISA serial resource, CH2 block (the last), at once") << visa << After::Ch2Block << AtOnce << "9600";
+        QTest::newRow("VISA serial resource, setup block, in a box") << visa << After::SetupBlock << InABox << "9600";
+        QTest::newRow("VISA serial resource, CH1 block, in a box") << visa << After::Ch1Block << InABox << "9600";
+        QTest::newRow("VISA serial resource, CH2 block (the last), in a box") << visa << After::Ch2Block << InABox << "9600";
+        QTest::newRow("VISA serial resource, text reply, in a box") << visa << After::TextReply << InABox << "9600";
     }
     void aLineNobodyAskedFor() { runCase(); }
 
@@ -304,13 +374,15 @@ private:
         if (when == AtOnce) {
             p.afterRead.query = query;
             p.afterRead.text = unasked;
+        } else if (when == InABox) {
+            p.box.arm(query, unasked);
         } else {
             faults.unaskedAfter.insert(query, unasked);
             faults.unaskedAfterMs = when;
         }
-        if (text) {
+        if (text || when == InABox) {
             faults.lateReplyTo = query;
-            faults.delayMs = 30;
+            faults.delayMs = when == InABox ? 500 : 30;
         }
         f.sim.setFaults(faults);
         if (!text)
@@ -318,13 +390,26 @@ private:
         f.sim.clearLog();
         f.fakeUi.clear();
         QVERIFY(refresh());
+        // What the program told (the box held in the refresh is none of it).
+        const auto told = [&f] {
+            QList<RecordedMessage> m = f.fakeUi.messages();
+            m.removeIf([](const RecordedMessage &r) { return r.title == QLatin1String(HeldBox::Title); });
+            return m;
+        };
+        if (when == InABox) {
+            QVERIFY(p.box.opened);
+            QVERIFY(p.box.sent);
+            // On the serial control the line came in a receive event.
+            QCOMPARE(p.box.lineReadInTheBox, road == Road::SerialControl);
+            QCOMPARE(f.fakeUi.messages().size() - told().size(), 1);
+        }
 
         // Only lines the refresh asks went out, in its order, the link is up
         // and nothing said so.
         const Lines expected = text ? measureLines() : WaveformLines;
         QCOMPARE(f.sim.lines(), expected.mid(0, f.sim.lines().size()));
         QVERIFY(app().link.LinkConnected);
-        QVERIFY2(f.fakeUi.messages().isEmpty(), qPrintable(f.fakeUi.messages().value(0).text));
+        QVERIFY2(told().isEmpty(), qPrintable(told().value(0).text));
         if (text) {
             // Dropped: the refresh went in whole, and true.
             QVERIFY(app().xfer.RequestComplete);
@@ -339,16 +424,17 @@ private:
             QCOMPARE(f.sim.lines().last(), query);
             QCOMPARE(doc, before);
             reportMissingBlock();
-            QCOMPARE(f.fakeUi.messages().size(), 1);
+            QCOMPARE(told().size(), 1);
             const char *name = after == After::SetupBlock ? "Setup Data"
                                : after == After::Ch1Block ? "CH1 Waveform Data"
                                                           : "CH2 Waveform Data";
-            QCOMPARE(f.fakeUi.messages().first().text, blockRefusedText(1, QString::fromLatin1(name)));
+            QCOMPARE(told().first().text, blockRefusedText(1, QString::fromLatin1(name)));
         }
 
         // The next refresh, with nothing unasked, goes in whole and true.
         f.sim.clearFaults();
         p.afterRead.query.clear();
+        p.box.query.clear();
         f.sim.clearLog();
         f.fakeUi.clear();
         QVERIFY(refresh());

@@ -13,7 +13,7 @@
 // exact-count block is read by reading again for the bytes still missing.
 // viClear drops what the port and the session hold unread;
 // VI_ATTR_ASRL_AVAIL_NUM counts it (the link judges what it follows before a
-// write: bytes nobody asked for, platform/replysizes.h). A session holds its
+// write: bytes nobody asked for, platform/unaskedbytes.h). A session holds its
 // port exclusively (TIOCEXCL) until it is closed: another open of the port by
 // someone without administrator rights is refused as busy.
 //
