@@ -364,7 +364,7 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
             // The link failed: the exchange ends at once, the link is lost
             // and the user told once, in the control's words.
             check(!lost, "the link was kept after its write failed or its device went");
-            check(!failureToldOnce(messages, gone ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+            check(!failureToldOnce(messages, gone ? port.lossText() : port.errorString()),
                   "the link's failure was not told once");
             check(refused && heard, "a reply to a line that never went out");
             check(gone && heard && wasSettled && !complete, "a reply that never ended was taken");
@@ -632,7 +632,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "a transfer stopped once its line was out spoke");
         if (failed) {
             check(app().link.LinkConnected, "the link was kept after its write failed or its device went");
-            check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+            check(!failureToldOnce(0, port.losses() > 0 ? port.lossText() : port.errorString()),
                   "the link's failure was not told once");
         }
         // A transfer given only replies their forms allow, each whole and in
