@@ -6,7 +6,8 @@
 // answers it itself. An empty reply, and every query after the last reply,
 // is a time-out. The same script answers over the serial-port control
 // (ScriptedPort: in process, or the program's own control on a
-// pseudo-terminal).
+// pseudo-terminal) and over a VISA serial resource of the asrl backend on a
+// pseudo-terminal (PtyResource).
 
 #include "app/appstate.h"
 #include "link/commport.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <utility>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -742,6 +744,130 @@ inline void setUpSimulator(Qm4100Sim &sim, const char *seed, const QList<QByteAr
     }
 }
 
+// A VISA serial resource of the asrl backend, ASRL1::INSTR, on a
+// pseudo-terminal, and the scripted instrument on its master side: every line
+// the program writes that holds a "?" is answered with the next reply of the
+// script (the identity for "*IDN?" unless the script answers it), put on the
+// line whole as soon as the line is heard (serve(), a turn of the pump). With
+// lateFrom, the part of a reply from lateFrom(query) bytes on (-1: none) waits
+// until the program is between its waits, its read of the reply over; the
+// next line heard drops what is still waiting. Bytes on the line wait in the
+// system until the program reads them.
+class PtyResource {
+public:
+    explicit PtyResource(Script *s) : script_(s)
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        char name[128] = {};
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0
+            || ::ptsname_r(master_, name, sizeof name) != 0)
+            std::abort();
+        path_ = QString::fromLocal8Bit(name);
+        // Held open raw: nothing is echoed, the master never reads as hung
+        // up between sessions, and what the line holds can be counted.
+        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        termios t{};
+        if (keep_ < 0 || ::tcgetattr(keep_, &t) != 0)
+            std::abort();
+        ::cfmakeraw(&t);
+        ::tcsetattr(keep_, TCSANOW, &t);
+        setSystemSerialPorts([this] { return QList<SerialDevice>{SerialDevice{path_, QString()}}; });
+    }
+    ~PtyResource()
+    {
+        setSystemSerialPorts({});
+        ::close(master_);
+        ::close(keep_);
+    }
+    PtyResource(const PtyResource &) = delete;
+    PtyResource &operator=(const PtyResource &) = delete;
+
+    std::function<qsizetype(const QByteArray &query)> lateFrom;
+
+    // One turn: the lines the program wrote are heard and answered, and the
+    // late part of a reply goes on the line once no wait of the link runs.
+    void serve()
+    {
+        char buf[4096];
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0 && linkWaitRunning()) {
+            // A line just written reaches this end a moment later.
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 2) > 0)
+                n = ::read(master_, buf, sizeof buf);
+        }
+        for (; n > 0; n = ::read(master_, buf, sizeof buf))
+            partial_.append(buf, n);
+        for (qsizetype lf; (lf = partial_.indexOf('\n')) >= 0;) {
+            const QByteArray line = partial_.left(lf);
+            partial_.remove(0, lf + 1);
+            hear(line);
+        }
+        if (!late_.isEmpty() && !linkWaitRunning()) {
+            put(late_);
+            late_.clear();
+        }
+    }
+
+private:
+    void hear(QByteArray line)
+    {
+        late_.clear();
+        while (line.endsWith('\r'))
+            line.chop(1);
+        script_->written << line;
+        if (!line.contains('?'))
+            return;
+        QByteArray reply;
+        if (script_->sim) {
+            reply = script_->sim->handleLine(line, Qm4100Sim::Framing::VisaSerial);
+            script_->recorded.push_back(reply);
+        } else if (script_->answer && script_->answer(line, &reply)) {
+        } else if (!script_->ownIdentity && line.startsWith("*IDN?")) {
+            reply = script_->identity;
+        } else if (!script_->replies.empty()) {
+            reply = script_->replies.front();
+            script_->replies.pop_front();
+        }
+        script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(reply)});
+        const qsizetype late = lateFrom ? lateFrom(line) : -1;
+        if (late >= 0 && late < reply.size()) {
+            late_ = reply.mid(late);
+            reply.truncate(late);
+        }
+        put(reply);
+    }
+    // Bytes go on the line, and reach the program's end (as much as the
+    // terminal's buffer holds) before the turn ends.
+    void put(const QByteArray &bytes)
+    {
+        int before = 0;
+        ::ioctl(keep_, FIONREAD, &before);
+        qsizetype done = 0;
+        for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
+            const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                ::usleep(50);
+        }
+        const int want = int(std::min<qint64>(qint64(before) + done, 4095));
+        for (int spin = 0; spin < 5000; ++spin) {
+            int now = 0;
+            if (::ioctl(keep_, FIONREAD, &now) != 0 || now >= want)
+                return;
+            ::usleep(10);
+        }
+    }
+
+    Script *script_;
+    int master_ = -1;
+    int keep_ = -1;
+    QString path_;
+    QByteArray partial_;
+    QByteArray late_;
+};
+
 // A fresh program state on a VISA link to the scripted instrument, connected
 // (as far as the script lets the connect go: the connect's MATH display query
 // gets "OFF" when the script holds no reply); pumping moves the clock on.
@@ -760,6 +886,29 @@ inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int lan
     unregisterVisaBackend(QStringLiteral("usbtmc"));
     unregisterVisaBackend(QStringLiteral("asrl"));
     registerVisaBackend(std::make_shared<ScriptedBackend>(script));
+    app().link.IoType = 0;
+    OpenVisaRM();
+    ConnectInstrument();
+}
+
+// The same over the VISA serial resource on a pseudo-terminal: the asrl
+// backend alone (the USB devices are left out), the pump serving the line.
+inline void connectPty(Script *script, PtyResource *line, VirtualClock *clock, ScriptedUi *ui, int language = 1)
+{
+    if (script->replies.empty())
+        script->replies.push_back("OFF\n");
+    resetApp();
+    setAppClock(clock);
+    ui->clear();
+    setUi(ui);
+    ApplyLanguage(language);
+    app().Settings.reset();
+    setPump([line, clock] {
+        line->serve();
+        clock->advance(10);
+    });
+    resetVisa();
+    unregisterVisaBackend(QStringLiteral("usbtmc"));
     app().link.IoType = 0;
     OpenVisaRM();
     ConnectInstrument();
