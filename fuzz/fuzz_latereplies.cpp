@@ -17,7 +17,8 @@
 // piece. The user's Stop ends the exchange
 // (abandonExchange()), at its time or, for a reply whose fault is
 // Fault::StopAfterLine, once the write has returned, before the read begins
-// (the serial control's other faults are not these links'), and a read after
+// (the serial control's other faults, and what its schedule's byte c says,
+// are not these links'), and a read after
 // a line the Stop may have let go out is given up, as the link gives it up.
 //
 // When a line went out is what the link's write says: on asrl, a write that
@@ -368,6 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (exchanges.size() > MaxExchanges)
         exchanges.resize(MaxExchanges);
     for (Exchange &e : exchanges) {
+        // These links are sent nothing nobody asked for here.
+        e.unasked.clear();
         e.reply.truncate(MaxReply);
         // A block is the one its query asks for, of the table's count.
         if (e.block && !e.reply.isEmpty()) {

@@ -2,11 +2,16 @@
 // talks through its serial-port control (IoType 2), here a scripted port that
 // answers every line holding a "?" with the next reply of the input, handed
 // over as receive events in the pieces and at the times the input says, on
-// the virtual clock. The link's reply waits (ComReadReply, ComWaitBlock), its
-// receive handler (ComOnComm) and the assembly behind it run as they do with
-// an instrument.
+// the virtual clock; or, with bit 7 of byte 0, the program's own control
+// (SerialPortControl, over QSerialPort) on a pseudo-terminal whose other end
+// the scripted instrument holds (scriptedlink.h): there the port reads the
+// line when the program turns its events, bytes may wait in the system unread
+// by the port until the line is read dry, a read notification may find its
+// bytes taken already, and a device gone hangs the line up. The link's reply
+// waits (ComReadReply, ComWaitBlock), its receive handler (ComOnComm) and the
+// assembly behind it run as they do with an instrument.
 //
-// Input: byte 0 picks the reader (its value modulo 3):
+// Input: byte 0 picks the reader (bits 0-6, their value modulo 3):
 //   0  the link alone: one exchange per reply, a text query (QueryString) or
 //      a block query and its wait (SendCommand, ComWaitBlock), then one more
 //      text query that gets no reply; a block query is one the table of reply
@@ -21,11 +26,16 @@
 // the serial control on its query's line (its fault): the output refused,
 // the device gone under the write, once the line is out, or in the reply's
 // wait (before, amid or after its pieces), or the user's Stop once the line
-// is out, before its wait begins.
+// is out, before its wait begins; and with byte c, a dialog that holds the
+// reply's wait, the port's own read before its read notification, a block
+// exchange (reader 0) that ends at a commit point, where the line is read
+// dry as a transfer's is after its last block, and a text reply's bytes
+// after its line feed: bytes nobody asked for.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
-// simulator gives to readers 1 and 2, whole and at once, the same with a
-// fault on one query, and the link alone with each fault, and stop.
+// simulator gives to readers 1 and 2, whole and at once (on either port),
+// the same with a fault on one query, and the link alone with each fault,
+// with lines nobody asked for, and on the pseudo-terminal, and stop.
 //
 // Invariants: a text query returns its own reply (the text before the line
 // feed, cut at a CR; for a line longer than the longest text reply, LF
@@ -39,20 +49,26 @@
 // over-long text line among them; a block of another size than asked that
 // comes whole and in time (its bytes to the end its prefix says), or one
 // whose last read brings more bytes after that end (finished at its count,
-// longer than asked), is never reported: it is refused by the name of its
-// query, silently, the link kept, and nothing of it is taken for a later
-// reply. One that does not come (a block whose announced end does not come
-// within its bound among them, and one whose prefix announces a count that
-// cannot come within that bound at the line's rate, given up at once) fails
-// the exchange: the link is lost and the user told once ("Can't Read data
-// from Device!"), and nothing more goes out or comes in. A reply the
+// longer than asked), or, in an exchange that ends at a commit point, one
+// after whose end more bytes reached the program before that point (in a
+// receive event while a dialog held its wait, or in the line read dry), is
+// never reported: it is refused by the name of its query, silently, the link
+// kept, and nothing of it is taken for a later reply. One that does not come
+// (a block whose announced end does not come within its bound among them,
+// and one whose prefix announces a count that cannot come within that bound
+// at the line's rate, given up at once) fails the exchange: the link is lost
+// and the user told once ("Can't Read data from Device!"), and nothing more
+// goes out or comes in. A reply the
 // user stopped shows nothing and keeps the link, and its late bytes belong to
 // no later query, as long as they come while the link would still await them
 // (settles()): within the overall bound of its wait, whether or not any of it
 // had come, and, for a reply that had begun, each within its time-out of the
 // one before. (A block's bytes
-// beyond its announced length, in a later piece, and bytes later than that
-// are no reply's the link can tell: later replies are then not checked.)
+// beyond its announced length, or a text reply's after its line feed, in a
+// later piece, and bytes later than that are no reply's the link can tell:
+// later replies are then not checked, until every piece has come.) A dialog
+// that holds a wait holds its exchange: what comes meanwhile is taken as it
+// would be by the wait, and the time held counts for no time-out.
 // A link that fails (its output refused, its device gone) ends its exchange
 // at once: the link is lost, the user told once in the control's words
 // (title "RS232 Send Message"), no reply taken for a line that never went out
@@ -66,7 +82,8 @@
 // a reply it asked for came, or that was stopped, is not committed, a failed
 // link is lost and said so once, and once connected again a query gets its
 // own reply; one given only replies their forms allow (replyforms.h), each
-// whole and in time, goes in.
+// whole and in time, goes in, whatever nobody asked for after a reply's line
+// feed in the read of its last bytes.
 
 #include "maxlen.h"
 #include "replyforms.h"
@@ -211,19 +228,22 @@ bool settles(const Exchange &e, qsizetype i)
     // (The bound counts from the wait's start, after the line: reckoned from
     // the line it is the earlier.)
     const double deadlineMs = double(boundOf(e, i));
-    const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(e.reply.size(), 1);
-    const qsizetype pieces = std::max<qsizetype>((e.reply.size() + chunk - 1) / chunk, 1);
+    const qsizetype size = e.sent().size();
+    const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(size, 1);
+    const qsizetype pieces = std::max<qsizetype>((size + chunk - 1) / chunk, 1);
     if (pieces > 1 && d.gapMs + marginMs >= timeoutMs)
         return false;
     if (d.firstMs + double(pieces - 1) * d.gapMs + marginMs >= deadlineMs)
         return false;
+    // The reply's end: a block's at the count its prefix says, a text
+    // reply's at its line feed (bytes nobody asked for may follow).
+    qsizetype end = e.reply.size();
     if (e.block && e.reply.size() >= 4) {
         bool sized = false;
-        const quint32 n = announced(e.reply, namedBlockOf(e, i), &sized);
-        const qsizetype end = qsizetype(n) + 4;
-        if (end < e.reply.size() && (end + chunk - 1) / chunk < pieces)
-            return false;
+        end = qsizetype(announced(e.reply, namedBlockOf(e, i), &sized)) + 4;
     }
+    if (end < size && (end + chunk - 1) / chunk < pieces)
+        return false;
     return true;
 }
 
@@ -251,7 +271,12 @@ bool mayBeGivenUpAtOnce(const Exchange &e, qsizetype i, const QString &query)
 // How long an exchange may go on once its link failed (its write refused, its
 // device gone) or the user's Stop came after its line: the line's pacing and
 // the pause after a command line, with room to spare; no wait for a reply.
+// A dialog that held the wait meanwhile holds the exchange until it closes.
 constexpr qint64 EndAfterFailureMs = 500;
+bool wentOnAfter(const fuzzlink::ScriptedPort &port)
+{
+    return appClock().nowMs() - std::max(port.lastFailureMs(), port.heldUntilMs()) > EndAfterFailureMs;
+}
 
 // The link's failure told as it must be, once: the single message since
 // `messages`, the serial control's words under the serial link's title.
@@ -282,19 +307,21 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
     for (qsizetype i = 0; i <= exchanges.size(); ++i) {
         // The last query gets no reply at all.
         const Exchange e = i < exchanges.size() ? exchanges[i] : Exchange{};
-        script.replies = {e.reply};
+        script.replies = {e.sent()};
         script.deliveries = {e.delivery};
         script.faults = {e.fault};
         const bool connected = app().link.LinkConnected != 0;
         const qsizetype written = script.written.size();
         const qsizetype messages = gUi->messages().size();
         const int refusals = port.refusals(), losses = port.losses(), stops = port.stops();
+        const qsizetype askedBefore = script.asked.size();
         gStopAt = e.stopMs >= 0 ? appClock().nowMs() + e.stopMs : -1;
         bool heard = false;    // a text came back, or a block was reported
         bool own = false;      // what came back is this exchange's reply, whole
         bool complete = false; // the reply ends as its kind must
         bool sized = true;     // a block: of the count its query asked
         bool runsOn = false;   // a block: more bytes in the piece that ends it
+        bool followed = false; // a block: more bytes before its commit point
         bool refusedBlock = false; // a block refused for its size
         QString refusedName;   // and what it was called
         const NamedBlock *named = namedBlockOf(e, i);
@@ -314,6 +341,10 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
                 const LinkExchange exchange;
                 SendCommand(blockQuery);
                 heard = ComWaitBlock();
+                // An exchange that ends at a commit point reads the line dry
+                // first, as a transfer does after its last block.
+                if (heard && e.commitPoint)
+                    heard = LineDryBeforeCommit();
                 refusedBlock = !heard && exchangeInvalidBlock();
                 refusedName = exchangeInvalidReply();
             }
@@ -327,9 +358,15 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
             const int chunk = e.delivery.chunk;
             complete = e.reply.size() >= 4 && end <= e.reply.size();
             runsOn = complete && end < e.reply.size() && !(chunk > 0 && end % chunk == 0);
+            // Bytes after its end reached the program before an exchange
+            // that ends at a commit point ended: they make it longer.
+            const auto came = script.heard.find(askedBefore);
+            followed = e.commitPoint && complete && script.asked.size() > askedBefore && came != script.heard.end()
+                && came->second.size() > end;
             if (heard && settled) {
                 check(!complete, "a block that never ended was reported");
                 check(runsOn, "a block whose last read brought more than its count was reported");
+                check(followed, "a block followed by bytes before its commit point was reported");
                 check(!sized, "a block of another size than asked was reported");
                 check(l.RxCount != double(n), "the block's length is not its announced one");
                 check(std::memcmp(l.RxBuffer.data(), e.reply.constData() + 4, n) != 0,
@@ -360,22 +397,22 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         // on its way.
         if (!refused && !gone)
             settled = settled && settles(e, i);
+        // Once every piece has come, nothing of a reply before can come.
+        settled = settled || port.idle();
         if (refused || gone) {
             // The link failed: the exchange ends at once, the link is lost
             // and the user told once, in the control's words.
             check(!lost, "the link was kept after its write failed or its device went");
-            check(!failureToldOnce(messages, gone ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+            check(!failureToldOnce(messages, gone ? port.lossText() : port.errorString()),
                   "the link's failure was not told once");
             check(refused && heard, "a reply to a line that never went out");
             check(gone && heard && wasSettled && !complete, "a reply that never ended was taken");
-            check(appClock().nowMs() - port.lastFailureMs() > EndAfterFailureMs,
-                  "the exchange went on after its link failed");
+            check(wentOnAfter(port), "the exchange went on after its link failed");
         } else if (stopped) {
             // A reply the user stopped: no message, the link kept; a Stop
             // once the line was out gives the wait up at once.
             check(lost || shown != 0, "a Stop lost the link or spoke");
-            check(stoppedAfterLine && appClock().nowMs() - port.lastFailureMs() > EndAfterFailureMs,
-                  "the exchange went on after its Stop");
+            check(stoppedAfterLine && wentOnAfter(port), "the exchange went on after its Stop");
         } else if (lost) {
             // The reply did not come: the exchange failed, and said so once.
             // A block that came whole and in time, of whatever size, keeps
@@ -389,7 +426,7 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
             // than asked or running on past its count in its last read;
             // refused by its query's name, silently (its reader tells), the
             // link kept.
-            check(wasSettled && (!complete || (sized && !runsOn)),
+            check(wasSettled && (!complete || (sized && !runsOn && !followed)),
                   "a block was refused that never ended or was of its size");
             check(shown != 0, "the link spoke of a block refused for its size");
             check(refusedName != ReplyName(blockQuery), "a block refused for its size was not named by its query");
@@ -442,6 +479,7 @@ void writeLinkSeeds(const QString &folder)
     struct Reply {
         uint8_t a, b;
         QByteArray bytes;
+        int c = -1; // byte c, when the reply has one
     };
     const QByteArray block = QByteArray(200, 'B').append('\n').append(QByteArray(55, 'b'));
     const QByteArray next = "NEXT\n";
@@ -460,10 +498,18 @@ void writeLinkSeeds(const QString &folder)
         b.back() = '\n';
         return b;
     };
-    const struct {
+    struct LinkSeed {
         const char *name;
         QList<Reply> replies;
-    } seeds[] = {
+        uint8_t b0 = 0; // bit 7: the program's own control on a pseudo-terminal
+    };
+    constexpr uint8_t Pty = 0x80;
+    // Byte c: a dialog holding the wait 0.5 s, the port read before its read
+    // notification, the block's exchange ending at a commit point, a text
+    // reply's bytes after its line feed sent.
+    constexpr int Held = 1, ReadFirst = 4, CommitPoint = 8, Tail = 16;
+    const QByteArray ch1ThenOn = prefixedBy(601, levels(601) + "ON\n");
+    const LinkSeed seeds[] = {
         // a: bits 0-2 piece size, 3-5 fault, 6 length first, 7 block; b: bits
         // 0-2 first delay, 3-4 gap (see replyschedule.h).
         {"link_text_stopped_after_its_line", {{1 << 3 | 1, 2, "STOPPED\n"}, {0, 0, next}}},
@@ -499,12 +545,48 @@ void writeLinkSeeds(const QString &folder)
         // A prefix announcing more than can come within the block's bound:
         // given up at once, the link lost.
         {"link_named_block_prefix_beyond_its_bound", {{0x80 | 6, 0x80, prefixedBy(60000, levels(700))}, {0, 0, next}}},
+        // CH1's block and a line of its own after it (5-byte pieces, all at
+        // once): found when the line is read dry at the exchange's commit
+        // point (refused by name); coming in a receive event while a dialog
+        // holds the block's wait (the block stands once its exchange is over;
+        // before a commit point, refused by name).
+        {"link_named_block_then_a_line_before_its_commit_point", {{0x80 | 4, 0x80, ch1ThenOn, CommitPoint}, {0, 0, next}}},
+        {"link_named_block_then_a_line_held_by_a_dialog", {{0x80 | 4, 0x80, ch1ThenOn, Held}, {0, 0, next}}},
+        {"link_named_block_then_a_line_held_before_its_commit_point",
+         {{0x80 | 4, 0x80, ch1ThenOn, Held | CommitPoint}, {0, 0, next}}},
+        // Text replies and lines nobody asked for after them: in the same
+        // piece, in pieces of their own, while a dialog holds the wait.
+        {"link_text_then_a_line_in_its_last_read", {{0, 0, "ONE\nLATE\n", Tail}, {0, 0, next}}},
+        {"link_text_then_a_line_in_pieces", {{2, 0, "ONE\nLATE\n", Tail}, {0, 0, next}}},
+        {"link_text_then_a_line_held_by_a_dialog", {{2, 1, "ONE\nLATE\n", Held | Tail}, {0, 0, next}}},
+        // The program's own control on a pseudo-terminal: the same lines
+        // nobody asked for (left in the system, unread by the port, until the
+        // line is read dry; or held by a dialog), a read notification that
+        // finds its bytes taken, and the device gone (the line hung up).
+        {"link_pty_named_block_then_a_line_before_its_commit_point", {{0x80 | 4, 0x80, ch1ThenOn, CommitPoint}, {0, 0, next}}, Pty},
+        {"link_pty_named_block_then_a_line_held_before_its_commit_point",
+         {{0x80 | 4, 0x80, ch1ThenOn, Held | CommitPoint}, {0, 0, next}}, Pty},
+        {"link_pty_named_block_whole", {{0xC0, 0x80, levels(601)}, {0, 0, next}}, Pty},
+        {"link_pty_text_then_a_line_in_pieces", {{2, 0, "ONE\nLATE\n", Tail}, {0, 0, next}}, Pty},
+        {"link_pty_read_before_its_notification",
+         {{0, 0, "READ FIRST\n", ReadFirst}, {0xC0 | 5, 0x80, levels(601), ReadFirst}, {0, 0, next}}, Pty},
+        {"link_pty_text_write_refused", {{2 << 3, 0, "NEVER SENT\n"}, {0, 0, next}}, Pty},
+        {"link_pty_text_stopped_after_its_line", {{1 << 3 | 1, 2, "STOPPED\n"}, {0, 0, next}}, Pty},
+        {"link_pty_text_lost_under_its_write", {{3 << 3, 0, "NEVER SENT\n"}, {0, 0, next}}, Pty},
+        {"link_pty_text_lost_after_its_line", {{4 << 3, 1, "GONE\n"}, {0, 0, next}}, Pty},
+        {"link_pty_text_lost_before_its_reply", {{5 << 3, 2, "GONE\n"}, {0, 0, next}}, Pty},
+        {"link_pty_block_lost_mid_reply", {{0xC0 | 6 << 3 | 5, 1 << 3, block}, {0, 0, next}}, Pty},
+        {"link_pty_text_lost_after_its_reply", {{7 << 3, 0, "WHOLE\n"}, {0, 0, next}, {0, 0, "AFTER\n"}}, Pty},
     };
-    for (const auto &seed : seeds) {
-        QByteArray file(1, char(0));
+    for (const LinkSeed &seed : seeds) {
+        QByteArray file(1, char(seed.b0));
         for (const Reply &r : seed.replies) {
             file.append(char(r.a)).append(char(r.b));
-            file.append(char(r.bytes.size() & 0xFF)).append(char(r.bytes.size() >> 8)).append(r.bytes);
+            const int length = int(r.bytes.size()) | (r.c >= 0 ? 0x8000 : 0);
+            file.append(char(length & 0xFF)).append(char(length >> 8));
+            if (r.c >= 0)
+                file.append(char(r.c));
+            file.append(r.bytes);
         }
         writeSeed(folder, seed.name, file);
     }
@@ -552,10 +634,16 @@ void writeSeeds(const QString &folder)
         fuzzlink::disconnect();
         QByteArray file(1, char(seed.b0));
         for (const QByteArray &r : script.recorded) {
-            const qsizetype n = std::min<qsizetype>(r.size(), 0xFFFF);
+            const qsizetype n = std::min<qsizetype>(r.size(), 0x7FFF);
             file.append(char(0)).append(char(0)).append(char(n & 0xFF)).append(char(n >> 8)).append(r.left(n));
         }
         writeSeed(folder, seed.name, file);
+        // The same over the program's own control on a pseudo-terminal.
+        if (seed.setup.isEmpty()) {
+            QByteArray pty = file;
+            pty[0] = char(seed.b0 | 0x80);
+            writeSeed(folder, (QByteArray(seed.name) + "_pty").constData(), pty);
+        }
         for (const FaultSeed &fs : faultSeeds) {
             if (fs.b0 != seed.b0 || seed.setup.size() > 0)
                 continue;
@@ -563,7 +651,7 @@ void writeSeeds(const QString &folder)
             // each reply before it).
             qsizetype at = 1;
             for (int r = 0; r < fs.reply && r < script.recorded.size(); ++r)
-                at += 4 + std::min<qsizetype>(script.recorded[r].size(), 0xFFFF);
+                at += 4 + std::min<qsizetype>(script.recorded[r].size(), 0x7FFF);
             QByteArray faulty = file;
             if (at < faulty.size())
                 faulty[at] = char(fs.a);
@@ -592,13 +680,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int reader = data[0] % 3;
+    const int reader = (data[0] & 0x7F) % 3;
+    const auto line = (data[0] & 0x80) ? fuzzlink::ScriptedPort::Line::PseudoTerminal
+                                       : fuzzlink::ScriptedPort::Line::InProcess;
     const QByteArrayView body(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     const bool infNan = fuzzlink::mentionsInfNan(body.toByteArray());
     const QList<Exchange> exchanges = parse(body);
 
     fuzzlink::Script script;
-    fuzzlink::ScriptedPort port(&script);
+    fuzzlink::ScriptedPort port(&script, line);
     fuzzlink::connectSerial(&script, &port, gClock, gUi);
     check(!app().link.LinkConnected, "no connect");
     // The user's Stop comes in a turn of the pump, as a click would.
@@ -615,11 +705,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         bool faults = false;
         for (const Exchange &e : exchanges) {
-            script.replies.push_back(e.reply);
+            script.replies.push_back(e.sent());
             script.deliveries.push_back(e.delivery);
             script.faults.push_back(e.fault);
             faults = faults || e.fault != fuzzlink::Fault::None;
         }
+        const qsizetype base = script.asked.size();
         runTransfer(reader == 1 ? 23 : ((data[0] & 4) ? 2 : 1));
         // A transfer whose link failed before a reply it asked for came, or
         // that the user stopped, takes nothing in (a device gone once its
@@ -632,23 +723,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "a transfer stopped once its line was out spoke");
         if (failed) {
             check(app().link.LinkConnected, "the link was kept after its write failed or its device went");
-            check(!failureToldOnce(0, port.losses() > 0 ? fuzzlink::ScriptedPort::lossText() : port.errorString()),
+            check(!failureToldOnce(0, port.losses() > 0 ? port.lossText() : port.errorString()),
                   "the link's failure was not told once");
         }
         // A transfer given only replies their forms allow, each whole and in
         // time, goes in, whatever the judge decided on the way.
         bool timely = !faults && port.stops() == 0;
-        for (qsizetype i = 0; timely && i < script.asked.size() && i < exchanges.size(); ++i) {
+        QList<replyforms::Asked> asked = script.asked;
+        for (qsizetype i = 0; timely && i < asked.size() && i < exchanges.size(); ++i) {
             // Every query of these transfers asks a text line: each reply is
             // awaited as one, within a text reply's time-out and bound,
-            // whatever the schedule calls it.
+            // whatever the schedule calls it. Bytes nobody asked for after
+            // its line feed are no part of it: the link drops them.
             Exchange asText = exchanges[i];
             asText.block = false;
             asText.named = false;
+            if (asText.unasked.isEmpty() && asText.reply.contains('\n')) {
+                const qsizetype lf = asText.reply.indexOf('\n');
+                asText.unasked = asText.reply.mid(lf + 1);
+                asText.reply.truncate(lf + 1);
+            }
+            const qsizetype k = base + i; // the connect asked before the transfer
+            if (k < asked.size() && asked[k].second == QString::fromLatin1(exchanges[i].sent()))
+                asked[k].second = QString::fromLatin1(asText.reply);
             timely = inTime(asText, i) && settles(asText, i);
         }
         if (timely)
-            replyforms::checkValidGoesIn(script.asked, app().xfer.Committed, replyforms::Lines::EndInLf);
+            replyforms::checkValidGoesIn(asked, app().xfer.Committed, replyforms::Lines::EndInLf);
         if (faults && !app().link.LinkConnected) {
             // Connected again, the link reads its next reply as its own.
             reconnect(script);

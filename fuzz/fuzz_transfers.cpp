@@ -6,10 +6,17 @@
 // Input: byte 0 picks the transfer (bit 0: the data table, else the
 // waveforms) and the link (bit 2: the serial-port control, whose blocks come
 // with a 4-byte length first, in the pieces bits 4-6 choose: whole, or 1, 2,
-// 3, 7, 64, 601 or 4096 bytes each; else VISA, bit 1 choosing a serial
-// resource, whose blocks are read to their exact size, or USB), and may put
-// the instrument in X-Y (bit 3) whatever the reply to the format query says;
-// byte 1 the
+// 3, 7, 64, 601 or 4096 bytes each, and with bit 7 a dialog that opens in
+// each wait of the link's and holds it 0.5 s; else VISA, bit 1 choosing a
+// serial resource, whose blocks are read to their exact size, or USB), and
+// may put the instrument in X-Y (bit 3) whatever the reply to the format
+// query says. The serial resource is the in-process stand-in, or with bit 4
+// the asrl backend's on a pseudo-terminal, the instrument on its master side,
+// which reads a reply to its line feed (a text reply's bytes after it are
+// bytes nobody asked for) and a block to its count and the silence after
+// it; there, with bit 5, a block's bytes past the count the documents give
+// come once the program's read of the block has ended, before its next line.
+// Byte 1 the
 // sources (waveforms: bits
 // 0-3 show CH1, CH2, MATH, LA; the data table: CH1, CH2 or LA by its value
 // modulo 3); then the replies, each a 2-byte little-endian length and that
@@ -31,11 +38,15 @@
 // only replies their forms allow and the blocks of the documents' sizes on
 // its road goes in, whatever the judge decided on the way. A block of
 // another size than the documents give on its road (shorter or longer) that
-// came whole (over VISA any reply, one message; over the serial control one
-// whose length prefix says its own size or less: what came after its count,
-// before the next line went out, makes it longer than asked) is never
-// committed: the transfer ends at it, the link stays up, and it is refused
-// by the name of its query.
+// came whole (over VISA any reply, one message; on the pseudo-terminal one
+// that reached its count, or a shorter one that ends in an LF; over the
+// serial control one whose length prefix says its own size or less: what came
+// after its count, before the next line went out, makes it longer than asked)
+// is never committed: the transfer ends at it, the link stays up, and it is
+// refused by the name of its query, whether the bytes past its count came
+// with it, in a receive event while a dialog held its wait, or after its read
+// had ended. Bytes after a text reply's line feed are dropped: a transfer
+// given only replies their forms allow goes in whatever follows them.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request (the roll mode's among them), and
@@ -66,6 +77,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -217,7 +229,7 @@ void checkFormat(const WaveDoc &doc, const QList<replyforms::Asked> &asked)
 }
 
 // The roads a transfer may take.
-enum class Road { Control, VisaSerial, Usb };
+enum class Road { Control, VisaSerial, VisaSerialPty, Usb };
 
 // Whether a block reply is the one its query asks for, by the instrument's
 // documents (written here, not taken from the link's table of sizes): the
@@ -225,7 +237,7 @@ enum class Road { Control, VisaSerial, Usb };
 // 600 levels and LF of an analog trace, 512 and LF of the FFT, 1200 and LF
 // of the logic channels; over the serial control after a 4-byte
 // little-endian length that announces exactly that many.
-bool documentedBlock(const replyforms::Asked &a, Road road)
+qsizetype documentedCount(QStringView query, Road road)
 {
     struct Block {
         const char *query;
@@ -239,23 +251,25 @@ bool documentedBlock(const replyforms::Asked &a, Road road)
         {":WAVEFORM:DATA? FFT", 513, 513},
         {":WAVEFORM:DATA? DIGITAL", 1201, 1201},
     };
-    const QByteArray reply = a.second.toLatin1();
     for (const Block &b : blocks) {
-        if (a.first != QLatin1String(b.query))
-            continue;
-        switch (road) {
-        case Road::Usb: return reply.size() == b.bytes;
-        case Road::VisaSerial: return reply.size() == b.visaSerialBytes;
-        case Road::Control: {
-            if (reply.size() != 4 + b.bytes)
-                return false;
-            const quint32 n = quint32(quint8(reply[0])) | quint32(quint8(reply[1])) << 8
-                | quint32(quint8(reply[2])) << 16 | quint32(quint8(reply[3])) << 24;
-            return n == quint32(b.bytes);
-        }
-        }
+        if (query == QLatin1String(b.query))
+            return road == Road::VisaSerial || road == Road::VisaSerialPty ? b.visaSerialBytes : b.bytes;
     }
-    return false;
+    return -1;
+}
+bool documentedBlock(const replyforms::Asked &a, Road road)
+{
+    const qsizetype count = documentedCount(a.first, road);
+    if (count < 0)
+        return false;
+    const QByteArray reply = a.second.toLatin1();
+    if (road != Road::Control)
+        return reply.size() == count;
+    if (reply.size() != 4 + count)
+        return false;
+    const quint32 n = quint32(quint8(reply[0])) | quint32(quint8(reply[1])) << 8 | quint32(quint8(reply[2])) << 16
+        | quint32(quint8(reply[3])) << 24;
+    return n == quint32(count);
 }
 
 // A query whose reply is a block.
@@ -273,6 +287,8 @@ bool blockQuery(const QString &query)
 bool cameWhole(const fuzzlink::Script &script, qsizetype i, Road road)
 {
     const QByteArray reply = script.asked[i].second.toLatin1();
+    if (road == Road::VisaSerialPty)
+        return reply.size() >= documentedCount(script.asked[i].first, road) || reply.endsWith('\n');
     if (road != Road::Control)
         return !reply.isEmpty();
     const auto heard = script.heard.find(i);
@@ -302,12 +318,22 @@ void checkBlocksOfAnotherSize(const fuzzlink::Script &script, Road road)
 }
 
 // What the judge decided, against its own rules; a transfer given only
-// replies their forms allow and the blocks its queries ask for goes in.
+// replies their forms allow and the blocks its queries ask for goes in. On
+// the pseudo-terminal a text reply is what came up to its line feed: the
+// bytes after it are nobody's.
 void checkJudged(const fuzzlink::Script &script, Road road)
 {
-    const QList<replyforms::Asked> &asked = script.asked;
+    QList<replyforms::Asked> asked = script.asked;
+    if (road == Road::VisaSerialPty) {
+        for (replyforms::Asked &a : asked) {
+            const qsizetype lf = a.second.indexOf(QLatin1Char('\n'));
+            if (documentedCount(a.first, road) < 0 && lf >= 0)
+                a.second.truncate(lf + 1);
+        }
+    }
+    const bool lf = road == Road::Control || road == Road::VisaSerialPty;
     replyforms::checkValidGoesIn(asked, app().xfer.Committed,
-                                 road == Road::Control ? replyforms::Lines::EndInLf : replyforms::Lines::MayLackLf,
+                                 lf ? replyforms::Lines::EndInLf : replyforms::Lines::MayLackLf,
                                  [road](const replyforms::Asked &a) { return documentedBlock(a, road); });
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
@@ -357,9 +383,21 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
 {
     const bool table = b0 & 1;
     const bool control = b0 & 4;
+    const Road road = control ? Road::Control
+        : (b0 & 2)            ? ((b0 & 0x10) ? Road::VisaSerialPty : Road::VisaSerial)
+                              : Road::Usb;
     fuzzlink::ScriptedPort port(&script);
+    std::optional<fuzzlink::PtyResource> line;
     if (control) {
         fuzzlink::connectSerial(&script, &port, gClock, gUi);
+    } else if (road == Road::VisaSerialPty) {
+        line.emplace(&script);
+        // A block's bytes past its count come once its read has ended.
+        if (b0 & 0x20)
+            line->lateFrom = [](const QByteArray &query) {
+                return documentedCount(QString::fromLatin1(query), Road::VisaSerialPty);
+            };
+        fuzzlink::connectPty(&script, &*line, gClock, gUi);
     } else {
         if (b0 & 2)
             script.resource = QStringLiteral("ASRL1::INSTR");
@@ -373,7 +411,8 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
     fuzzlink::takeSizedReplies(replies, &script);
     if (control) {
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
-        script.deliveries.assign(script.replies.size(), fuzzlink::Delivery{chunks[(b0 >> 4) & 7], 0, 0});
+        const int holdMs = (b0 & 0x80) ? 500 : 0;
+        script.deliveries.assign(script.replies.size(), fuzzlink::Delivery{chunks[(b0 >> 4) & 7], 0, 0, holdMs});
     }
     // The instrument in X-Y: "X-Y" in place of the script's reply to the
     // format query.
@@ -409,7 +448,6 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         runner.load();
         runner.dispatch();
     }
-    const Road road = control ? Road::Control : (b0 & 2) ? Road::VisaSerial : Road::Usb;
     checkBlocksOfAnotherSize(script, road);
     if (table)
         checkDataTable(kind, infNan);
@@ -461,6 +499,10 @@ void writeSeeds(const QString &folder)
     const QByteArray math = ":KEY:MATH";
     const QByteArray alternation = ":TRIGGER:MODE ALTERNATION";
     const QByteArray roll = ":TIMEBASE:FORMAT SCANNING";
+    // Byte 0: a dialog holding each wait of the serial control; the VISA
+    // serial resource on a pseudo-terminal, and there a block's bytes past
+    // its count once its read has ended.
+    constexpr uint8_t Held = 0x80, Pty = 0x10, Late = 0x20;
     const Seed seeds[] = {
         {"wave_ch1_ch2", 0, 3, {}, Plain, {}},
         {"wave_all_math", 0, 15, {math}, Math, {}},
@@ -515,6 +557,30 @@ void writeSeeds(const QString &folder)
          {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "ON\n"}}},
         {"table_ch1_then_a_line_control_bytes", 5 | (1 << 4), 0, {}, Plain,
          {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "STOP\n"}}},
+        // The same while a dialog holds each wait: the line comes in a
+        // receive event once the block is whole, before its wait ends.
+        {"wave_ch1_then_a_line_control_held", 4 | (5 << 4) | Held, 3, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "ON\n"}}},
+        {"table_ch1_then_a_line_control_held", 5 | (4 << 4) | Held, 0, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", prefixed(levels(601)) + "STOP\n"}}},
+        {"wave_setup_then_a_line_control_held", 4 | (1 << 4) | Held, 3, {}, Plain,
+         {{":SYSTEM:DATA?", prefixed(QByteArray(116, '\x01')) + "ALTERNATION\n"}}},
+        // The VISA serial resource on a pseudo-terminal: whole transfers;
+        // blocks followed by a line, with them (read on past their count) or
+        // once their read has ended (counted on the line before the next
+        // line goes out, or before the commit point); a text reply followed
+        // by a line nobody asked for (dropped: the transfer goes in).
+        {"wave_ch1_ch2_pty", 2 | Pty, 3, {}, Plain, {}},
+        {"wave_all_pty", 2 | Pty, 15, {math}, Math, {}},
+        {"table_ch1_pty", 3 | Pty, 0, {}, Plain, {}},
+        {"wave_ch1_then_a_line_pty", 2 | Pty, 3, {}, Plain, {{":WAVEFORM:DATA? CHANNEL1", levels(601) + "ON\n"}}},
+        {"wave_ch1_then_a_line_pty_late", 2 | Pty | Late, 3, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", levels(601) + "ON\n"}}},
+        {"wave_setup_then_a_line_pty_late", 2 | Pty | Late, 3, {}, Plain,
+         {{":SYSTEM:DATA?", levels(113) + "ALTERNATION\n"}}},
+        {"table_ch1_then_a_line_pty_late", 3 | Pty | Late, 0, {}, Plain,
+         {{":WAVEFORM:DATA? CHANNEL1", levels(601) + "STOP\n"}}},
+        {"wave_scale_then_a_line_pty", 2 | Pty | Late, 3, {}, Plain, {{":TIMEBASE:SCALE?", "5.000e-04\nOFF\n"}}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {

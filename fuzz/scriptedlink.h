@@ -4,7 +4,10 @@
 // Every line written is kept, so that a target can check what the program
 // sent. The identification query gets a proper identity unless the script
 // answers it itself. An empty reply, and every query after the last reply,
-// is a time-out.
+// is a time-out. The same script answers over the serial-port control
+// (ScriptedPort: in process, or the program's own control on a
+// pseudo-terminal) and over a VISA serial resource of the asrl backend on a
+// pseudo-terminal (PtyResource).
 
 #include "app/appstate.h"
 #include "link/commport.h"
@@ -12,7 +15,10 @@
 #include "link/rs232func.h"
 #include "platform/clock.h"
 #include "platform/exchange.h"
+#include "platform/modalwindows.h"
 #include "platform/pump.h"
+#include "platform/serialport/serialdevices.h"
+#include "platform/serialport/serialportcontrol.h"
 #include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
@@ -21,6 +27,7 @@
 #include "sim/qm4100sim.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -32,6 +39,12 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace fuzzlink {
 
@@ -42,11 +55,18 @@ inline const QByteArray ColourIdentity = "Karvo Technologies,QM4102CD,SN000001,V
 
 // How the serial-port control hands over a reply: in pieces of chunk bytes
 // (0: whole), the first firstMs after the line, each further one gapMs after
-// the one before.
+// the one before; and what the program meets meanwhile.
 struct Delivery {
     int chunk = 0;
     int firstMs = 0;
     int gapMs = 0;
+    // A dialog opens in the reply's wait once its first piece is due and
+    // holds the wait this long (0: none).
+    int holdMs = 0;
+    // Over a pseudo-terminal: the first piece is read by a read of the
+    // port's own before its read notification comes (the pieces after it
+    // come by the port's notifications).
+    bool readFirst = false;
 };
 
 // What befalls the serial-port control on a query's line (byte a, bits 3-5).
@@ -176,38 +196,108 @@ private:
 
 // The serial-port control of the link (IoType 2) as the scripted instrument:
 // every line written that holds a "?" gets the next reply of the script, a
-// line without one gets none; the reply arrives as receive events, in the
-// pieces and at the times of its delivery. Nothing arrives by itself: the
-// pump (pumpOnce) hands over the next piece that is due, or else moves the
-// clock on towards it; the line read dry (inputDry) takes every piece due. The reply's fault befalls the control on its line: the
-// output refused, the device gone (the port closed, deviceLost() true and
-// DeviceLost raised once, as the program's control does) under the write,
-// after it or at a moment of the reply's wait, or the user's Stop once the
-// line is out.
+// line without one gets none; the reply arrives in the pieces and at the
+// times of its delivery. Nothing arrives by itself: the pump (pumpOnce) hands
+// over the next piece that is due, or else moves the clock on towards it; the
+// line read dry (inputDry) takes every piece due. The reply's fault befalls
+// the control on its line: the output refused, the device gone (the port
+// closed, deviceLost() true and DeviceLost raised once, as the program's
+// control does) under the write, after it or at a moment of the reply's wait,
+// or the user's Stop once the line is out. A reply whose delivery holds its
+// wait has a dialog open in the first turn of a wait of the link once its
+// first piece is due (a modal window, its own loop turning the pump), for as
+// long as the delivery says.
+//
+// The line is one of two:
+// - InProcess: each piece comes as a receive event of its own turn, and the
+//   pieces due that no event has brought are held as a system holds what the
+//   port object has not read;
+// - PseudoTerminal: the program's own control (SerialCommPort, over
+//   QSerialPort) on the slave side of a pseudo-terminal, the instrument on
+//   its master side. A turn is first the program's (its event loop turns: the
+//   port reads what the line brought and raises its receive events), then
+//   the instrument's (the next piece due goes on the line, or the line hangs
+//   up as the device goes). Bytes put on the line in the turn that ends a
+//   wait stay in the system, unread by the port object, until the program
+//   reads the line dry or turns its events again. A device gone hangs the
+//   line up (its master end closed): the control finds out for itself, and
+//   the port opened again gets a new line. A reply's first piece, when its
+//   delivery says so, is read in the turn after it came by a read of the
+//   port's own that runs before the port's read notification: the
+//   notification then finds nothing to read. The output refused is the stand-in's own refusal; the
+//   rest of what the control says is its own.
 class ScriptedPort final : public CommPort {
 public:
-    explicit ScriptedPort(Script *s) : script_(s) {}
-    bool setSettings(const QString &) override { return true; }
-    bool setCommPort(int port) override { return port >= 1; }
+    enum class Line { InProcess, PseudoTerminal };
+
+    explicit ScriptedPort(Script *s, Line line = Line::InProcess) : script_(s)
+    {
+        if (line != Line::PseudoTerminal)
+            return;
+        openLine();
+        control_ = std::make_unique<SerialCommPort>();
+        QObject::connect(control_.get(), &CommPort::OnComm, this, &CommPort::OnComm);
+        QObject::connect(control_.get(), &CommPort::DeviceLost, this, [this] {
+            lossText_ = control_->errorString();
+            emit DeviceLost();
+        });
+        // The machine's own ports are none of this: COM1 is the line.
+        setSystemSerialPorts([this] { return QList<SerialDevice>{SerialDevice{slavePath_, QString()}}; });
+    }
+    ~ScriptedPort() override
+    {
+        if (!control_)
+            return;
+        control_->disconnect(this);
+        control_->setPortOpen(false);
+        control_.reset();
+        setSystemSerialPorts({});
+        closeLine();
+    }
+    ScriptedPort(const ScriptedPort &) = delete;
+    ScriptedPort &operator=(const ScriptedPort &) = delete;
+
+    bool setSettings(const QString &settings) override { return control_ ? control_->setSettings(settings) : true; }
+    bool setCommPort(int port) override { return control_ ? control_->setCommPort(port) : port >= 1; }
     bool setPortOpen(bool open) override
     {
         open_ = open;
         lost_ = false;
+        ownError_ = false;
         current_ = -1;
         pieces_.clear();
         input_.clear();
         partial_.clear();
-        return true;
+        holdAt_ = -1;
+        readFirst_ = false;
+        if (!control_)
+            return true;
+        // A line hung up is gone: the port opened again gets a new one.
+        if (open && master_ < 0) {
+            closeLine();
+            openLine();
+        }
+        drainMaster();
+        const bool ok = control_->setPortOpen(open);
+        outstanding_ = 0; // an open port starts empty, a closed one holds nothing
+        return ok;
     }
-    bool portOpen() const override { return open_; }
-    void setInputLen(int) override {}
+    bool portOpen() const override { return control_ ? control_->portOpen() : open_; }
+    void setInputLen(int n) override
+    {
+        if (control_)
+            control_->setInputLen(n);
+    }
     bool setOutput(const QByteArray &bytes) override
     {
-        if (lost_) {
+        ownError_ = false;
+        if (control_ && (master_ < 0 || control_->deviceLost() || !control_->portOpen()))
+            return control_->setOutput(bytes); // the control says why
+        if (!control_ && lost_) {
             error_ = lossText();
             return false;
         }
-        if (!open_) {
+        if (!control_ && !open_) {
             error_ = QStringLiteral("Operation valid only when the port is open");
             return false;
         }
@@ -222,12 +312,18 @@ public:
                 ++refusals_;
                 lastFailureMs_ = appClock().nowMs();
                 error_ = QStringLiteral("Write failed: the device did not take the data");
+                ownError_ = true;
                 return false;
             }
             if (a.fault == Fault::LostUnderWrite) {
                 lose(true);
+                // The control's write meets the line hung up.
+                if (control_)
+                    control_->setOutput(line + '\n');
                 return false;
             }
+            if (control_ && !control_->setOutput(line + '\n'))
+                return false;
             script_->written << line;
             if (a.query)
                 script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(a.reply)});
@@ -250,6 +346,8 @@ public:
     }
     QByteArray input() override
     {
+        if (control_)
+            return taken(control_->input());
         QByteArray all;
         all.swap(input_);
         return all;
@@ -260,35 +358,57 @@ public:
     QByteArray inputDry() override
     {
         const qint64 now = appClock().nowMs();
-        while (open_ && !pieces_.empty() && !pieces_.front().loss && pieces_.front().dueMs <= now) {
-            input_.append(pieces_.front().bytes);
-            if (current_ >= 0 && current_ < script_->asked.size())
-                script_->heard[current_] += pieces_.front().bytes;
+        while (lineUp() && !pieces_.empty() && !pieces_.front().loss && pieces_.front().dueMs <= now) {
+            const Piece p = pieces_.front();
             pieces_.pop_front();
+            hand(p, false);
         }
-        return input();
+        if (!control_)
+            return input();
+        // Over the terminal: all that was put on the line, the rest of what
+        // the system had not passed on yet when the port looked included.
+        QByteArray all;
+        for (int round = 0; round < 16; ++round) {
+            awaitCrossing();
+            const QByteArray got = taken(control_->inputDry());
+            all += got;
+            if (got.isEmpty() || outstanding_ <= 0)
+                break;
+        }
+        return all;
     }
-    QString errorString() const override { return error_; }
-    bool deviceLost() const override { return lost_; }
+    QString errorString() const override { return control_ && !ownError_ ? control_->errorString() : error_; }
+    bool deviceLost() const override { return control_ ? control_->deviceLost() : lost_; }
 
-    // One turn of the pump: the next due piece as a receive event, or the
-    // device gone when its loss is due, or else the clock moved on (at most
-    // 100 ms, to the next piece or loss when it is due sooner).
+    // One turn of the pump: the program's turn (over a pseudo-terminal), then
+    // the next due piece (in process: as a receive event), or the device gone
+    // when its loss is due, or else the clock moved on (at most 100 ms, to
+    // the next piece or loss when it is due sooner). A turn in which a dialog
+    // opens holds the wait for as long as the dialog is open.
     void pumpOnce(VirtualClock &clock)
     {
-        const qint64 now = clock.nowMs();
-        if (open_ && !pieces_.empty() && pieces_.front().dueMs <= now) {
-            if (pieces_.front().loss) {
-                lose(app().link.RxWaiting != 0);
-                return;
-            }
-            input_.append(pieces_.front().bytes);
-            if (current_ >= 0 && current_ < script_->asked.size())
-                script_->heard[current_] += pieces_.front().bytes;
-            pieces_.pop_front();
-            emit OnComm(ReceiveEvent);
+        if (!holding_ && holdAt_ >= 0 && clock.nowMs() >= holdAt_ && linkWaitRunning()) {
+            holdWait(clock);
             return;
         }
+        const bool took = control_ && programTurn();
+        const qint64 now = clock.nowMs();
+        if (lineUp() && !pieces_.empty() && pieces_.front().dueMs <= now) {
+            const Piece p = pieces_.front();
+            pieces_.pop_front();
+            if (p.loss) {
+                lose(app().link.RxWaiting != 0);
+                if (control_)
+                    programTurn(); // the control finds the line hung up now
+                return;
+            }
+            hand(p, true);
+            return;
+        }
+        // What the system had not passed on to the port yet comes in the
+        // next turn, at this moment.
+        if (took && outstanding_ > 0)
+            return;
         qint64 step = 100;
         if (!pieces_.empty())
             step = std::clamp<qint64>(pieces_.front().dueMs - now, 1, 100);
@@ -305,14 +425,22 @@ public:
     int stops() const { return stops_; }
     // When the last of them befell it (the clock's time).
     qint64 lastFailureMs() const { return lastFailureMs_; }
+    // When the last dialog that held a wait closed (-1: none did).
+    qint64 heldUntilMs() const { return heldUntil_; }
+    // Dialogs that held a wait so far.
+    int holds() const { return holds_; }
     // The description a lost device gives (errorString() meanwhile).
-    static QString lossText() { return QStringLiteral("The device /dev/ttyFUZZ0 was removed or hung up."); }
+    QString lossText() const
+    {
+        return control_ ? lossText_ : QStringLiteral("The device /dev/ttyFUZZ0 was removed or hung up.");
+    }
 
 private:
     struct Piece {
         QByteArray bytes;
         qint64 dueMs;
         bool loss = false; // not bytes: the device goes away
+        bool readFirst = false;
     };
     struct Answer {
         bool query = false;
@@ -356,6 +484,10 @@ private:
         qint64 due = appClock().nowMs() + d.firstMs;
         if (!pieces_.empty())
             due = std::max(due, pieces_.back().dueMs);
+        if (d.holdMs > 0) {
+            holdAt_ = due;
+            holdMs_ = d.holdMs;
+        }
         const qsizetype chunk = d.chunk > 0 ? d.chunk : std::max<qsizetype>(a.reply.size(), 1);
         const qsizetype count = (a.reply.size() + chunk - 1) / chunk;
         // The loss comes before the piece it goes with (after the last one
@@ -371,28 +503,161 @@ private:
         for (qsizetype at = 0; at < a.reply.size(); at += chunk, ++i) {
             if (i == lossBefore)
                 pieces_.push_back({QByteArray(), due, true});
-            pieces_.push_back({a.reply.mid(at, chunk), due, false});
+            pieces_.push_back({a.reply.mid(at, chunk), due, false, d.readFirst && i == 0});
             due += d.gapMs;
         }
         if (i == lossBefore)
             pieces_.push_back({QByteArray(), i > 0 ? due - d.gapMs : due, true});
     }
-    // The device goes away: the port closes, with what was on its way. It
-    // costs a reply (costly) when it goes with a query's line or while a
-    // reply is awaited.
+    // Whether a piece can reach the program: the port is open on a line
+    // that is up.
+    bool lineUp() const { return control_ ? master_ >= 0 && control_->portOpen() : open_; }
+    // A piece reaches the program: in process as a receive event (when
+    // raised: the line read dry takes it without one), over the terminal put
+    // on the line.
+    void hand(const Piece &p, bool raise)
+    {
+        if (current_ >= 0 && current_ < script_->asked.size())
+            script_->heard[current_] += p.bytes;
+        if (control_) {
+            put(p.bytes);
+            readFirst_ = p.readFirst;
+            return;
+        }
+        input_.append(p.bytes);
+        if (raise)
+            emit OnComm(ReceiveEvent);
+    }
+    // The device goes away: the port closes, with what was on its way (over
+    // the terminal the line hangs up, and the control finds out). It costs a
+    // reply (costly) when it goes with a query's line or while a reply is
+    // awaited.
     void lose(bool costly)
     {
         if (costly)
             ++costlyLosses_;
-        open_ = false;
-        lost_ = true;
         pieces_.clear();
         input_.clear();
         partial_.clear();
+        holdAt_ = -1;
         ++losses_;
         lastFailureMs_ = appClock().nowMs();
+        if (control_) {
+            if (master_ >= 0)
+                ::close(master_);
+            master_ = -1;
+            outstanding_ = 0;
+            return;
+        }
+        open_ = false;
+        lost_ = true;
         error_ = lossText();
         emit DeviceLost();
+    }
+    // A dialog opened in the wait: its own loop turns the pump until the
+    // clock has moved on by the time it stays open.
+    void holdWait(VirtualClock &clock)
+    {
+        const qint64 end = clock.nowMs() + holdMs_;
+        holdAt_ = -1;
+        holding_ = true;
+        ++holds_;
+        {
+            const ModalWindowScope open;
+            while (clock.nowMs() < end) {
+                if (const std::function<void()> pump = replacementPump())
+                    pump();
+                else
+                    pumpOnce(clock);
+            }
+        }
+        holding_ = false;
+        heldUntil_ = clock.nowMs();
+    }
+
+    // The pseudo-terminal.
+    void openLine()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        char name[128] = {};
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0
+            || ::ptsname_r(master_, name, sizeof name) != 0)
+            std::abort();
+        slavePath_ = QString::fromLocal8Bit(name);
+        // Held open raw: nothing is echoed to the instrument, the master
+        // never reads as hung up while the port is closed, and what the
+        // system holds for the port can be counted.
+        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        termios t{};
+        if (keep_ < 0 || ::tcgetattr(keep_, &t) != 0)
+            std::abort();
+        ::cfmakeraw(&t);
+        ::tcsetattr(keep_, TCSANOW, &t);
+        outstanding_ = 0;
+    }
+    void closeLine()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        if (keep_ >= 0)
+            ::close(keep_);
+        master_ = keep_ = -1;
+        outstanding_ = 0;
+    }
+    // The instrument hears what the program writes (the script has it
+    // already, from the control's output): dropped.
+    void drainMaster()
+    {
+        char buf[4096];
+        while (master_ >= 0 && ::read(master_, buf, sizeof buf) > 0) {
+        }
+    }
+    // Bytes go on the line.
+    void put(const QByteArray &bytes)
+    {
+        qsizetype done = 0;
+        for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
+            const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                ::usleep(50);
+        }
+        outstanding_ += done;
+    }
+    // The bytes on the line reach the port's side: the terminal passes them
+    // on a moment later in real time (as much as its buffer holds).
+    void awaitCrossing()
+    {
+        const qint64 inSystem = outstanding_ - (control_->portOpen() ? control_->control().inBufferCount() : 0);
+        const int want = int(std::clamp<qint64>(inSystem, 0, 4095));
+        for (int spin = 0; want > 0 && spin < 5000; ++spin) {
+            int n = 0;
+            if (::ioctl(keep_, FIONREAD, &n) != 0 || n >= want)
+                return;
+            ::usleep(10);
+        }
+    }
+    QByteArray taken(const QByteArray &bytes)
+    {
+        outstanding_ = std::max<qint64>(outstanding_ - bytes.size(), 0);
+        return bytes;
+    }
+    // The program's turn of its event loop: the port reads what the line
+    // brought (first, for a piece so delivered, by a read of its own posted
+    // before the read notification is handled). True when bytes were taken.
+    bool programTurn()
+    {
+        drainMaster();
+        awaitCrossing();
+        if (readFirst_ && control_->portOpen()) {
+            readFirst_ = false;
+            SerialPortControl *c = &control_->control();
+            QMetaObject::invokeMethod(c, [c] { c->waitForInput(0); }, Qt::QueuedConnection);
+        }
+        const qint64 before = outstanding_;
+        QCoreApplication::processEvents();
+        return outstanding_ != before;
     }
 
     Script *script_;
@@ -404,10 +669,25 @@ private:
     int stops_ = 0;
     qint64 lastFailureMs_ = 0;
     QString error_;
+    bool ownError_ = false; // the last output was refused by the stand-in itself
     QByteArray partial_;
     QByteArray input_;
     std::deque<Piece> pieces_;
     qsizetype current_ = -1; // the query of asked whose reply is on its way
+    // A dialog due to hold the wait (-1: none), for holdMs_.
+    qint64 holdAt_ = -1;
+    int holdMs_ = 0;
+    bool holding_ = false;
+    qint64 heldUntil_ = -1;
+    int holds_ = 0;
+    // Over a pseudo-terminal.
+    std::unique_ptr<SerialCommPort> control_;
+    int master_ = -1;
+    int keep_ = -1;
+    QString slavePath_;
+    QString lossText_;
+    qint64 outstanding_ = 0; // bytes put on the line that the port has not handed over
+    bool readFirst_ = false;
 };
 
 // The replies of an input: its bytes split at each NUL byte.
@@ -464,6 +744,130 @@ inline void setUpSimulator(Qm4100Sim &sim, const char *seed, const QList<QByteAr
     }
 }
 
+// A VISA serial resource of the asrl backend, ASRL1::INSTR, on a
+// pseudo-terminal, and the scripted instrument on its master side: every line
+// the program writes that holds a "?" is answered with the next reply of the
+// script (the identity for "*IDN?" unless the script answers it), put on the
+// line whole as soon as the line is heard (serve(), a turn of the pump). With
+// lateFrom, the part of a reply from lateFrom(query) bytes on (-1: none) waits
+// until the program is between its waits, its read of the reply over; the
+// next line heard drops what is still waiting. Bytes on the line wait in the
+// system until the program reads them.
+class PtyResource {
+public:
+    explicit PtyResource(Script *s) : script_(s)
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        char name[128] = {};
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0
+            || ::ptsname_r(master_, name, sizeof name) != 0)
+            std::abort();
+        path_ = QString::fromLocal8Bit(name);
+        // Held open raw: nothing is echoed, the master never reads as hung
+        // up between sessions, and what the line holds can be counted.
+        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        termios t{};
+        if (keep_ < 0 || ::tcgetattr(keep_, &t) != 0)
+            std::abort();
+        ::cfmakeraw(&t);
+        ::tcsetattr(keep_, TCSANOW, &t);
+        setSystemSerialPorts([this] { return QList<SerialDevice>{SerialDevice{path_, QString()}}; });
+    }
+    ~PtyResource()
+    {
+        setSystemSerialPorts({});
+        ::close(master_);
+        ::close(keep_);
+    }
+    PtyResource(const PtyResource &) = delete;
+    PtyResource &operator=(const PtyResource &) = delete;
+
+    std::function<qsizetype(const QByteArray &query)> lateFrom;
+
+    // One turn: the lines the program wrote are heard and answered, and the
+    // late part of a reply goes on the line once no wait of the link runs.
+    void serve()
+    {
+        char buf[4096];
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0 && linkWaitRunning()) {
+            // A line just written reaches this end a moment later.
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 2) > 0)
+                n = ::read(master_, buf, sizeof buf);
+        }
+        for (; n > 0; n = ::read(master_, buf, sizeof buf))
+            partial_.append(buf, n);
+        for (qsizetype lf; (lf = partial_.indexOf('\n')) >= 0;) {
+            const QByteArray line = partial_.left(lf);
+            partial_.remove(0, lf + 1);
+            hear(line);
+        }
+        if (!late_.isEmpty() && !linkWaitRunning()) {
+            put(late_);
+            late_.clear();
+        }
+    }
+
+private:
+    void hear(QByteArray line)
+    {
+        late_.clear();
+        while (line.endsWith('\r'))
+            line.chop(1);
+        script_->written << line;
+        if (!line.contains('?'))
+            return;
+        QByteArray reply;
+        if (script_->sim) {
+            reply = script_->sim->handleLine(line, Qm4100Sim::Framing::VisaSerial);
+            script_->recorded.push_back(reply);
+        } else if (script_->answer && script_->answer(line, &reply)) {
+        } else if (!script_->ownIdentity && line.startsWith("*IDN?")) {
+            reply = script_->identity;
+        } else if (!script_->replies.empty()) {
+            reply = script_->replies.front();
+            script_->replies.pop_front();
+        }
+        script_->asked.append({QString::fromLatin1(line), QString::fromLatin1(reply)});
+        const qsizetype late = lateFrom ? lateFrom(line) : -1;
+        if (late >= 0 && late < reply.size()) {
+            late_ = reply.mid(late);
+            reply.truncate(late);
+        }
+        put(reply);
+    }
+    // Bytes go on the line, and reach the program's end (as much as the
+    // terminal's buffer holds) before the turn ends.
+    void put(const QByteArray &bytes)
+    {
+        int before = 0;
+        ::ioctl(keep_, FIONREAD, &before);
+        qsizetype done = 0;
+        for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
+            const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                ::usleep(50);
+        }
+        const int want = int(std::min<qint64>(qint64(before) + done, 4095));
+        for (int spin = 0; spin < 5000; ++spin) {
+            int now = 0;
+            if (::ioctl(keep_, FIONREAD, &now) != 0 || now >= want)
+                return;
+            ::usleep(10);
+        }
+    }
+
+    Script *script_;
+    int master_ = -1;
+    int keep_ = -1;
+    QString path_;
+    QByteArray partial_;
+    QByteArray late_;
+};
+
 // A fresh program state on a VISA link to the scripted instrument, connected
 // (as far as the script lets the connect go: the connect's MATH display query
 // gets "OFF" when the script holds no reply); pumping moves the clock on.
@@ -482,6 +886,29 @@ inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int lan
     unregisterVisaBackend(QStringLiteral("usbtmc"));
     unregisterVisaBackend(QStringLiteral("asrl"));
     registerVisaBackend(std::make_shared<ScriptedBackend>(script));
+    app().link.IoType = 0;
+    OpenVisaRM();
+    ConnectInstrument();
+}
+
+// The same over the VISA serial resource on a pseudo-terminal: the asrl
+// backend alone (the USB devices are left out), the pump serving the line.
+inline void connectPty(Script *script, PtyResource *line, VirtualClock *clock, ScriptedUi *ui, int language = 1)
+{
+    if (script->replies.empty())
+        script->replies.push_back("OFF\n");
+    resetApp();
+    setAppClock(clock);
+    ui->clear();
+    setUi(ui);
+    ApplyLanguage(language);
+    app().Settings.reset();
+    setPump([line, clock] {
+        line->serve();
+        clock->advance(10);
+    });
+    resetVisa();
+    unregisterVisaBackend(QStringLiteral("usbtmc"));
     app().link.IoType = 0;
     OpenVisaRM();
     ConnectInstrument();
