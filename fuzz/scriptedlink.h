@@ -53,6 +53,27 @@ inline constexpr const char *Resource = "USB0::0xFFFF::0x4100::SN000001::INSTR";
 inline const QByteArray MonoIdentity = "Karvo Technologies,QM4100D,SN000001,V1.02.003\n";
 inline const QByteArray ColourIdentity = "Karvo Technologies,QM4102CD,SN000001,V1.02.003\n";
 
+// Opens a pseudo-terminal for the instrument's end (master) and returns the
+// path of the program's end, which is held open raw (keep): nothing is
+// echoed to the instrument, the master never reads as hung up while the
+// program's port or session is closed, and what the system holds for the
+// program's end can be counted.
+inline QString openRawPty(int &master, int &keep)
+{
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    char name[128] = {};
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0
+        || ::ptsname_r(master, name, sizeof name) != 0)
+        std::abort();
+    keep = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    termios t{};
+    if (keep < 0 || ::tcgetattr(keep, &t) != 0)
+        std::abort();
+    ::cfmakeraw(&t);
+    ::tcsetattr(keep, TCSANOW, &t);
+    return QString::fromLocal8Bit(name);
+}
+
 // How the serial-port control hands over a reply: in pieces of chunk bytes
 // (0: whole), the first firstMs after the line, each further one gapMs after
 // the one before; and what the program meets meanwhile.
@@ -578,21 +599,7 @@ private:
     // The pseudo-terminal.
     void openLine()
     {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        char name[128] = {};
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0
-            || ::ptsname_r(master_, name, sizeof name) != 0)
-            std::abort();
-        slavePath_ = QString::fromLocal8Bit(name);
-        // Held open raw: nothing is echoed to the instrument, the master
-        // never reads as hung up while the port is closed, and what the
-        // system holds for the port can be counted.
-        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        termios t{};
-        if (keep_ < 0 || ::tcgetattr(keep_, &t) != 0)
-            std::abort();
-        ::cfmakeraw(&t);
-        ::tcsetattr(keep_, TCSANOW, &t);
+        slavePath_ = openRawPty(master_, keep_);
         outstanding_ = 0;
     }
     void closeLine()
@@ -757,20 +764,7 @@ class PtyResource {
 public:
     explicit PtyResource(Script *s) : script_(s)
     {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        char name[128] = {};
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0
-            || ::ptsname_r(master_, name, sizeof name) != 0)
-            std::abort();
-        path_ = QString::fromLocal8Bit(name);
-        // Held open raw: nothing is echoed, the master never reads as hung
-        // up between sessions, and what the line holds can be counted.
-        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        termios t{};
-        if (keep_ < 0 || ::tcgetattr(keep_, &t) != 0)
-            std::abort();
-        ::cfmakeraw(&t);
-        ::tcsetattr(keep_, TCSANOW, &t);
+        path_ = openRawPty(master_, keep_);
         setSystemSerialPorts([this] { return QList<SerialDevice>{SerialDevice{path_, QString()}}; });
     }
     ~PtyResource()
@@ -868,10 +862,9 @@ private:
     QByteArray late_;
 };
 
-// A fresh program state on a VISA link to the scripted instrument, connected
-// (as far as the script lets the connect go: the connect's MATH display query
-// gets "OFF" when the script holds no reply); pumping moves the clock on.
-inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int language = 1)
+// A fresh program state for a connect to the scripted instrument: the
+// connect's MATH display query gets "OFF" when the script holds no reply.
+inline void freshProgram(Script *script, VirtualClock *clock, ScriptedUi *ui, int language)
 {
     if (script->replies.empty())
         script->replies.push_back("OFF\n");
@@ -881,6 +874,14 @@ inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int lan
     setUi(ui);
     ApplyLanguage(language);
     app().Settings.reset();
+}
+
+// A fresh program state on a VISA link to the scripted instrument, connected
+// (as far as the script lets the connect go: the connect's MATH display query
+// gets "OFF" when the script holds no reply); pumping moves the clock on.
+inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int language = 1)
+{
+    freshProgram(script, clock, ui, language);
     setPump([clock] { clock->advance(10); });
     resetVisa();
     unregisterVisaBackend(QStringLiteral("usbtmc"));
@@ -895,14 +896,7 @@ inline void connect(Script *script, VirtualClock *clock, ScriptedUi *ui, int lan
 // backend alone (the USB devices are left out), the pump serving the line.
 inline void connectPty(Script *script, PtyResource *line, VirtualClock *clock, ScriptedUi *ui, int language = 1)
 {
-    if (script->replies.empty())
-        script->replies.push_back("OFF\n");
-    resetApp();
-    setAppClock(clock);
-    ui->clear();
-    setUi(ui);
-    ApplyLanguage(language);
-    app().Settings.reset();
+    freshProgram(script, clock, ui, language);
     setPump([line, clock] {
         line->serve();
         clock->advance(10);
@@ -918,14 +912,7 @@ inline void connectPty(Script *script, PtyResource *line, VirtualClock *clock, S
 // pump handing over its pieces.
 inline void connectSerial(Script *script, ScriptedPort *port, VirtualClock *clock, ScriptedUi *ui, int language = 1)
 {
-    if (script->replies.empty())
-        script->replies.push_back("OFF\n");
-    resetApp();
-    setAppClock(clock);
-    ui->clear();
-    setUi(ui);
-    ApplyLanguage(language);
-    app().Settings.reset();
+    freshProgram(script, clock, ui, language);
     resetVisa();
     setCommControl(port);
     setPump([port, clock] { port->pumpOnce(*clock); });

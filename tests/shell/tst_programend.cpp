@@ -42,7 +42,7 @@
 
 namespace {
 
-enum class Op { Download, Upload, Refresh };
+enum class Op { Download, Upload, Refresh, Nothing };
 // What asks the program to end: File > Exit; the window manager's close box;
 // the session's logout (its data asked first, then its end); the session's
 // end alone (no data asked first); File > Exit and, while that close waits
@@ -58,6 +58,7 @@ const char *opName(Op o)
     case Op::Download: return "download";
     case Op::Upload: return "upload";
     case Op::Refresh: return "refresh";
+    case Op::Nothing: return "nothing running";
     }
     return "";
 }
@@ -239,20 +240,6 @@ const char *secondName(Second s)
     return s == Second::CloseBox ? "then the close box" : "then File > Exit";
 }
 
-// What runs while the program is asked to end: nothing, a download, an
-// upload.
-enum class Running { Nothing, Download, Upload };
-
-const char *runningName(Running r)
-{
-    switch (r) {
-    case Running::Nothing: return "nothing running";
-    case Running::Download: return "download";
-    case Running::Upload: return "upload";
-    }
-    return "";
-}
-
 // Asks the program to end as how says (File > Exit, the close box, the
 // session's end alone).
 void askToEnd(ExchangeFixture &f, How how)
@@ -388,6 +375,7 @@ private slots:
             case Op::Download: pane->cmdDownload()->click(); break;
             case Op::Upload: pane->cmdUpload()->click(); break;
             case Op::Refresh: wave->cmdRefresh->click(); break;
+            case Op::Nothing: break;
             }
         });
         f.atTurn = {};
@@ -438,6 +426,7 @@ private slots:
                 QVERIFY(app().xfer.RequestComplete);
                 QVERIFY(app().Sheet.WaveDocs[0].HasData);
                 break;
+            case Op::Nothing: break;
             }
             return;
         }
@@ -723,27 +712,27 @@ private slots:
     void aSecondCloseJoinsTheFirst_data()
     {
         QTest::addColumn<int>("road");
-        QTest::addColumn<int>("running");
+        QTest::addColumn<int>("op");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
         QTest::addColumn<bool>("cancel");
-        const auto rows = [](Road r, Running run) {
+        const auto rows = [](Road r, Op run) {
             for (How first : {How::Exit, How::CloseBox, How::SessionEndAlone})
                 for (Second second : {Second::CloseBox, Second::Exit})
                     for (bool cancel : {true, false})
-                        QTest::addRow("%s, %s, %s, %s, %s", roadName(r), runningName(run), howName(first),
+                        QTest::addRow("%s, %s, %s, %s, %s", roadName(r), opName(run), howName(first),
                                       secondName(second), cancel ? "Cancel" : "No")
                             << int(r) << int(run) << int(first) << int(second) << cancel;
         };
-        rows(Road::Serial, Running::Nothing);
+        rows(Road::Serial, Op::Nothing);
         for (Road r : {Road::Serial, Road::VisaSerial})
-            for (Running run : {Running::Download, Running::Upload})
+            for (Op run : {Op::Download, Op::Upload})
                 rows(r, run);
     }
     void aSecondCloseJoinsTheFirst()
     {
         QFETCH(int, road);
-        QFETCH(int, running);
+        QFETCH(int, op);
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(bool, cancel);
@@ -760,8 +749,8 @@ private slots:
         f.fakeUi.setModal(true);
         f.fakeUi.holdEveryDialog(HeldMs);
         f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
-        const bool transfer = Running(running) != Running::Nothing;
-        const bool cutShort = Running(running) == Running::Upload && !cancel;
+        const bool transfer = Op(op) != Op::Nothing;
+        const bool cutShort = Op(op) == Op::Upload && !cancel;
         if (cutShort)
             f.fakeUi.answerMessage(MsgAnswer::Ok);
         // As the question opens, the second close comes; each turn while it
@@ -793,13 +782,14 @@ private slots:
             askToEnd(f, How(first));
         };
         const int end = runProgram(f, [&] {
-            switch (Running(running)) {
-            case Running::Nothing:
+            switch (Op(op)) {
+            case Op::Nothing:
                 firstGiven = true;
                 askToEnd(f, How(first));
                 break;
-            case Running::Download: pane->cmdDownload()->click(); break;
-            case Running::Upload: pane->cmdUpload()->click(); break;
+            case Op::Download: pane->cmdDownload()->click(); break;
+            case Op::Upload: pane->cmdUpload()->click(); break;
+            case Op::Refresh: QFAIL("no row refreshes"); break;
             }
         });
         f.atTurn = {};
@@ -823,14 +813,15 @@ private slots:
         QVERIFY(!settingsStored());
         QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
         QVERIFY(app().link.LinkConnected);
-        switch (Running(running)) {
-        case Running::Nothing: break;
-        case Running::Download:
+        switch (Op(op)) {
+        case Op::Nothing:
+        case Op::Refresh: break;
+        case Op::Download:
             QVERIFY(app().xfer.RequestComplete);
             QCOMPARE(app().Settings.CH2VoltDiv, FiveVolts);
             QVERIFY(treeShows(f, FiveVolts));
             break;
-        case Running::Upload:
+        case Op::Upload:
             QVERIFY(app().updown.UploadWhole);
             QVERIFY(!lastExchangeAbandoned());
             break;
