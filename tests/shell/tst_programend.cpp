@@ -772,8 +772,9 @@ private slots:
         };
         bool firstGiven = false;
         f.atTurn = [&] {
-            if (questionOpen && modalWindowOpen() && !inView(f) && !wrong.contains(QStringLiteral("gone")))
-                wrong << QStringLiteral("gone"); // the window left while the question was open
+            const QString gone = QStringLiteral("the window went while the question was open");
+            if (questionOpen && modalWindowOpen() && !inView(f) && !wrong.contains(gone))
+                wrong << gone;
             if (!modalWindowOpen())
                 questionOpen = false;
             if (firstGiven || !transfer || !exchangeRunning() || f.sim.lines().size() < 5)
