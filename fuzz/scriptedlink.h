@@ -74,6 +74,21 @@ inline QString openRawPty(int &master, int &keep)
     return QString::fromLocal8Bit(name);
 }
 
+// Writes bytes to the pseudo-terminal's master fd, waiting briefly while its
+// buffer is full (at most some 0.5 s); returns how many went.
+inline qsizetype writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else
+            ::usleep(50);
+    }
+    return done;
+}
+
 // How the serial-port control hands over a reply: in pieces of chunk bytes
 // (0: whole), the first firstMs after the line, each further one gapMs after
 // the one before; and what the program meets meanwhile.
@@ -622,14 +637,7 @@ private:
     // Bytes go on the line.
     void put(const QByteArray &bytes)
     {
-        qsizetype done = 0;
-        for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
-            const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else
-                ::usleep(50);
-        }
+        const qsizetype done = writeAll(master_, bytes);
         outstanding_ += done;
     }
     // The bytes on the line reach the port's side: the terminal passes them
@@ -837,14 +845,7 @@ private:
     {
         int before = 0;
         ::ioctl(keep_, FIONREAD, &before);
-        qsizetype done = 0;
-        for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
-            const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else
-                ::usleep(50);
-        }
+        const qsizetype done = writeAll(master_, bytes);
         const int want = int(std::min<qint64>(qint64(before) + done, 4095));
         for (int spin = 0; spin < 5000; ++spin) {
             int now = 0;
