@@ -331,14 +331,27 @@ bool QtUi::pageSetup(QPrinter &printer)
 
 namespace {
 Ui *g_ui = nullptr;
+bool g_unattended = false;
 
 Ui &inForce()
 {
     if (!g_ui) {
-        static QtUi real;
-        return real;
+        // Made once and never destroyed: the file dialog it keeps belongs to
+        // the windows (and goes with the application), never to an object
+        // the C library's exit() would destroy (the session manager's library
+        // and the toolkit call exit() when their connection breaks), where its
+        // destruction would write its settings with the application's own
+        // state half gone.
+        static QtUi *const real = new QtUi;
+        return *real;
     }
     return *g_ui;
+}
+
+// What a dialog asked for while nobody answers says, on the log.
+void logUnattended(const QString &title, const QString &text)
+{
+    qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
 }
 
 // Every dialog asked for is a modal window for as long as it is open,
@@ -348,26 +361,38 @@ class ModalDialogs final : public Ui {
 public:
     MsgAnswer message(MsgIcon icon, const QString &title, const QString &text, MsgButtons buttons) override
     {
+        if (g_unattended) {
+            logUnattended(title, text);
+            return escapeAnswer(buttons);
+        }
         const ModalWindowScope open;
         return inner().message(icon, title, text, buttons);
     }
     FileDialogResult openFile(const FileDialogRequest &req) override
     {
+        if (g_unattended)
+            return {};
         const ModalWindowScope open;
         return inner().openFile(req);
     }
     FileDialogResult saveFile(const FileDialogRequest &req) override
     {
+        if (g_unattended)
+            return {};
         const ModalWindowScope open;
         return inner().saveFile(req);
     }
     InputResult input(const QString &title, const QString &prompt, const QString &initial) override
     {
+        if (g_unattended)
+            return {};
         const ModalWindowScope open;
         return inner().input(title, prompt, initial);
     }
     bool pageSetup(QPrinter &printer) override
     {
+        if (g_unattended)
+            return false;
         const ModalWindowScope open;
         return inner().pageSetup(printer);
     }
@@ -388,6 +413,16 @@ Ui &ui()
 {
     static ModalDialogs dialogs;
     return dialogs;
+}
+
+void setDialogsUnattended(bool on)
+{
+    g_unattended = on;
+}
+
+bool dialogsUnattended()
+{
+    return g_unattended;
 }
 
 void setUi(Ui *u)

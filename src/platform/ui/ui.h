@@ -75,3 +75,11 @@ Ui &ui();
 // Not owned; nullptr restores QtUi. Drops the shows still waiting for the
 // end of a widget's operation (platform/ui/showwhendone.h).
 void setUi(Ui *u);
+
+// Nobody is there to answer: the session has ended under the program, which
+// is on its way out. From now on every dialog asked for through ui() shows
+// nothing and is answered at once as by its frame (a message box its Escape
+// answer, a file or input dialog cancelled, a page setup cancelled); a
+// message's text goes to the program's log instead. Off at start.
+void setDialogsUnattended(bool on);
+bool dialogsUnattended();
