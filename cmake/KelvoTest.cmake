@@ -13,7 +13,8 @@ function(kelvo_add_test source)
   target_compile_definitions(${name} PRIVATE
     KELVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${area}/data"
     KELVO_SIM_BINARY="$<TARGET_FILE:qm4100-sim>"
-    KELVO_EXITPROBE_BINARY="$<TARGET_FILE:kelvo-exitprobe>")
+    KELVO_EXITPROBE_BINARY="$<TARGET_FILE:kelvo-exitprobe>"
+    KELVO_SESSIONMANAGER_BINARY="$<TARGET_FILE:kelvo-sessionmanager>")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE kelvotestguard kelvocore qm4100sim Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
