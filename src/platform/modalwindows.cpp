@@ -17,15 +17,22 @@ namespace {
 struct OpenModal {
     QPointer<QWidget> window;
     quint64 mark = 0;
+    quint64 opening = 0; // its number in the order of openings
 };
 std::vector<OpenModal> &modalWindows()
 {
     static std::vector<OpenModal> v;
     return v;
 }
-// The seams' dialogs that stand for one.
+// The seams' dialogs that stand for one, by their numbers.
+std::vector<quint64> &modalScopes()
+{
+    static std::vector<quint64> v;
+    return v;
+}
 int gModalScopes = 0;
 bool gModalOpen = false;
+quint64 gOpenings = 0;
 
 std::function<void(bool)> &modalNotice()
 {
@@ -70,7 +77,7 @@ void noteModalShown(QWidget *w)
 {
     auto &v = modalWindows();
     if (std::none_of(v.begin(), v.end(), [w](const OpenModal &m) { return m.window == w; }))
-        v.push_back({w, holdLinkWaits()});
+        v.push_back({w, holdLinkWaits(), ++gOpenings});
     // A window destroyed while shown counts as closed.
     if (!w->property(ModalWatchedProperty).toBool()) {
         w->setProperty(ModalWatchedProperty, true);
@@ -125,16 +132,20 @@ void ensureWatch()
 // begins is known as open.
 Q_COREAPP_STARTUP_FUNCTION(ensureWatch)
 
-ModalWindowScope::ModalWindowScope() : mark_(holdLinkWaits())
+ModalWindowScope::ModalWindowScope() : mark_(holdLinkWaits()), opening_(++gOpenings)
 {
     ensureWatch();
     ++gModalScopes;
+    modalScopes().push_back(opening_);
     modalWindowsChanged();
 }
 
 ModalWindowScope::~ModalWindowScope()
 {
     --gModalScopes;
+    auto &scopes = modalScopes();
+    if (const auto it = std::find(scopes.begin(), scopes.end(), opening_); it != scopes.end())
+        scopes.erase(it);
     releaseLinkWaits(mark_);
     modalWindowsChanged();
 }
@@ -142,6 +153,21 @@ ModalWindowScope::~ModalWindowScope()
 bool modalWindowOpen()
 {
     return gModalOpen;
+}
+
+quint64 modalWindowsOpened()
+{
+    return gOpenings;
+}
+
+bool modalWindowOpenSince(quint64 opening)
+{
+    const auto &scopes = modalScopes();
+    if (std::any_of(scopes.begin(), scopes.end(), [opening](quint64 n) { return n > opening; }))
+        return true;
+    const auto &windows = modalWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [opening](const OpenModal &m) { return m.opening > opening && !closed(m); });
 }
 
 void setModalWindowNotice(std::function<void(bool)> n)

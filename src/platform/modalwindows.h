@@ -25,9 +25,17 @@ public:
 
 private:
     quint64 mark_;
+    quint64 opening_;
 };
 // True while a modal window is open (or a ModalWindowScope lives).
 bool modalWindowOpen();
+
+// The modal windows in the order they opened: the number of the last one
+// opened (0 before the first), and whether one opened after the one
+// numbered opening is open now (a window opened on top of whatever took
+// the number, which cannot go on until it has closed).
+quint64 modalWindowsOpened();
+bool modalWindowOpenSince(quint64 opening);
 
 // notice is called with true when the first modal window opens and with false
 // when the last one has closed.

@@ -1,6 +1,7 @@
 #include "transfer/transferrunner.h"
 
 #include "app/appstate.h"
+#include "platform/modalwindows.h"
 #include "platform/pump.h"
 #include "transfer/blockdecode.h"
 #include "link/cmdfunc.h"
@@ -25,7 +26,13 @@ TransferRunner::TransferRunner()
     : timer1_(appClock().makeTimer()), timer2_(appClock().makeTimer())
 {
     timer1_->setSingleShot(true);
-    timer1_->onTimeout = [this] { dispatch(); };
+    timer1_->onTimeout = [this] {
+        if (modalWindowOpenSince(openingAtLoad_)) {
+            timer1_->start(HeldDispatchMs);
+            return;
+        }
+        dispatch();
+    };
     timer2_->onTimeout = [this] { frameTick(); };
 }
 
@@ -46,6 +53,7 @@ QByteArrayView SerialBlockPayload()
 void TransferRunner::load()
 {
     timer2_->stop();
+    openingAtLoad_ = modalWindowsOpened();
     timer1_->start(DispatchDelayMs);
     bar_ = 0.0f;
     app().transfer.TransferBusy = true;

@@ -36,6 +36,9 @@ public:
     static constexpr int FrameMs = 16;
     static constexpr int EndPauseMs = 200;
     static constexpr int BarMax = 100;
+    // While a window opened over the set-up holds the request back, the
+    // dispatcher looks again this often whether it has closed.
+    static constexpr int HeldDispatchMs = 20;
 
     TransferRunner();
     ~TransferRunner();
@@ -54,6 +57,12 @@ public:
     void setBar(double value);
 
     // The dispatcher (the first timer's one shot): asks ":TRIGGER:STATUS?",
+    // ... (below). The set-up, from the dialog's load to the dispatcher, is
+    // part of the transfer's exchange: a modal window opened meanwhile (a
+    // close's question, a dialog the user opened) holds the request as it
+    // holds a reply's wait. The dispatcher then runs only once that window
+    // has closed, never inside its loop; until then it stays armed.
+    //
     // runs the request, repaints, pauses, reaches the commit point
     // (CommitTransfer), then sets TransferDone, clears TransferBusy and asks
     // the dialog to unload. The request and its closing pause are one
@@ -109,6 +118,7 @@ private:
     bool catchUp();
 
     std::unique_ptr<ClockTimer> timer1_;
+    quint64 openingAtLoad_ = 0; // the last modal window opened before the load
     std::unique_ptr<ClockTimer> timer2_;
     float bar_ = 0.0f;
     int paceMs_ = TickIntervalMs;
