@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,45 @@ bool naturalLess(const QString &a, const QString &b)
 
 } // namespace
 
+namespace {
+
+// One value of the store, by its path ("section/key").
+struct StoreValue {
+    QString path;
+    QString value;
+};
+
+// The values a living batch gathered, in the order given (a later value of a
+// key replaces the earlier one), and how deep batches nest.
+struct Batch {
+    int depth = 0;
+    QList<StoreValue> values;
+};
+Batch &batch()
+{
+    static Batch b;
+    return b;
+}
+
+// The value a living batch gathered for path, if any.
+const QString *gathered(const QString &path)
+{
+    for (const StoreValue &v : batch().values)
+        if (v.path == path)
+            return &v.value;
+    return nullptr;
+}
+
+QString pathOf(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+// Writes values into the store in one write of the file; see SaveSettings().
+bool writeValues(const QList<StoreValue> &values);
+
+} // namespace
+
 QString settingsFilePath()
 {
     return overridePath().isEmpty() ? userStorePath() : overridePath();
@@ -113,6 +153,8 @@ void setSettingsFile(const QString &path)
 
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
 {
+    if (const QString *v = gathered(pathOf(section, key)))
+        return *v;
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     s.beginGroup(section);
     QString text;
@@ -123,6 +165,8 @@ QString GetSetting(const QString &section, const QString &key, const QString &de
 
 bool HasSetting(const QString &section, const QString &key)
 {
+    if (gathered(pathOf(section, key)))
+        return true;
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     s.beginGroup(section);
     return s.contains(key);
@@ -140,14 +184,58 @@ bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &
     for (const auto &[key, value] : values)
         if (key.isEmpty())
             return false;
+    QList<StoreValue> paths;
+    for (const auto &[key, value] : values)
+        paths.append({pathOf(section, key), value});
+    Batch &b = batch();
+    if (b.depth > 0) {
+        for (const StoreValue &v : paths) {
+            const auto same = std::find_if(b.values.begin(), b.values.end(),
+                                           [&v](const StoreValue &held) { return held.path == v.path; });
+            if (same != b.values.end())
+                same->value = v.value;
+            else
+                b.values.append(v);
+        }
+        return true;
+    }
+    return writeValues(paths);
+}
+
+SettingsWriteBatch::SettingsWriteBatch() : outermost_(batch().depth == 0)
+{
+    ++batch().depth;
+}
+
+SettingsWriteBatch::~SettingsWriteBatch()
+{
+    commit();
+}
+
+bool SettingsWriteBatch::commit()
+{
+    if (done_)
+        return true;
+    done_ = true;
+    Batch &b = batch();
+    --b.depth;
+    if (!outermost_)
+        return true;
+    const QList<StoreValue> values = std::exchange(b.values, {});
+    return values.isEmpty() || writeValues(values);
+}
+
+namespace {
+
+bool writeValues(const QList<StoreValue> &values)
+{
     // Values the store holds already cost no write.
     {
         QSettings s(settingsFilePath(), QSettings::IniFormat);
-        s.beginGroup(section);
         bool same = true;
-        for (const auto &[key, value] : values) {
+        for (const StoreValue &v : values) {
             QString held;
-            same = same && valueText(s.value(key), &held) && held == value;
+            same = same && valueText(s.value(v.path), &held) && held == v.value;
         }
         if (same)
             return true;
@@ -177,14 +265,14 @@ bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &
         return false;
     copy.close();
     QStringList written;
-    for (const auto &[key, value] : values)
-        written << section + QLatin1Char('/') + key;
+    for (const StoreValue &v : values)
+        written << v.path;
     {
         QSettings s(copy.fileName(), QSettings::IniFormat);
         if (!s.isWritable())
             return false;
         for (qsizetype i = 0; i < values.size(); ++i)
-            s.setValue(written.at(i), values.at(i).second);
+            s.setValue(written.at(i), values.at(i).value);
         s.sync();
         // A format error is the reader's word on the file as it was (a line it
         // could not understand); the write itself went through. Only an access
@@ -195,7 +283,7 @@ bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &
     const QSettings before(path, QSettings::IniFormat);
     const QSettings after(copy.fileName(), QSettings::IniFormat);
     for (qsizetype i = 0; i < values.size(); ++i)
-        if (after.value(written.at(i)) != QVariant(values.at(i).second))
+        if (after.value(written.at(i)) != QVariant(values.at(i).value))
             return false;
     for (const QString &k : before.allKeys()) {
         if (!written.contains(k) && after.value(k) != before.value(k))
@@ -221,16 +309,25 @@ bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &
     return true;
 }
 
+} // namespace
+
 QList<QPair<QString, QString>> GetAllSettings(const QString &section)
 {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
     s.beginGroup(section);
     QStringList keys = s.childKeys();
+    // With what a living batch gathered for the section.
+    const QString head = section + QLatin1Char('/');
+    for (const StoreValue &v : batch().values)
+        if (v.path.startsWith(head) && !keys.contains(v.path.mid(head.size())))
+            keys.append(v.path.mid(head.size()));
     std::sort(keys.begin(), keys.end(), naturalLess);
     QList<QPair<QString, QString>> pairs;
     for (const QString &k : keys) {
         QString text;
-        if (valueText(s.value(k), &text))
+        if (const QString *v = gathered(head + k))
+            pairs.append({k, *v});
+        else if (valueText(s.value(k), &text))
             pairs.append({k, text});
     }
     return pairs;

@@ -24,6 +24,26 @@ bool SaveSetting(const QString &section, const QString &key, const QString &valu
 // The same for several keys of one section, in one write of the file.
 bool SaveSettings(const QString &section, const QList<QPair<QString, QString>> &values);
 
+// Several writes made as one: while a batch lives, SaveSetting() and
+// SaveSettings() only gather their values (and return true), and reads see
+// them as though stored; the outermost batch writes them all, in one write of
+// the file, when commit() is called or it ends.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch &) = delete;
+    SettingsWriteBatch &operator=(const SettingsWriteBatch &) = delete;
+    // Writes what was gathered (the outermost batch; an inner one leaves it
+    // to the outermost) and ends the batch: false when the store could not
+    // be written. Called again, or in an inner batch, it returns true.
+    bool commit();
+
+private:
+    bool outermost_;
+    bool done_ = false;
+};
+
 // The whole section as key/value pairs. The INI file keeps its keys sorted, not
 // in the order they were first written, so the pairs come in natural key order
 // (runs of digits compared as numbers: "RecentFile2" before "RecentFile10"),
