@@ -66,6 +66,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -370,6 +371,9 @@ frmMain::frmMain(QWidget *parent)
 frmMain::~frmMain()
 {
     setBusyNotice({});
+    // Whoever comes after this window (a test's next one) starts with the
+    // dialogs answered by the user.
+    setDialogsUnattended(false);
     // The loaders and menu hooks point at this window: take them out.
     TextState &t = app().texts;
     for (LanguageLoader id : {LanguageLoader::LoadMainMenuTexts, LanguageLoader::LoadTreeMenuTexts,
@@ -916,47 +920,57 @@ void frmMain::requestEnd()
     if (ending_ != Ending::No)
         return; // its questions are open, it waits for an exchange, or it unloads
     const bool decided = closeDecided_;
-    if (transferBusy() && !exchangeRunning()) {
-        // A transfer is being set up or taken down: a new close is refused
-        // (the window stays); a decided one waits for it and goes on.
-        if (decided)
-            waitToEnd();
-        return;
-    }
-    // The questions come first, whatever runs: an exchange running now is
-    // held beneath them as beneath any dialog, with the window in view, and
-    // Cancel leaves it running as though nothing had been asked. Answers
+    // The questions come first, whatever runs: an exchange running now (or a
+    // transfer still being set up, which starts only once they are answered)
+    // is held beneath them as beneath any dialog, with the window in view,
+    // and Cancel leaves it running as though nothing had been asked. Answers
     // given before spare their questions while the documents hold what they
     // held then: those of this close, decided during an exchange (what the
     // exchange's unwinding changed is asked about now), and at the session's
-    // end those of its data request.
-    const bool sheetSpared = (decided && decision_.sparesSheet()) || (sessionEnding_ && session_.sparesSheet());
-    const bool ctrlSpared = (decided && decision_.sparesCtrl()) || (sessionEnding_ && session_.sparesCtrl());
-    ending_ = Ending::Asking;
-    const bool goOn = QueryUnload(!sheetSpared, !ctrlSpared);
-    ending_ = Ending::No;
+    // end those of its data request. A decided close asks nothing more once
+    // nobody is there to answer (the session's end, or a signal, decided it)
+    // or once a logout was told to go on while it waited.
+    const bool asksNothing = decided && (sessionEnding_ || logoutToldToGoOn_);
+    bool goOn = true;
+    if (!asksNothing) {
+        const bool sheetSpared = (decided && decision_.sparesSheet()) || (sessionEnding_ && session_.sparesSheet());
+        const bool ctrlSpared = (decided && decision_.sparesCtrl()) || (sessionEnding_ && session_.sparesCtrl());
+        ending_ = Ending::Asking;
+        sessionEndJoined_ = false;
+        goOn = QueryUnload(!sheetSpared, !ctrlSpared);
+        ending_ = Ending::No;
+        // The session's end (or a signal) that came while they were open
+        // joined this close: decided, it is the session's end.
+        if (std::exchange(sessionEndJoined_, false) && goOn)
+            sessionEnding_ = true;
+    }
     if (!goOn) {
         closeDecided_ = false;
         decision_.forget();
         sessionEnding_ = false;
+        logoutToldToGoOn_ = false;
         session_.forget();
-        // Cancelled once the exchange it abandoned had unwound: the window
-        // comes back.
-        if (!isVisible())
-            show();
+        // Cancelled once the exchange it abandoned had unwound: what the
+        // decision took from view comes back.
+        bringBackWhatWasHidden();
         return;
     }
     closeDecided_ = true;
     decision_.answered(app().Sheet.Modified, ctrlFileModified());
+    // The session's end decided: nobody waits for a box any more (the
+    // session manager ends the session a few seconds on, whatever the
+    // program shows); what the end cuts short goes to the log.
+    if (sessionEnding_)
+        setDialogsUnattended(true);
+    // Out of view at once, with every window of the program's own.
+    takeEverythingFromView();
     if (exchangeRunning()) {
-        // Decided while the instrument is being talked to: the window goes
-        // from view at once; the exchange's home abandons the exchange, drops
-        // what was queued for the instrument and comes back here once it has
-        // unwound (once, however often it was asked meanwhile). What the
-        // abandon cut short says so then, alone on screen. The end then asks
-        // only about what changed since, and ends the program out of view as
-        // in it.
-        hide();
+        // Decided while the instrument is being talked to: the exchange's
+        // home abandons the exchange, drops what was queued for the
+        // instrument and comes back here once it has unwound (once, however
+        // often it was asked meanwhile). What the abandon cut short says so
+        // then, alone on screen. The end then asks only about what changed
+        // since, and ends the program out of view as in it.
         ending_ = Ending::AwaitingUnwind;
         beginExchange(ExchangeCommand::CloseProgram, [self = QPointer<frmMain>(this)] {
             if (!self || self->ending_ != Ending::AwaitingUnwind)
@@ -966,10 +980,9 @@ void frmMain::requestEnd()
         });
         return;
     }
-    // Out of view at once; the unload may still talk to the instrument (the
-    // keys' unlock), and nothing may be started meanwhile.
+    // The unload may still talk to the instrument (the keys' unlock), and
+    // nothing may be started meanwhile.
     ending_ = Ending::Unloading;
-    hide();
     Unload();
     ending_ = Ending::Done;
     // The program ends once every handler and loop on the stack has
@@ -978,20 +991,29 @@ void frmMain::requestEnd()
     endProgram();
 }
 
-void frmMain::waitToEnd()
+void frmMain::takeEverythingFromView()
 {
-    ending_ = Ending::AwaitingUnwind;
-    if (!endRetry_) {
-        endRetry_ = appClock().makeTimer();
-        endRetry_->setSingleShot(true);
-        endRetry_->onTimeout = [this] {
-            if (ending_ != Ending::AwaitingUnwind)
-                return;
-            ending_ = Ending::No;
-            requestEnd();
-        };
+    // (A floating pane taken from view is stored as hidden; every start
+    // shows both panes, docked, all the same.)
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->isModal())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        hiddenAtDecision_ << w;
+        w->hide();
     }
-    endRetry_->start(EndRetryMs);
+    hide();
+}
+
+void frmMain::bringBackWhatWasHidden()
+{
+    if (!isVisible())
+        show();
+    for (const QPointer<QWidget> &w : std::exchange(hiddenAtDecision_, {}))
+        if (w)
+            w->show();
 }
 
 bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
@@ -1012,26 +1034,47 @@ bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
             (void)mayAsk();
         return false;
     }
-    // A close decided waits for its exchange to unwind: its answers stand.
-    if (ending_ == Ending::AwaitingUnwind)
+    // A close decided waits for its exchange to unwind: its answers stand,
+    // and the logout is told to go on. That is final: the end that follows
+    // asks nothing more (not even about what the unwinding changed), so that
+    // no question can come after the session manager was told it may go on.
+    if (ending_ == Ending::AwaitingUnwind) {
+        logoutToldToGoOn_ = true;
         return true;
+    }
     // Where the program may not ask, the close at the session's end does.
     if (!(app().Sheet.Modified || ctrlFileModified()) || !mayAsk || !mayAsk())
         return true;
     ending_ = Ending::Asking;
+    sessionEndJoined_ = false;
     const bool goOn = QueryUnload();
     ending_ = Ending::No;
     if (goOn)
         session_.answered(app().Sheet.Modified, ctrlFileModified());
+    // The session's end came while the questions were open (a session
+    // manager that would not wait for the answer): it joined them. Answered,
+    // the program ends now, asking nothing again; cancelled, it runs on.
+    if (std::exchange(sessionEndJoined_, false) && goOn)
+        QMetaObject::invokeMethod(
+            this, [self = QPointer<frmMain>(this)] {
+                if (self)
+                    self->closeForSessionEnd();
+            },
+            Qt::QueuedConnection);
     return goOn;
 }
 
 void frmMain::closeForSessionEnd()
 {
-    // A close whose questions are open, or whose unload runs, goes on: the
-    // session's end joins it.
-    if (ending_ == Ending::Asking || ending_ == Ending::Unloading || ending_ == Ending::Done)
+    if (ending_ == Ending::Unloading || ending_ == Ending::Done)
+        return; // the unload runs: the session's end joins it
+    if (ending_ == Ending::Asking) {
+        // Questions are open (the close's or the logout's): the session's
+        // end joins them, and their answer decides. No or Yes ends the
+        // program; Cancel keeps it.
+        sessionEndJoined_ = true;
         return;
+    }
     // A dialog the user left open is closed first, as by its frame (Cancel);
     // the close follows once its loop has returned (and with it the handler
     // that opened it, or the exchange it held beneath it).
@@ -1041,6 +1084,13 @@ void frmMain::closeForSessionEnd()
         if (!modal || modal == this || !modal->close())
             break;
         closedADialog = true;
+    }
+    if (ending_ == Ending::AwaitingUnwind) {
+        // A decided close waits for its exchange to unwind: it is the
+        // session's end now, and nobody waits for what it still shows.
+        sessionEnding_ = true;
+        setDialogsUnattended(true);
+        return;
     }
     if (closedADialog) {
         QMetaObject::invokeMethod(
@@ -1054,7 +1104,7 @@ void frmMain::closeForSessionEnd()
     sessionEnding_ = true;
     requestEnd();
     if (ending_ == Ending::No)
-        sessionEnding_ = false; // cancelled, or refused while a transfer is set up
+        sessionEnding_ = false; // cancelled
 }
 
 bool frmMain::QueryUnload(bool askSheet, bool askCtrl)
@@ -1085,23 +1135,29 @@ bool frmMain::QueryUnload(bool askSheet, bool askCtrl)
 void frmMain::Unload()
 {
     ShellHooks &h = hooks();
-    if (isMinimized()) {
-        SaveSoftwareSetting(nullptr);
-    } else {
-        const TwipsRect rect = pixelsToTwips(QRect(pos(), size()), twipsPerPixel());
-        SaveSoftwareSetting(&rect);
+    {
+        // Every setting the end stores, in one write of the settings file.
+        SettingsWriteBatch once;
+        if (isMinimized()) {
+            SaveSoftwareSetting(nullptr);
+        } else {
+            const TwipsRect rect = pixelsToTwips(QRect(pos(), size()), twipsPerPixel());
+            SaveSoftwareSetting(&rect);
+        }
+        // The panes' split and places, once the start-up step has laid them
+        // out.
+        if (!TimerInit->isActive())
+            SaveSetting(QLatin1String(StoreKeys::WindowSettings), QLatin1String(StoreKeys::MainLayout),
+                        QString::fromLatin1(saveState(PaneLayoutVersion).toBase64()));
+        if (!once.commit())
+            qWarning("The settings could not be stored");
     }
-    // The panes' split and places, once the start-up step has laid them out.
-    if (!TimerInit->isActive())
-        SaveSetting(QLatin1String(StoreKeys::WindowSettings), QLatin1String(StoreKeys::MainLayout),
-                    QString::fromLatin1(saveState(PaneLayoutVersion).toBase64()));
     if (h.LinkConnected && h.LinkConnected() && h.SendCommand)
         h.SendCommand(QStringLiteral(":KEY:LOCK DISABLE"));
     call(h.CloseVisaAll);
     for (auto *t : {CommTimer.get(), TimerInit.get(), TimeOutTimer.get(), CommBusyTimer.get(), clockPanelTimer_.get()})
         t->stop();
     mdi_->closeAllSubWindows();
-    unloaded_ = true;
 }
 
 // ---- File ----

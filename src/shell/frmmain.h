@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -96,8 +97,8 @@ public:
     QMdiArea *mdiArea() const { return mdi_; }
     QString statusText() const;
     QLabel *lamp(bool connected) const { return connected ? picLED_ON_ : picLED_OFF_; }
-    // True once the unload has run.
-    bool unloaded() const { return unloaded_; }
+    // True once the program's end has been carried out (the unload has run).
+    bool unloaded() const { return ending_ == Ending::Done; }
 
     // The desktop's session (programloop.h). Before a logout: the save
     // questions of the close, asked when one is due and mayAsk() (the
@@ -106,11 +107,15 @@ public:
     // (or a dialog they opened) are open, false without asking: the user's
     // answer there decides. While a decided close waits or unloads, true.
     bool commitSessionData(const std::function<bool()> &mayAsk);
-    // The session ends (or the system asks the program to end): a dialog
-    // left open closes as by its frame, then the window closes as by its
-    // close box, without asking again about the changes the session's
-    // questions were answered No for, as long as those answers hold
-    // (shell/saveanswers.h).
+    // The session ends (or the system asks the program to end: a quit event,
+    // SIGTERM, SIGHUP, SIGINT): a dialog left open closes as by its frame,
+    // then the window closes as by its close box, without asking again about
+    // the changes the session's questions were answered No for, as long as
+    // those answers hold (shell/saveanswers.h). While questions are open (a
+    // close's or a logout's) it joins them: their No or Yes ends the
+    // program, their Cancel keeps it. Once decided, the end waits for no
+    // answer: nothing it cuts short shows a box (dialogsUnattended()), and it
+    // asks nothing more.
     void closeForSessionEnd();
     // Whether the start-up step waits until the window is on screen: where a
     // window system shows windows some time after show() (not offscreen),
@@ -210,22 +215,28 @@ private:
         Done,           // unloaded: the close is accepted, the program ends
     };
     Ending ending_ = Ending::No;
-    bool unloaded_ = false;
     // A close event's request waits for its turn of the event loop.
     bool endRequestQueued_ = false;
     // The close's questions were answered and none cancelled (or none was
     // due): the window closes once no exchange runs.
     bool closeDecided_ = false;
-    // A decided close waits for a transfer being set up or taken down.
-    void waitToEnd();
-    std::unique_ptr<ClockTimer> endRetry_;
-    static constexpr int EndRetryMs = 50;
     // The answers of the close decided, and of the session's data request
     // (commitSessionData()).
     SaveAnswers decision_;
     SaveAnswers session_;
-    // The close under way is the session's end.
+    // The close under way is the session's end (or a signal's).
     bool sessionEnding_ = false;
+    // The session's end came while questions were open, and joined them.
+    bool sessionEndJoined_ = false;
+    // A logout's data request was told to go on while the decided close
+    // waited: the end asks nothing more.
+    bool logoutToldToGoOn_ = false;
+    // A decided close takes from view the main window and every other window
+    // of the program's own (floating panes, the transfer dialog, tool
+    // windows); a cancel after its exchange unwound brings them back.
+    void takeEverythingFromView();
+    void bringBackWhatWasHidden();
+    QList<QPointer<QWidget>> hiddenAtDecision_;
     bool startStepWaitsForScreen_;
     bool waitedForScreen_ = false;
 };

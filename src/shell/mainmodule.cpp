@@ -1,8 +1,10 @@
 #include "shell/mainmodule.h"
 
 #include "app/appstate.h"
+#include "platform/endsignals.h"
 #include "platform/fontwarmup.h"
 #include "platform/heappolicy.h"
+#include "platform/sessionloss.h"
 #include "platform/visa/usbtmc.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -113,6 +115,11 @@ int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
 {
     BeforeApplication();
     QApplication application(argc, argv);
+    // The session manager's death is no end of the program; the signals that
+    // ask it to end take the session's end's road, from the start on (one
+    // that comes while the program starts is carried out once it runs).
+    keepRunningWithoutSessionManager();
+    const EndSignalCatch endSignals([](int) { systemAsksToEnd(); });
     prepareApplication();
     if (beforeStart)
         beforeStart();

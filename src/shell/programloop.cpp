@@ -1,11 +1,15 @@
 #include "shell/programloop.h"
 
+#include "platform/endsignals.h"
+#include "platform/ui/ui.h"
 #include "shell/frmmain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+
+#include <utility>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -14,6 +18,10 @@ namespace {
 bool gRunning = false;
 bool gEnding = false;
 QMetaObject::Connection gEndAtTop;
+// The main window of the loop running.
+QPointer<frmMain> gMain;
+// The system asked the program to end before its loop ran.
+bool gAskedBeforeTheLoop = false;
 
 // True when no loop runs nested in the program's own (a dialog's, a message
 // box's).
@@ -22,40 +30,55 @@ bool atTheTopLoop()
     return QThread::currentThread()->loopLevel() <= 1;
 }
 
-// A request of the system to end the program (the session manager's end of
-// the session, or any other quit event) closes the main window, in a turn of
-// the event loop of its own, rather than ending the loop beneath whatever
-// runs: the close asks what is due, abandons a running exchange and ends the
-// program once it has unwound.
-class QuitClosesTheMainWindow final : public QObject {
-public:
-    explicit QuitClosesTheMainWindow(frmMain &main) : main_(&main) {}
+// The session's end for the main window, in a turn of the event loop of its
+// own (never beneath whatever runs now).
+void queueSessionEnd()
+{
+    QMetaObject::invokeMethod(
+        gMain.data(), [main = gMain] {
+            if (main)
+                main->closeForSessionEnd();
+        },
+        Qt::QueuedConnection);
+}
 
+// A request of the system to end the program (the session manager's end of
+// the session, or any other quit event) closes the main window as the
+// session's end does, rather than ending the loop beneath whatever runs: the
+// close asks what is due, abandons a running exchange and ends the program
+// once it has unwound.
+class QuitClosesTheMainWindow final : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || gEnding || !main_)
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || gEnding || !gMain)
             return false;
-        QMetaObject::invokeMethod(
-            main_.data(), [main = main_] {
-                if (main)
-                    main->closeForSessionEnd();
-            },
-            Qt::QueuedConnection);
+        queueSessionEnd();
         return true;
     }
-
-private:
-    QPointer<frmMain> main_;
 };
 } // namespace
+
+void systemAsksToEnd()
+{
+    if (!gRunning) {
+        gAskedBeforeTheLoop = true;
+        return;
+    }
+    if (!gEnding && gMain)
+        queueSessionEnd();
+}
 
 int runProgramLoop(frmMain &main)
 {
     const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QuitClosesTheMainWindow quit(main);
+    gMain = &main;
+    QuitClosesTheMainWindow quit;
     QCoreApplication::instance()->installEventFilter(&quit);
+    // SIGTERM, SIGHUP and SIGINT take the session's end's road (unless a
+    // catch set up before the loop holds them already).
+    const EndSignalCatch endSignals([](int) { systemAsksToEnd(); });
 #if QT_CONFIG(sessionmanager)
     // The session manager asks for the data before a logout: the close's
     // save questions, when it lets the program ask; Cancel cancels the
@@ -70,9 +93,12 @@ int runProgramLoop(frmMain &main)
 #endif
     gRunning = true;
     gEnding = false;
+    if (std::exchange(gAskedBeforeTheLoop, false))
+        queueSessionEnd();
     const int code = QCoreApplication::exec();
     gRunning = false;
     gEnding = false;
+    gMain = nullptr;
     QObject::disconnect(gEndAtTop);
 #if QT_CONFIG(sessionmanager)
     QObject::disconnect(commit);
@@ -87,7 +113,9 @@ void endProgram()
     if (!gRunning || gEnding)
         return;
     gEnding = true;
-    if (atTheTopLoop()) {
+    // Nobody is there to answer a box (the session ended under the
+    // program): every loop ends now, nested ones too.
+    if (atTheTopLoop() || dialogsUnattended()) {
         QCoreApplication::exit(0);
         return;
     }

@@ -15,9 +15,11 @@
 // program to commit its data (the save questions of the close, when it lets
 // the program ask; Cancel cancels the logout, and so does a data request
 // that comes while the close's own questions are open), then tells it to end
-// (the close, without asking again what was answered). Any other request of the
-// system to end the program (a quit event) closes the main window as the
-// close box does.
+// (the session's end: frmMain::closeForSessionEnd(), which asks nothing again
+// that was answered). Any other request of the system to end the program (a
+// quit event; SIGTERM, SIGHUP or SIGINT, platform/endsignals.h) takes the
+// session's end's road, whenever it comes: one that comes before the loop
+// runs is carried out as the loop starts.
 
 #include <functional>
 
@@ -30,6 +32,12 @@ int runProgramLoop(frmMain &main);
 
 // The program ends: the loop that runProgramLoop() runs returns with code 0
 // once the handler calling this has returned, and once every loop nested in
-// it has returned (a message box open then is answered first). Nothing
-// happens when no such loop runs.
+// it has returned (a message box open then is answered first; where nobody
+// answers, dialogsUnattended(), every loop ends at once). Nothing happens
+// when no such loop runs.
 void endProgram();
+
+// The system asks the program to end (a signal): the session's end of the
+// main window whose loop runs, in a turn of its own; before the loop runs,
+// as it starts.
+void systemAsksToEnd();

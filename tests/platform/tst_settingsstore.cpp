@@ -233,6 +233,62 @@ private slots:
         QVERIFY(!SaveSettings("Settings_QM4100D", {{"", "1"}}));
     }
 
+    // A batch: values of several sections, saved one by one, go into the
+    // file in one write when the outermost batch ends, none before; reads
+    // see them meanwhile (a value saved twice, the later one). A store that
+    // cannot be written says so at the commit.
+    void aBatchWritesOnce()
+    {
+        QVERIFY(SaveSetting("Settings_QM4100D", "MainWidth", "6500"));
+        const QFileInfo before(ini_);
+        const QString stampBefore = QStringLiteral("%1 %2").arg(before.lastModified().toMSecsSinceEpoch()).arg(before.size());
+        {
+            SettingsWriteBatch outer;
+            QVERIFY(SaveSetting("Settings_QM4100D", "MainWidth", "7000"));
+            QVERIFY(SaveSettings("IO Settings_QM4100D", {{"COM_Port", "2"}, {"Baud_Rate", "9600"}}));
+            {
+                SettingsWriteBatch inner;
+                QVERIFY(SaveSetting("Settings_QM4100D", "MainWidth", "7100"));
+                QVERIFY(SaveSetting("Recent Sheet_QM4100D", "RecentFile2", "b"));
+                QVERIFY(SaveSetting("Recent Sheet_QM4100D", "RecentFile10", "c"));
+                QVERIFY(inner.commit());
+            }
+            // Nothing written yet; everything readable.
+            QSettings file(ini_, QSettings::IniFormat);
+            QCOMPARE(file.value("Settings_QM4100D/MainWidth").toString(), QStringLiteral("6500"));
+            QVERIFY(!file.contains("IO Settings_QM4100D/COM_Port"));
+            const QFileInfo during(ini_);
+            QCOMPARE(QStringLiteral("%1 %2").arg(during.lastModified().toMSecsSinceEpoch()).arg(during.size()), stampBefore);
+            QCOMPARE(GetSetting("Settings_QM4100D", "MainWidth"), QStringLiteral("7100"));
+            QCOMPARE(GetSetting("IO Settings_QM4100D", "Baud_Rate"), QStringLiteral("9600"));
+            QVERIFY(HasSetting("IO Settings_QM4100D", "COM_Port"));
+            const QList<QPair<QString, QString>> recent{{"RecentFile2", "b"}, {"RecentFile10", "c"}};
+            QCOMPARE(GetAllSettings("Recent Sheet_QM4100D"), recent);
+            QVERIFY(outer.commit());
+            QVERIFY(outer.commit()); // once only
+        }
+        QSettings file(ini_, QSettings::IniFormat);
+        QCOMPARE(file.value("Settings_QM4100D/MainWidth").toString(), QStringLiteral("7100"));
+        QCOMPARE(file.value("IO Settings_QM4100D/COM_Port").toString(), QStringLiteral("2"));
+        QCOMPARE(file.value("Recent Sheet_QM4100D/RecentFile10").toString(), QStringLiteral("c"));
+        // Ended without a commit, a batch writes all the same; one that
+        // cannot be written says so.
+        {
+            SettingsWriteBatch batch;
+            QVERIFY(SaveSetting("Settings_QM4100D", "MainTop", "300"));
+        }
+        QCOMPARE(QSettings(ini_, QSettings::IniFormat).value("Settings_QM4100D/MainTop").toString(), QStringLiteral("300"));
+        const QString blocker = dir_.filePath(QStringLiteral("blocker2"));
+        QFile b(blocker);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.close();
+        setSettingsFile(blocker + QStringLiteral("/Kelvoscope.ini"));
+        SettingsWriteBatch failing;
+        QVERIFY(SaveSetting("Kelvoscope_Language", "Language", "1"));
+        QVERIFY(!failing.commit());
+        QCOMPARE(GetSetting("Kelvoscope_Language", "Language", "d"), QStringLiteral("d"));
+    }
+
     void unwritableStoreReportsFailure()
     {
         // The store's folder is a plain file: nothing can be written.

@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), connected ? 1 : 0);
     }
 
-    void transferBusyRefusesCloseConnectDisconnect()
+    void transferBusyRefusesConnectDisconnect()
     {
         ShellFixture f;
         f.useVisa();
@@ -457,8 +457,6 @@ private slots:
         w->tbToolBar_ButtonClick(QStringLiteral("Connect"));
         QVERIFY(!app().link.LinkConnected);
         QVERIFY(f.sim.lines().isEmpty());
-        QVERIFY(!f.closeMain(*w));
-        QVERIFY(!w->unloaded());
         app().transfer.TransferBusy = false;
         w->mnuToolsConnect_Click();
         QVERIFY(app().link.LinkConnected);

@@ -28,8 +28,11 @@
 #include "texts/messagetable.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,6 +42,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -253,6 +261,50 @@ void askToEnd(ExchangeFixture &f, How how)
     }
 }
 
+
+// Counts the writes that put a file in place in a folder, by the file's
+// name: a file made there under that name, or moved there whole (a file
+// replaced by a copy written beside it). The kernel keeps the notices in
+// order; they are read once the writes are over.
+class FileReplacements {
+public:
+    explicit FileReplacements(const QString &folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileReplacements()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileReplacements(const FileReplacements &) = delete;
+    FileReplacements &operator=(const FileReplacements &) = delete;
+    bool watching() const { return fd_ >= 0; }
+    // The writes of name noticed since the last count.
+    int count(const QString &name)
+    {
+        int n = 0;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return n;
+            for (ssize_t at = 0; at < got;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (e->len > 0 && QFile::decodeName(e->name) == name)
+                    ++n;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 class TestProgramEnd : public QObject {
@@ -321,8 +373,10 @@ private slots:
             expected << QStringLiteral("sheet");
         }
         // An upload cut short by a close decided during it says so (OK),
-        // after the questions.
-        const bool cutShort = Op(op) == Op::Upload && !cancelled;
+        // after the questions; not the session's end, which nobody waits at
+        // (its text goes to the log).
+        const bool sessionsEnd = How(how) == How::Logout || How(how) == How::SessionEndAlone;
+        const bool cutShort = Op(op) == Op::Upload && !cancelled && !sessionsEnd;
         if (cutShort)
             f.fakeUi.answerMessage(MsgAnswer::Ok);
         // As each question opens: the exchange runs beneath it, nothing of it
@@ -592,12 +646,10 @@ private slots:
         app().ctrl.CtrlFileModified = false;
         const QString ctrlPath = f.dir.filePath(QStringLiteral("scope.rmt"));
         QStringList expected = questions ? answerBothQuestions(f, ctrlPath) : QStringList();
-        if (dialog == QLatin1String("volts/div dialog")) {
-            // Its scale went out: the control file holds that change, made
-            // after the session's questions; the end asks about it (No).
-            f.fakeUi.answerMessage(MsgAnswer::No);
-            expected << QStringLiteral("control file");
-        }
+        // The volts/div dialog's scale goes out while the session ends: the
+        // control file holds that change, made after the session's questions,
+        // once the apply the end abandoned has unwound. The session's end,
+        // decided, waits for no answer: nothing is asked about it.
         QPointer<QDialog> shown;
         f.script = [&](QDialog &d) {
             shown = &d;
@@ -637,6 +689,8 @@ private slots:
         QVERIFY(!shown || !shown->isVisible());
         QCOMPARE(askedAtCommit, expected.mid(0, questions ? 2 : 0));
         QCOMPARE(questionsAsked(f.fakeUi), expected);
+        if (dialog == QLatin1String("volts/div dialog"))
+            QVERIFY2(app().ctrl.CtrlFileModified, "the dialog's scale never went out");
         checkShutDown(f);
         if (questions)
             QVERIFY(QFile::exists(ctrlPath));
@@ -750,7 +804,9 @@ private slots:
         f.fakeUi.holdEveryDialog(HeldMs);
         f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
         const bool transfer = Op(op) != Op::Nothing;
-        const bool cutShort = Op(op) == Op::Upload && !cancel;
+        // What the close cut short says so, unless the session's end decided
+        // it (nobody waits at a box then).
+        const bool cutShort = Op(op) == Op::Upload && !cancel && How(first) != How::SessionEndAlone;
         if (cutShort)
             f.fakeUi.answerMessage(MsgAnswer::Ok);
         // As the question opens, the second close comes; each turn while it
@@ -1050,6 +1106,456 @@ private slots:
         QCOMPARE(questionsAsked(f.fakeUi), sheetAndCtrl);
         QVERIFY2(again == Ended, qPrintable(endName(again)));
         checkShutDown(f);
+    }
+
+    // The session manager's end that comes while a question is open (a
+    // forced logout, whose manager does not wait for the answer) joins that
+    // question, whether it is the logout's own (its data request) or File >
+    // Exit's, with nothing running or during an upload: the question is
+    // asked once; No ends the program (the logout's data request says to go
+    // on), with nothing more shown (no box says what the end cut short);
+    // Cancel keeps the program in view, the upload whole.
+    void theSessionsEndJoinsAnOpenQuestion_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<bool>("cancel");
+        for (bool logout : {true, false})
+            for (Op o : {Op::Nothing, Op::Upload})
+                for (bool cancel : {false, true})
+                    QTest::addRow("%s's question, %s, %s", logout ? "the logout" : "File > Exit", opName(o),
+                                  cancel ? "Cancel" : "No")
+                        << logout << int(o) << cancel;
+    }
+    void theSessionsEndJoinsAnOpenQuestion()
+    {
+        QFETCH(bool, logout);
+        QFETCH(int, op);
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.setModal(true);
+        f.fakeUi.holdEveryDialog(HeldMs);
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        // As the question opens, the session manager ends the session.
+        bool questionOpened = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons != MsgButtons::YesNoCancel || questionOpened)
+                return;
+            questionOpened = true;
+            nativeinput::queueSessionEnd();
+        };
+        int requests = 0;
+        bool logoutGoesOn = false;
+        const auto ask = [&] {
+            if (!logout) {
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+                return;
+            }
+            ++requests;
+            logoutGoesOn = f.main->commitSessionData([] { return true; });
+        };
+        bool asked = false;
+        f.atTurn = [&] {
+            if (asked || !exchangeRunning() || f.sim.lines().size() < 5)
+                return;
+            asked = true;
+            ask();
+        };
+        const int end = runProgram(f, [&] {
+            if (Op(op) == Op::Upload) {
+                pane->cmdUpload()->click();
+            } else {
+                asked = true;
+                ask();
+            }
+        });
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        QVERIFY2(questionOpened, "the question never came");
+        QCOMPARE(requests, logout ? 1 : 0);
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QVERIFY2(f.fakeUi.mostOpenAtOnce() <= 1,
+                 qPrintable(QStringLiteral("%1 boxes open at once").arg(f.fakeUi.mostOpenAtOnce())));
+        // The question, and nothing else.
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (cancel) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(inView(f));
+            QVERIFY(!logoutGoesOn);
+            QVERIFY(app().Sheet.Modified);
+            QVERIFY(!settingsStored());
+            QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
+            if (Op(op) == Op::Upload) {
+                QVERIFY(app().updown.UploadWhole);
+                QVERIFY(!lastExchangeAbandoned());
+            }
+            return;
+        }
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QCOMPARE(logoutGoesOn, logout);
+        checkShutDown(f);
+    }
+
+    // SIGTERM, SIGHUP and SIGINT take the session's end's road: with the data
+    // sheet modified, its question; No ends the program with the settings
+    // stored and the keys' unlock the last line the instrument heard;
+    // Cancel keeps it. A second signal while the question is open joins it.
+    // A signal the program was started with ignored stays ignored.
+    void aSignalTakesTheSessionsEndsRoad_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<QString>("how");
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            for (const char *how : {"No", "Cancel", "a second signal, No"})
+                QTest::addRow("%s, %s", strsignal(sig), how) << sig << QString::fromLatin1(how);
+        }
+        QTest::addRow("%s ignored at the start", strsignal(SIGHUP)) << int(SIGHUP) << QStringLiteral("ignored");
+    }
+    void aSignalTakesTheSessionsEndsRoad()
+    {
+        QFETCH(int, sig);
+        QFETCH(QString, how);
+        // The program starts with the signals' default handling (a shell
+        // that runs the test in the background ignores SIGINT for it), or,
+        // in the last row, with the signal ignored.
+        const bool ignored = how == QLatin1String("ignored");
+        struct sigaction former[3] {};
+        const int numbers[3] = {SIGTERM, SIGHUP, SIGINT};
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction start {};
+            start.sa_handler = ignored && numbers[i] == sig ? SIG_IGN : SIG_DFL;
+            sigemptyset(&start.sa_mask);
+            QCOMPARE(sigaction(numbers[i], &start, &former[i]), 0);
+        }
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 3; ++i)
+                sigaction(numbers[i], &former[i], nullptr);
+        });
+        ExchangeFixture f;
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.setModal(true);
+        f.fakeUi.holdEveryDialog(HeldMs);
+        const bool cancel = how == QLatin1String("Cancel");
+        if (!ignored)
+            f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        bool again = false;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons == MsgButtons::YesNoCancel && how == QLatin1String("a second signal, No") && !again) {
+                again = true;
+                raise(sig);
+            }
+        };
+        const int end = runProgram(f, [&] { raise(sig); });
+        f.fakeUi.onMessage = {};
+        // Once the loop has ended, the signals are handled as they were.
+        for (int n : numbers) {
+            struct sigaction now {};
+            QCOMPARE(sigaction(n, nullptr, &now), 0);
+            QVERIFY(now.sa_handler == (ignored && n == sig ? SIG_IGN : SIG_DFL));
+        }
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (ignored) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(f.fakeUi.messages().isEmpty());
+            return;
+        }
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QCOMPARE(f.fakeUi.messages().size(), 1);
+        if (cancel) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(inView(f));
+            QVERIFY(!settingsStored());
+            QCOMPARE(f.sim.count(":KEY:LOCK DISABLE"), 0);
+            return;
+        }
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
+    }
+
+    // A close in a transfer's first moments, between the click on Download
+    // or Upload and the transfer's first line, is held as one during the
+    // transfer: its question comes with the transfer held beneath it (no
+    // line goes out while it is open). Cancel leaves the transfer to run
+    // whole, and no question comes later by itself; No takes the window
+    // from view, abandons the transfer before its first line and ends the
+    // program within 2 s of the answer, on the program's clock.
+    void aCloseInATransfersFirstMomentsIsHeld_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("cancel");
+        for (Road r : {Road::Serial, Road::Usb})
+            for (Op o : {Op::Download, Op::Upload})
+                for (int ms : {0, 10, 50, 90})
+                    for (bool cancel : {true, false})
+                        QTest::addRow("%s, %s, %d ms after the click, %s", roadName(r), opName(o), ms,
+                                      cancel ? "Cancel" : "No")
+                            << int(r) << int(o) << ms << cancel;
+    }
+    void aCloseInATransfersFirstMomentsIsHeld()
+    {
+        QFETCH(int, road);
+        QFETCH(int, op);
+        QFETCH(int, afterMs);
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        QVERIFY(useRoad(f, Road(road)));
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        // The clock moves on 10 ms a turn, so that the close lands where it
+        // is meant to.
+        setPump([&f] {
+            if (f.atTurn)
+                f.atTurn();
+            handlePendingEvents();
+            f.serial->pumpOnce(f.clock, 10);
+        });
+        f.sim.handle(":CHANNEL2:SCALE 5V", Qm4100Sim::Framing::LengthPrefix);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = false;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        constexpr int HoldMs = 1000;
+        f.fakeUi.holdEveryDialog(HoldMs);
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        qint64 clickAt = -1;
+        qint64 askedAt = -1;
+        qsizetype linesAtTheClose = -1;
+        QStringList beforeTheQuestion;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons == MsgButtons::YesNoCancel && askedAt < 0) {
+                askedAt = appClock().nowMs();
+                beforeTheQuestion = f.simLines();
+            }
+        };
+        bool inViewAfterNo = false;
+        f.atTurn = [&] {
+            if (clickAt < 0)
+                return;
+            if (linesAtTheClose < 0 && appClock().nowMs() - clickAt >= afterMs) {
+                linesAtTheClose = f.sim.lines().size();
+                QVERIFY(nativeinput::queueCloseBox(f.main.get()));
+            }
+            if (!cancel && askedAt >= 0 && appClock().nowMs() >= askedAt + HoldMs && !modalWindowOpen())
+                inViewAfterNo = inViewAfterNo || f.main->isVisible() || ExchangeFixture::transferDialog();
+        };
+        const int end = runProgram(f, [&] {
+            clickAt = appClock().nowMs();
+            if (Op(op) == Op::Download)
+                pane->cmdDownload()->click();
+            else
+                pane->cmdUpload()->click();
+        });
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        QCOMPARE(linesAtTheClose, qsizetype(0));
+        QVERIFY2(askedAt >= 0, "the question never came");
+        // The close came before the first line; it is taken in a turn of its
+        // own, by when the transfer's first line may have gone out (the
+        // last rows): held, nothing more went out while the question was
+        // open.
+        QVERIFY(beforeTheQuestion.size() <= 1);
+        const auto &log = f.sim.log();
+        for (qsizetype i = beforeTheQuestion.size(); i < log.size(); ++i)
+            QVERIFY2(log[i].atMs >= askedAt + HoldMs,
+                     qPrintable(QStringLiteral("%1 went out %2 ms after the question opened")
+                                    .arg(QString::fromLatin1(log[i].line)).arg(log[i].atMs - askedAt)));
+        QCOMPARE(questionsAsked(f.fakeUi), QStringList{QStringLiteral("sheet")});
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (cancel) {
+            QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+            QVERIFY(inView(f));
+            QVERIFY(!lastExchangeAbandoned());
+            if (Op(op) == Op::Download) {
+                QVERIFY(app().xfer.RequestComplete);
+                QVERIFY(treeShows(f, FiveVolts));
+                QVERIFY(app().ctrl.CtrlFileModified);
+            } else {
+                QVERIFY(app().updown.UploadWhole);
+            }
+            QCOMPARE(f.fakeUi.messages().size(), 1);
+            return;
+        }
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        QVERIFY2(!inViewAfterNo, "a window of the program stayed in view after No");
+        QVERIFY2(appClock().nowMs() - (askedAt + HoldMs) < 2000,
+                 qPrintable(QStringLiteral("the end took %1 ms after No").arg(appClock().nowMs() - askedAt - HoldMs)));
+        // Nothing of the transfer went out after the question: the keys'
+        // unlock is all the instrument heard since.
+        QCOMPARE(f.simLines(), beforeTheQuestion + QStringList{QStringLiteral(":KEY:LOCK DISABLE")});
+        checkShutDown(f);
+    }
+
+    // A decided close takes every window of the program's own from view at
+    // once, the floating panes and the transfer dialog with the main window,
+    // while it waits for the download it abandoned to unwind. A question
+    // that then comes (the control file changed as the download unwound)
+    // shows alone; its Cancel brings back every window the close took from
+    // view, its No ends the program.
+    void aDecidedCloseTakesEveryWindowFromView_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancel at the question that follows") << true;
+        QTest::newRow("No at the question that follows") << false;
+    }
+    void aDecidedCloseTakesEveryWindowFromView()
+    {
+        QFETCH(bool, cancel);
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        QDockWidget *panes[] = {f.main->pane(QStringLiteral("DataSheet")), f.main->pane(QStringLiteral("Controller"))};
+        for (QDockWidget *d : panes) {
+            d->setFloating(true);
+            d->show();
+            QVERIFY(d->isVisible() && d->isWindow());
+        }
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = true;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        f.fakeUi.answerMessage(cancel ? MsgAnswer::Cancel : MsgAnswer::No);
+        // The windows in view as the question that follows opens.
+        QStringList inViewAtTheQuestion;
+        f.fakeUi.onMessage = [&](const RecordedMessage &m) {
+            if (m.buttons == MsgButtons::YesNoCancel && questionsAsked(f.fakeUi).size() == 3)
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        inViewAtTheQuestion << w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+        };
+        int step = 0;
+        QStringList inViewWhileItWaits;
+        bool dialogWasUp = false;
+        f.atTurn = [&] {
+            if (!exchangeRunning())
+                return;
+            if (step == 0 && f.sim.lines().size() >= 5) {
+                step = 1;
+                dialogWasUp = ExchangeFixture::transferDialog() != nullptr;
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            } else if (step == 1 && !f.main->isVisible()) {
+                // Decided, waiting for the download to unwind: nothing of the
+                // program in view. The control file changes meanwhile.
+                step = 2;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        inViewWhileItWaits << w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+                app().Settings.CH1VoltDiv = QStringLiteral("2.00V");
+            }
+        };
+        const int end = runProgram(f, [&] { pane->cmdDownload()->click(); });
+        f.atTurn = {};
+        f.fakeUi.onMessage = {};
+        QCOMPARE(step, 2);
+        QVERIFY(dialogWasUp);
+        QVERIFY2(inViewWhileItWaits.isEmpty(), qPrintable(inViewWhileItWaits.join(QStringLiteral(", "))));
+        QVERIFY2(inViewAtTheQuestion.isEmpty(), qPrintable(inViewAtTheQuestion.join(QStringLiteral(", "))));
+        QCOMPARE(questionsAsked(f.fakeUi).size(), 3);
+        QCOMPARE(f.fakeUi.pendingAnswers(), 0);
+        if (!cancel) {
+            QVERIFY2(end == Ended, qPrintable(endName(end)));
+            checkShutDown(f);
+            return;
+        }
+        QVERIFY2(end == StayedInView, qPrintable(endName(end)));
+        QVERIFY(inView(f));
+        for (QDockWidget *d : panes)
+            QVERIFY2(d->isVisible() && d->isFloating(), qPrintable(d->objectName()));
+    }
+
+    // A logout's data request that comes while a decided close waits for its
+    // exchange to unwind is told to go on, and that is final: the end that
+    // follows asks nothing more, not even about what changed as the
+    // exchange unwound, and ends the program.
+    void aLogoutToldToGoOnIsFinal()
+    {
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Sheet.Modified = true;
+        app().ctrl.CtrlFileModified = true;
+        f.sim.clearLog();
+        f.fakeUi.clear();
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        f.fakeUi.answerMessage(MsgAnswer::No);
+        int step = 0;
+        bool goesOn = false;
+        f.atTurn = [&] {
+            if (!exchangeRunning())
+                return;
+            if (step == 0 && f.sim.lines().size() >= 5) {
+                step = 1;
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            } else if (step == 1 && !f.main->isVisible()) {
+                step = 2;
+                goesOn = f.main->commitSessionData([] { return true; });
+                // The control file changes as the download unwinds.
+                app().Settings.CH1VoltDiv = QStringLiteral("2.00V");
+            }
+        };
+        const int end = runProgram(f, [&] { pane->cmdDownload()->click(); });
+        f.atTurn = {};
+        QCOMPARE(step, 2);
+        QVERIFY(goesOn);
+        const QStringList sheetAndCtrl{QStringLiteral("sheet"), QStringLiteral("control file")};
+        QCOMPARE(questionsAsked(f.fakeUi), sheetAndCtrl);
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
+    }
+
+    // The end stores every setting in one write of the settings file,
+    // whatever ran when it was asked.
+    void theEndWritesTheSettingsOnce_data()
+    {
+        QTest::addColumn<int>("op");
+        for (Op o : {Op::Nothing, Op::Upload})
+            QTest::addRow("%s", opName(o)) << int(o);
+    }
+    void theEndWritesTheSettingsOnce()
+    {
+        QFETCH(int, op);
+        ExchangeFixture f;
+        auto *pane = f.main->findChild<frmCtrlList *>();
+        QVERIFY(pane);
+        app().Sheet.Modified = false;
+        app().ctrl.CtrlFileModified = false;
+        f.fakeUi.clear();
+        f.fakeUi.setFallbackAnswer(MsgAnswer::Ok);
+        const QString store = settingsFilePath();
+        FileReplacements replaced(QFileInfo(store).absolutePath());
+        QVERIFY(replaced.watching());
+        bool asked = false;
+        f.atTurn = [&] {
+            if (asked || !exchangeRunning() || f.sim.lines().size() < 5)
+                return;
+            asked = true;
+            f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+        };
+        const int end = runProgram(f, [&] {
+            if (Op(op) == Op::Upload) {
+                pane->cmdUpload()->click();
+            } else {
+                asked = true;
+                f.main->action(QStringLiteral("mnuFileExit"))->trigger();
+            }
+        });
+        f.atTurn = {};
+        QVERIFY2(end == Ended, qPrintable(endName(end)));
+        checkShutDown(f);
+        QCOMPARE(replaced.count(QFileInfo(store).fileName()), 1);
     }
 };
 
