@@ -1,7 +1,6 @@
 #include "shell/mainmodule.h"
 
 #include "app/appstate.h"
-#include "platform/endsignals.h"
 #include "platform/fontwarmup.h"
 #include "platform/heappolicy.h"
 #include "platform/sessionloss.h"
@@ -119,7 +118,7 @@ int RunProgram(int &argc, char **argv, const std::function<void()> &beforeStart)
     // ask it to end take the session's end's road, from the start on (one
     // that comes while the program starts is carried out once it runs).
     keepRunningWithoutSessionManager();
-    const EndSignalCatch endSignals([](int) { systemAsksToEnd(); });
+    const SystemEndRequests outside;
     prepareApplication();
     if (beforeStart)
         beforeStart();

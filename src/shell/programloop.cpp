@@ -43,21 +43,34 @@ void queueSessionEnd()
 }
 
 // A request of the system to end the program (the session manager's end of
-// the session, or any other quit event) closes the main window as the
-// session's end does, rather than ending the loop beneath whatever runs: the
+// the session, or any other quit event) takes the session's end's road
+// (systemAsksToEnd()) rather than ending the loop beneath whatever runs: the
 // close asks what is due, abandons a running exchange and ends the program
 // once it has unwound.
-class QuitClosesTheMainWindow final : public QObject {
+class QuitTakesTheSessionsEndsRoad final : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || gEnding || !gMain)
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
-        queueSessionEnd();
+        systemAsksToEnd();
         return true;
     }
 };
 } // namespace
+
+SystemEndRequests::SystemEndRequests()
+    : quit_(std::make_unique<QuitTakesTheSessionsEndsRoad>()),
+      signals_(std::make_unique<EndSignalCatch>([](int) { systemAsksToEnd(); }))
+{
+    QCoreApplication::instance()->installEventFilter(quit_.get());
+}
+
+SystemEndRequests::~SystemEndRequests()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(quit_.get());
+}
 
 void systemAsksToEnd()
 {
@@ -74,17 +87,15 @@ int runProgramLoop(frmMain &main)
     const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     gMain = &main;
-    QuitClosesTheMainWindow quit;
-    QCoreApplication::instance()->installEventFilter(&quit);
-    // SIGTERM, SIGHUP and SIGINT take the session's end's road (unless a
-    // catch set up before the loop holds them already).
-    const EndSignalCatch endSignals([](int) { systemAsksToEnd(); });
+    // (Where the program's start has set them up already, those hold the
+    // signals, and see the quit events first.)
+    const SystemEndRequests outside;
 #if QT_CONFIG(sessionmanager)
     // The session manager asks for the data before a logout: the close's
     // save questions, when it lets the program ask; Cancel cancels the
     // logout.
     const QMetaObject::Connection commit = QObject::connect(
-        qGuiApp, &QGuiApplication::commitDataRequest, &quit,
+        qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
         [m = QPointer<frmMain>(&main)](QSessionManager &manager) {
             if (m && !m->commitSessionData([&manager] { return manager.allowsInteraction(); }))
                 manager.cancel();
@@ -103,7 +114,6 @@ int runProgramLoop(frmMain &main)
 #if QT_CONFIG(sessionmanager)
     QObject::disconnect(commit);
 #endif
-    QCoreApplication::instance()->removeEventFilter(&quit);
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
     return code;
 }

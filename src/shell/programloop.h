@@ -22,8 +22,28 @@
 // runs is carried out as the loop starts.
 
 #include <functional>
+#include <memory>
 
+class EndSignalCatch;
+class QObject;
 class frmMain;
+
+// What asks the program to end from outside its windows, taken to
+// systemAsksToEnd() while this lives: a quit event (the session manager's end
+// of the session), SIGTERM, SIGHUP and SIGINT (platform/endsignals.h). Made
+// as soon as the application object is, so that a request that comes while
+// the program starts is carried out once its loop runs.
+class SystemEndRequests {
+public:
+    SystemEndRequests();
+    ~SystemEndRequests();
+    SystemEndRequests(const SystemEndRequests &) = delete;
+    SystemEndRequests &operator=(const SystemEndRequests &) = delete;
+
+private:
+    std::unique_ptr<QObject> quit_;
+    std::unique_ptr<EndSignalCatch> signals_;
+};
 
 // Runs the event loop for the program whose main window is main until the
 // program ends (endProgram()); returns the loop's exit code. Meanwhile the
@@ -37,7 +57,7 @@ int runProgramLoop(frmMain &main);
 // when no such loop runs.
 void endProgram();
 
-// The system asks the program to end (a signal): the session's end of the
-// main window whose loop runs, in a turn of its own; before the loop runs,
-// as it starts.
+// The system asks the program to end (a quit event, a signal): the session's
+// end of the main window whose loop runs, in a turn of its own; before the
+// loop runs, as it starts; nothing once the program ends.
 void systemAsksToEnd();

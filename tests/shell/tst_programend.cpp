@@ -1217,6 +1217,7 @@ private slots:
                 QTest::addRow("%s, %s", strsignal(sig), how) << sig << QString::fromLatin1(how);
         }
         QTest::addRow("%s ignored at the start", strsignal(SIGHUP)) << int(SIGHUP) << QStringLiteral("ignored");
+        QTest::addRow("%s while the program starts, No", strsignal(SIGTERM)) << int(SIGTERM) << QStringLiteral("at the start");
     }
     void aSignalTakesTheSessionsEndsRoad()
     {
@@ -1255,7 +1256,20 @@ private slots:
                 raise(sig);
             }
         };
-        const int end = runProgram(f, [&] { raise(sig); });
+        int end = -1;
+        if (how == QLatin1String("at the start")) {
+            // Caught as the program's start catches it, and read before its
+            // loop runs: carried out once it runs.
+            {
+                const SystemEndRequests outside;
+                raise(sig);
+                handlePendingEvents();
+                QVERIFY(f.fakeUi.messages().isEmpty());
+                end = runProgram(f, [] {});
+            }
+        } else {
+            end = runProgram(f, [&] { raise(sig); });
+        }
         f.fakeUi.onMessage = {};
         // Once the loop has ended, the signals are handled as they were.
         for (int n : numbers) {
