@@ -14,7 +14,7 @@ function(kelvo_add_test source)
     KELVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${area}/data"
     KELVO_SIM_BINARY="$<TARGET_FILE:qm4100-sim>")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE kelvotestguard kelvocore qm4100sim Qt6::Test)
+  target_link_libraries(${name} PRIVATE kelvotestguard kelvotestsupport kelvocore qm4100sim Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_LOGGING_RULES=*.debug=false"

@@ -1,7 +1,8 @@
 #pragma once
-// The test stand-in for the dialogs: records every message box and dialog it
-// is asked for and answers from a script, first in, first out. When the script
-// for a kind runs dry it gives that kind's fallback answer.
+// The test stand-in for the dialogs, which the tests, the fuzz targets and the
+// benchmarks install (setUi(), platform/ui/ui.h): records every message box and
+// dialog it is asked for and answers from a script, first in, first out. When
+// the script for a kind runs dry it gives that kind's fallback answer.
 
 #include "platform/ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 
 #include "platform/clock.h"
 #include "platform/pump.h"
