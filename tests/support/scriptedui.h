@@ -110,6 +110,13 @@ public:
 
 private:
     FileDialogResult nextFile(bool save, const FileDialogRequest &req);
+    // One dialog asked for, of any kind, once recorded: it counts as open,
+    // stands in a window (setTakesFocus(), setModal()), runs asked (the hook
+    // of its kind) and is held open (holdNextDialog()). Then it no longer
+    // counts as open, and answer runs, told whether the program closed it
+    // meanwhile, before its window goes and the events of its going are
+    // handled.
+    void ask(const std::function<void()> &asked, const std::function<void(bool closed)> &answer);
     // The dialog's stand-in window while it is asked (setTakesFocus(),
     // setModal()).
     class StandIn;
