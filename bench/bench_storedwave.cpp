@@ -42,13 +42,13 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/safesave.h"
-#include "platform/ui/scriptedui.h"
 #include "storedwave/csvexport.h"
 #include "storedwave/frmopenwaveform.h"
 #include "storedwave/screendata.h"
 #include "storedwave/storedgrid.h"
 #include "storedwave/storedpicture.h"
 #include "storedwave/wavefile.h"
+#include "support/scriptedui.h"
 #include "transfer/frmprgresssave.h"
 
 #include <QApplication>

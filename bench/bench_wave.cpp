@@ -11,7 +11,7 @@
 #include "replaybackend.h"
 
 #include "app/appstate.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
 #include "transfer/transferrunner.h"

@@ -16,7 +16,7 @@ function(kelvo_add_test source)
     KELVO_EXITPROBE_BINARY="$<TARGET_FILE:kelvo-exitprobe>"
     KELVO_SESSIONMANAGER_BINARY="$<TARGET_FILE:kelvo-sessionmanager>")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE kelvotestguard kelvocore qm4100sim Qt6::Test)
+  target_link_libraries(${name} PRIVATE kelvotestguard kelvotestsupport kelvocore qm4100sim Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_LOGGING_RULES=*.debug=false"

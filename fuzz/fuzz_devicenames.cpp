@@ -32,11 +32,11 @@
 #include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/serialport/serialdevices.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/asrl.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
 #include "shell/optionslists.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "scratchdir.h"
 

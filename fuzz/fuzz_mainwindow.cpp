@@ -11,11 +11,11 @@
 #include "link/link.h"
 #include "platform/clock.h"
 #include "platform/settingsstore.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
 #include "shell/frmmain.h"
 #include "shell/softwaresettings.h"
+#include "support/scriptedui.h"
 #include "workspace/modalrunner.h"
 #include "scratchdir.h"
 

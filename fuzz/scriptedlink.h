@@ -19,9 +19,9 @@
 #include "platform/pump.h"
 #include "platform/serialport/serialdevices.h"
 #include "platform/serialport/serialportcontrol.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 
 #include "sim/qm4100sim.h"

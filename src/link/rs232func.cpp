@@ -193,7 +193,10 @@ WaitEnd waitForReply(int tickLimit, qint64 startMs, const ReplyShape &shape)
     if (!l.RxWaiting) {
         gOwed.forget();
         gReplyCameLong = !l.BinaryReply && textLineTooLong();
-        gTaken.took(shape, gOwedQuery);
+        if (shape.kind == ReplyShape::Line)
+            gTaken.tookLine();
+        else
+            gTaken.tookBlock(ReplyName(gOwedQuery));
         return WaitEnd::Came;
     }
     gTaken.forget();

@@ -229,11 +229,12 @@ ViStatus readSerialBlock(ViSession vi, ViBuf buf, int count, qint64 *size)
 // exchange has failed.
 bool blockOfItsSize(qint64 size, int count)
 {
+    const QString name = ReplyName(gAskedLine);
     if (BlockSizeValid(ReplyShape::block(count), size)) {
-        gTaken.took(ReplyShape::block(count), gAskedLine);
+        gTaken.tookBlock(name);
         return true;
     }
-    noteBlockInvalid(ReplyName(gAskedLine));
+    noteBlockInvalid(name);
     return false;
 }
 
@@ -404,7 +405,7 @@ bool VisaReadLine(QString *reply, const std::function<bool(QStringView)> &form)
             QString::fromLatin1(reinterpret_cast<const char *>(buf), qsizetype(std::min<ViUInt32>(n, VisaLineMax)));
         if (!form || (!longLine && form(text))) {
             *reply = text;
-            gTaken.took(ReplyShape::line(), gAskedLine);
+            gTaken.tookLine();
             return true;
         }
     }

@@ -1,28 +1,26 @@
 #include "platform/unaskedbytes.h"
 
 #include "platform/exchange.h"
-#include "values/replynames.h"
 
-void LineLeftovers::took(const ReplyShape &shape, const QString &query)
+void LineLeftovers::tookBlock(const QString &name)
 {
-    block_ = shape.kind != ReplyShape::Line;
-    query_ = query;
+    block_ = true;
+    name_ = name;
     exchange_ = exchangeSerial();
 }
 
-QString LineLeftovers::blockMadeLonger(qint64 bytes) const
+bool LineLeftovers::blockMadeLonger(qint64 bytes) const
 {
-    if (bytes <= 0 || !block_ || exchange_ == 0 || exchange_ != exchangeSerial())
-        return QString();
-    return query_;
+    return bytes > 0 && block_ && exchange_ != 0 && exchange_ == exchangeSerial();
 }
 
 bool JudgeLineLeftovers(LineLeftovers &taken, qint64 found)
 {
-    const QString longer = taken.blockMadeLonger(found);
+    const bool longer = taken.blockMadeLonger(found);
+    const QString name = taken.blockName();
     taken.forget();
-    if (longer.isEmpty())
+    if (!longer)
         return true;
-    noteBlockInvalid(ReplyName(longer));
+    noteBlockInvalid(name);
     return false;
 }

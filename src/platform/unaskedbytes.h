@@ -32,10 +32,9 @@
 // taken before the connect is judged by what follows.
 //
 // Each serial link keeps one LineLeftovers, tells it every reply it takes
-// whole and every write, and asks JudgeLineLeftovers what the bytes it found
-// on the line mean.
-
-#include "platform/replysizes.h"
+// whole (a block by the name the user knows it by, which the link gives it
+// from its query) and every write, and asks JudgeLineLeftovers what the bytes
+// it found on the line mean.
 
 #include <QString>
 #include <QtGlobal>
@@ -43,30 +42,35 @@
 // What the bytes found on one link's line follow.
 class LineLeftovers {
 public:
-    // The reply to query came whole, of that shape, in the running exchange.
-    void took(const ReplyShape &shape, const QString &query);
+    // A block came whole in the running exchange: named name, as the user
+    // knows it.
+    void tookBlock(const QString &name);
+    // A text reply came whole: what follows its LF is nobody's.
+    void tookLine() { forget(); }
     // What came before is judged by nothing that follows: a line was written,
     // the port was opened again, or a reply was given up.
     void forget()
     {
         block_ = false;
-        query_.clear();
+        name_.clear();
         exchange_ = 0;
     }
-    // bytes were found on the line read dry: the query of the block they
-    // make longer than asked, while the exchange that read it still runs;
-    // otherwise an empty text (none were found, or they are dropped).
-    QString blockMadeLonger(qint64 bytes) const;
+    // bytes were found on the line read dry: true when they make the block
+    // taken last longer than asked, while the exchange that read it still
+    // runs; false when none were found, or they are dropped.
+    bool blockMadeLonger(qint64 bytes) const;
+    // The name of the block taken last.
+    const QString &blockName() const { return name_; }
 
 private:
     bool block_ = false;
-    QString query_;
+    QString name_;
     quint64 exchange_ = 0;
 };
 
 // What the bytes found on a line read dry (found of them) say of the reply
 // taken before them (taken): true when they leave it as it was; false when
 // they made a block of the running exchange longer than asked, which is then
-// refused by its name (noteBlockInvalid, the name values/replynames.h gives
-// its query). Either way, what was taken is judged by nothing after.
+// refused by its name (noteBlockInvalid, the name the link gave it). Either
+// way, what was taken is judged by nothing after.
 bool JudgeLineLeftovers(LineLeftovers &taken, qint64 found);

@@ -183,11 +183,13 @@ void CommitTransfer()
     TransferData &x = app().xfer;
     if (x.Committed)
         return;
-    // Bytes that followed the transfer's last block, found here, make it
-    // longer than asked: refused by its name, nothing is committed.
-    if (x.RequestWhole && !exchangeFailed() && !exchangeAbandoned())
-        LineDryBeforeCommit();
-    x.RequestComplete = x.RequestWhole && !exchangeFailed() && !exchangeAbandoned();
+    // The one rule: a request that got everything it needed, in an exchange
+    // neither failed nor abandoned. Only then is the line read dry: bytes that
+    // followed the transfer's last block, found there, make it longer than
+    // asked (refused by its name), and nothing is committed. The rule is
+    // asked again after the reading, which can meet the port's loss.
+    const auto whole = [&x] { return x.RequestWhole && !exchangeFailed() && !exchangeAbandoned(); };
+    x.RequestComplete = whole() && LineDryBeforeCommit() && whole();
     const std::function<void()> request = std::exchange(x.RequestCommit, {});
     const std::function<void()> requester = std::exchange(x.RequesterCommit, {});
     if (!x.RequestComplete)

@@ -7,7 +7,7 @@
 #include "controller/frmctrllist.h"
 #include "platform/pump.h"
 #include "platform/settingsstore.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "transfer/transferrunner.h"
 #include "workspace/mousecontrol.h"
 #include "texts/loadlanguage.h"

@@ -2,7 +2,7 @@
 #include "datasheet/datasheetfile.h"
 #include "datasheet/sheetcommands.h"
 #include "datasheet/sheetitems.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 

@@ -8,11 +8,11 @@
 #include "link/link.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
 #include "sim/qm4100sim.h"
 #include "sim/simserial.h"
 #include "sim/simvisabackend.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "values/valuereply.h"
 

@@ -7,7 +7,7 @@
 #include "measure/frmpassfailed.h"
 #include "measure/meastable.h"
 #include "platform/clock.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "texts/stringres.h"
 

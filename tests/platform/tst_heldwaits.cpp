@@ -22,10 +22,10 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/serialport/serialdevices.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/visa.h"
 #include "sim/qm4100sim.h"
 #include "sim/simserial.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 
 #include "support/heldwindow.h"

@@ -1,6 +1,6 @@
 #include "platform/clock.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/ui/showwhendone.h"
+#include "support/scriptedui.h"
 
 #include <QApplication>
 #include <QLineEdit>

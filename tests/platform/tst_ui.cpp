@@ -2,7 +2,7 @@
 #include "platform/ui/modalclose.h"
 #include "platform/ui/savepath.h"
 #include "platform/ui/qtui.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/toolkitlanguage.h"
 
 #include <QAbstractItemView>

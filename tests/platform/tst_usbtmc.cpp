@@ -4,10 +4,10 @@
 #include "link/visafunc.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/usbtmc.h"
 #include "platform/visa/usbtmcsession.h"
 #include "platform/visa/visa.h"
+#include "support/scriptedui.h"
 
 #include <QDir>
 #include <QElapsedTimer>

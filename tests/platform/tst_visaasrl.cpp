@@ -5,11 +5,11 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/serialport/serialdevices.h"
-#include "platform/ui/scriptedui.h"
 #include "platform/visa/asrl.h"
 #include "platform/visa/visa.h"
 #include "platform/visa/visabackend.h"
 #include "sim/qm4100sim.h"
+#include "support/scriptedui.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

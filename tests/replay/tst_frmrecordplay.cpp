@@ -10,12 +10,12 @@
 #include "platform/exchange.h"
 #include "platform/pump.h"
 #include "platform/print/printpicture.h"
-#include "platform/ui/scriptedui.h"
 #include "replay/frmrecordplay.h"
 #include "replay/replaycaptions.h"
 #include "replay/replaypicture.h"
 #include "shell/frmmain.h"
 #include "support/nativeinput.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 

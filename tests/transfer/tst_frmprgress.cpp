@@ -5,7 +5,7 @@
 
 #include "app/appstate.h"
 #include "platform/settingsstore.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "transfer/dialogplace.h"
 #include "transfer/frmprgress.h"

@@ -9,7 +9,7 @@
 
 #include "app/appstate.h"
 #include "platform/settingsstore.h"
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 #include "texts/loadlanguage.h"
 #include "texts/messagetable.h"
 #include "texts/stringres.h"

@@ -48,8 +48,6 @@ QMessageBox::StandardButtons toQt(MsgButtons b)
     }
     return QMessageBox::Ok;
 }
-
-// The answer a dialog closed by its frame gives.
 } // namespace
 
 int QtUi::titleBarWidth(const QString &title)

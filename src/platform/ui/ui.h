@@ -1,10 +1,12 @@
 #pragma once
-// Message boxes and the file, input and page setup dialogs, behind one interface. The
-// program runs on QtUi; tests install ScriptedUi, which records every message
-// and answers from a script, so no test opens a modal window. A handler that
-// runs in the middle of a widget's own operation (a commit, an editing-finished,
-// a choice, a double click) shows nothing there itself: it hands the showing
-// to showWhenDone() (platform/ui/showwhendone.h).
+// Message boxes and the file, input and page setup dialogs, behind one
+// interface. The program runs on QtUi; the tests, the fuzz targets and the
+// benchmarks install ScriptedUi (tests/support/scriptedui.h, not part of the
+// program), which records every message and dialog and answers from a script,
+// so none of them waits for a person. A handler that runs in the middle of a
+// widget's own operation (a commit, an editing-finished, a choice, a double
+// click) shows nothing there itself: it hands the showing to showWhenDone()
+// (platform/ui/showwhendone.h).
 
 #include <QString>
 #include <QStringList>

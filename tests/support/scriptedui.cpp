@@ -1,4 +1,4 @@
-#include "platform/ui/scriptedui.h"
+#include "support/scriptedui.h"
 
 #include "platform/clock.h"
 #include "platform/pump.h"
@@ -150,6 +150,17 @@ bool ScriptedUi::holdOpen(const StandIn &window)
     return window.closed();
 }
 
+void ScriptedUi::ask(const std::function<void()> &asked, const std::function<void(bool closed)> &answer)
+{
+    OpenCount open(*this);
+    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
+    if (asked)
+        asked();
+    const bool closed = holdOpen(window);
+    open.end();
+    answer(closed);
+}
+
 MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString &text,
                               MsgButtons buttons)
 {
@@ -160,38 +171,36 @@ MsgAnswer ScriptedUi::message(MsgIcon icon, const QString &title, const QString 
     }
     messages_.append({icon, title, text, buttons, a});
     const qsizetype index = messages_.size() - 1;
-    OpenCount open(*this);
-    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
-    if (onMessage)
-        onMessage(messages_[index]);
-    if (holdOpen(window)) {
-        a = escapeAnswer(buttons);
-        messages_[index].answer = a;
-    }
-    open.end();
+    ask(
+        [this, index] {
+            if (onMessage)
+                onMessage(messages_[index]);
+        },
+        [&](bool closed) {
+            if (closed) {
+                a = escapeAnswer(buttons);
+                messages_[index].answer = a;
+            }
+        });
     return a;
 }
 
 FileDialogResult ScriptedUi::nextFile(bool save, const FileDialogRequest &req)
 {
     files_.append({save, req});
-    OpenCount open(*this);
-    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
-    if (onDialog)
-        onDialog();
-    const bool closed = holdOpen(window);
-    open.end();
     FileDialogResult r; // nothing scripted: cancelled
-    if (!fileAnswers_.empty()) {
-        const FileAnswer a = fileAnswers_.front();
-        fileAnswers_.pop_front();
-        r = a.result;
-        const QStringList filters = req.filter.split(QStringLiteral(";;"));
-        if (r.accepted && a.filterIndex >= 0 && a.filterIndex < filters.size())
-            r.selectedFilter = filters[a.filterIndex];
-    }
-    if (closed)
-        r = FileDialogResult();
+    ask(onDialog, [&](bool closed) {
+        if (!fileAnswers_.empty()) {
+            const FileAnswer a = fileAnswers_.front();
+            fileAnswers_.pop_front();
+            r = a.result;
+            const QStringList filters = req.filter.split(QStringLiteral(";;"));
+            if (r.accepted && a.filterIndex >= 0 && a.filterIndex < filters.size())
+                r.selectedFilter = filters[a.filterIndex];
+        }
+        if (closed)
+            r = FileDialogResult();
+    });
     return r;
 }
 
@@ -208,44 +217,36 @@ FileDialogResult ScriptedUi::saveFile(const FileDialogRequest &req)
 InputResult ScriptedUi::input(const QString &title, const QString &prompt, const QString &initial)
 {
     inputs_.append({title, prompt, initial});
-    OpenCount open(*this);
-    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
-    if (onDialog)
-        onDialog();
-    const bool closed = holdOpen(window);
-    open.end();
     InputResult r;
-    if (!inputAnswers_.empty()) {
-        r = inputAnswers_.front();
-        inputAnswers_.pop_front();
-    }
-    if (closed)
-        r = InputResult();
+    ask(onDialog, [&](bool closed) {
+        if (!inputAnswers_.empty()) {
+            r = inputAnswers_.front();
+            inputAnswers_.pop_front();
+        }
+        if (closed)
+            r = InputResult();
+    });
     return r;
 }
 
 bool ScriptedUi::pageSetup(QPrinter &printer)
 {
     RecordedPageSetup r{printer.pageLayout(), false};
-    OpenCount open(*this);
-    const StandIn window(takesFocus_, modal_, [&open] { open.end(); });
-    if (onDialog)
-        onDialog();
-    const bool closed = holdOpen(window);
-    open.end();
-    if (!pageAnswers_.empty()) {
-        QPageLayout page = pageAnswers_.front();
-        pageAnswers_.pop_front();
-        if (closed)
-            page = QPageLayout();
-        // As the dialog's OK does: the chosen page is set on the printer.
-        if (page.isValid()) {
-            printer.setPageLayout(page);
-            printer.setPageOrientation(page.orientation());
-            r.accepted = true;
+    ask(onDialog, [&](bool closed) {
+        if (!pageAnswers_.empty()) {
+            QPageLayout page = pageAnswers_.front();
+            pageAnswers_.pop_front();
+            if (closed)
+                page = QPageLayout();
+            // As the dialog's OK does: the chosen page is set on the printer.
+            if (page.isValid()) {
+                printer.setPageLayout(page);
+                printer.setPageOrientation(page.orientation());
+                r.accepted = true;
+            }
         }
-    }
-    pageSetups_.append(r);
+        pageSetups_.append(r);
+    });
     return r.accepted;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The test stand-in for the dialogs: records every message box and dialog it
-// is asked for and answers from a script, first in, first out. When the script
-// for a kind runs dry it gives that kind's fallback answer.
+// The test stand-in for the dialogs, which the tests, the fuzz targets and the
+// benchmarks install (setUi(), platform/ui/ui.h): records every message box and
+// dialog it is asked for and answers from a script, first in, first out. When
+// the script for a kind runs dry it gives that kind's fallback answer.
 
 #include "platform/ui/ui.h"
 
@@ -109,6 +110,13 @@ public:
 
 private:
     FileDialogResult nextFile(bool save, const FileDialogRequest &req);
+    // One dialog asked for, of any kind, once recorded: it counts as open,
+    // stands in a window (setTakesFocus(), setModal()), runs asked (the hook
+    // of its kind) and is held open (holdNextDialog()). Then it no longer
+    // counts as open, and answer runs, told whether the program closed it
+    // meanwhile, before its window goes and the events of its going are
+    // handled.
+    void ask(const std::function<void()> &asked, const std::function<void(bool closed)> &answer);
     // The dialog's stand-in window while it is asked (setTakesFocus(),
     // setModal()).
     class StandIn;
