@@ -14,8 +14,11 @@ bool LinkIndicator::disconnectedLampOn() const
 
 LinkIndicator &linkIndicator()
 {
-    static LinkIndicator indicator;
-    return indicator;
+    // Never destroyed: the windows connected to it are gone (or, after an
+    // exit() from inside the event loop, still there) when the C library's
+    // exit destroys what it holds.
+    static LinkIndicator *const indicator = new LinkIndicator;
+    return *indicator;
 }
 
 void setLinkLamps(bool on)

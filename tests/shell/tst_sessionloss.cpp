@@ -8,18 +8,15 @@
 // The program runs on: with nothing open, in view, and File > Exit then ends
 // it as usual; with File > Exit's question open, the question stays open
 // and its answer decides. The broken connection wakes nothing afterwards.
-#include "shell/exchangefixture.h"
+#include "shell/programrun.h"
 
 #include "platform/modalwindows.h"
 #include "platform/sessionloss.h"
 #include "platform/settingsstore.h"
-#include "shell/programloop.h"
 #include "texts/messagetable.h"
 
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTimer>
-#include <QWindow>
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -30,47 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int Ended = 0;
-constexpr int StayedInView = 101;
-constexpr int RunsOnUnseen = 102;
-constexpr int NeverSettled = 103;
-
-// Runs the program's loop over f's main window, start given in its first
-// turn, until the program ends or has settled (nothing running, no dialog
-// open, for many turns): returns how it ended.
-int runProgram(ExchangeFixture &f, const std::function<void()> &start)
-{
-    bool started = false;
-    int state = -1;
-    int sameFor = 0;
-    int turns = 0;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!started)
-            return;
-        if (++turns > 100000) {
-            QCoreApplication::exit(NeverSettled);
-            return;
-        }
-        if (exchangeRunning() || commandsQueued() || modalWindowOpen()) {
-            sameFor = 0;
-            return;
-        }
-        const int now = f.main->isVisible() ? StayedInView : RunsOnUnseen;
-        sameFor = now == state ? sameFor + 1 : 0;
-        state = now;
-        if (sameFor >= 50)
-            QCoreApplication::exit(now);
-    });
-    watch.start();
-    QTimer::singleShot(0, f.main.get(), [&] {
-        start();
-        started = true;
-    });
-    return runProgramLoop(*f.main);
-}
 
 // The session manager of the tests, as a process.
 struct SessionManager {
@@ -158,11 +114,6 @@ struct SessionClient {
 const char *const LostWarning
     = "The connection to the session manager broke: the program runs on without a session manager.";
 
-bool inView(const ExchangeFixture &f)
-{
-    const QWindow *w = f.main->windowHandle();
-    return f.main->isVisible() && w && w->handle() && w->isVisible();
-}
 
 } // namespace
 
