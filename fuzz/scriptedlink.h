@@ -2,12 +2,12 @@
 // A VISA USB resource for the fuzz targets that answers every query with the
 // next reply of a script: an instrument that says whatever the input says.
 // Every line written is kept, so that a target can check what the program
-// sent. The identification query gets a proper identity unless the script
-// answers it itself. An empty reply, and every query after the last reply,
-// is a time-out. The same script answers over the serial-port control
-// (ScriptedPort: in process, or the program's own control on a
-// pseudo-terminal) and over a VISA serial resource of the asrl backend on a
-// pseudo-terminal (PtyResource).
+// sent; a line the script refuses fails its write. The identification query
+// gets a proper identity unless the script answers it itself. An empty
+// reply, and every query after the last reply, is a time-out. The same
+// script answers over the serial-port control (ScriptedPort: in process, or
+// the program's own control on a pseudo-terminal) and over a VISA serial
+// resource of the asrl backend on a pseudo-terminal (PtyResource).
 
 #include "app/appstate.h"
 #include "link/commport.h"
@@ -176,6 +176,9 @@ struct Script {
     std::map<qsizetype, QByteArray> heard;
     // Answers a query before the script does (true: *reply is the answer).
     std::function<bool(const QByteArray &line, QByteArray *reply)> answer;
+    // The VISA instrument refuses the write of a line (true: it takes none
+    // of it, and the write fails).
+    std::function<bool(const QByteArray &line)> refuse;
     // Making seeds: a simulator answers every line, and its replies are kept.
     Qm4100Sim *sim = nullptr;
     QList<QByteArray> recorded;
@@ -186,8 +189,12 @@ public:
     explicit ScriptedInstrument(Script *s) : script_(s) {}
     ViStatus write(ViConstBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32) override
     {
-        *retCount = count;
         const QByteArray line(reinterpret_cast<const char *>(buf), qsizetype(count));
+        if (script_->refuse && script_->refuse(line)) {
+            *retCount = 0;
+            return VI_ERROR_IO;
+        }
+        *retCount = count;
         script_->written << line;
         pending_.clear();
         if (script_->sim) {
