@@ -142,6 +142,11 @@ struct Delivery {
     // port's own before its read notification comes (the pieces after it
     // come by the port's notifications).
     bool readFirst = false;
+    // Over a pseudo-terminal: the program's pauses after the query's line
+    // turn its event loop (the clock's pauses turn the pump), so that the
+    // port reads what comes meanwhile, its receive events held until the
+    // pause ends.
+    bool pausesTurn = false;
 };
 
 // What befalls the serial-port control on a query's line (byte a, bits 3-5).
@@ -165,6 +170,8 @@ struct Script {
     std::function<void()> stop;
     bool ownIdentity = false;
     QByteArray identity = MonoIdentity;
+    // How the serial control hands the identity over (default: whole, at once).
+    Delivery identityDelivery;
     QList<QByteArray> written; // every line the program wrote
     // Every query line the program wrote (its line end left off) and the
     // reply it was given (nothing: none came).
@@ -306,7 +313,10 @@ private:
 //   the port opened again gets a new line. A reply's first piece, when its
 //   delivery says so, is read in the turn after it came by a read of the
 //   port's own that runs before the port's read notification: the
-//   notification then finds nothing to read. Every byte put on the line has
+//   notification then finds nothing to read. When its delivery says so, the
+//   program's pauses after a query's line turn the pump (its event loop, as
+//   on the real clock): the port reads what comes meanwhile and holds its
+//   receive events until the pause ends. Every byte put on the line has
 //   crossed the terminal before the program's turn, however long the system
 //   takes to pass it on (see awaitInput()). The output refused is the
 //   stand-in's own refusal; the rest of what the control says is its own.
@@ -330,6 +340,7 @@ public:
     }
     ~ScriptedPort() override
     {
+        turnPauses(false);
         if (!control_)
             return;
         control_->disconnect(this);
@@ -392,6 +403,7 @@ public:
             const QByteArray line = partial_.left(lf);
             partial_.remove(0, lf + 1);
             Answer a = answerTo(line);
+            turnPauses(control_ && a.query && a.delivery.pausesTurn);
             if (a.fault == Fault::WriteRefused) {
                 partial_.clear();
                 ++refusals_;
@@ -546,6 +558,7 @@ private:
         } else if (script_->answer && script_->answer(line, &a.reply)) {
         } else if (!script_->ownIdentity && line.startsWith("*IDN?")) {
             a.reply = script_->identity;
+            a.delivery = script_->identityDelivery;
         } else if (!script_->replies.empty()) {
             a.reply = script_->replies.front();
             script_->replies.pop_front();
@@ -639,6 +652,19 @@ private:
         lost_ = true;
         error_ = lossText();
         emit DeviceLost();
+    }
+    // From a line on, the clock's pauses turn the pump, or (as before the
+    // first line that asked so) they do not.
+    void turnPauses(bool on)
+    {
+        if (on && !turned_) {
+            turned_ = dynamic_cast<VirtualClock *>(&appClock());
+            if (turned_)
+                turned_->setPauseTurnsPump(true);
+        } else if (!on && turned_) {
+            turned_->setPauseTurnsPump(false);
+            turned_ = nullptr;
+        }
     }
     // A dialog opened in the wait: its own loop turns the pump until the
     // clock has moved on by the time it stays open.
@@ -750,6 +776,7 @@ private:
     bool holding_ = false;
     qint64 heldUntil_ = -1;
     int holds_ = 0;
+    VirtualClock *turned_ = nullptr; // the clock whose pauses turn the pump, as a line asked
     // Over a pseudo-terminal.
     std::unique_ptr<SerialCommPort> control_;
     int master_ = -1;
