@@ -65,7 +65,6 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -100,6 +99,9 @@ using usbsysfs::makeSysfs;
 struct Instrument {
     bool usb = false;
     int fd = -1; // the pty's master, or the socket pair's far end
+    int keep = -1; // the pty's slave, held open
+    qint64 written = 0; // asrl: the bytes of the lines the program wrote
+    qint64 heard = 0;   // and how many of them this end read
     const QList<Exchange> *exchanges = nullptr;
     QByteArray partial;
     struct Piece {
@@ -144,25 +146,20 @@ struct Instrument {
 
     // The line of exchange i, which the program's write reports gone out:
     // the instrument takes it now, so that its reply is reckoned from the
-    // moment the link reckons it owes it. The terminal hands the bytes over
-    // a moment later in real time; they are awaited, briefly.
+    // moment the link reckons it owes it (serve() awaits its bytes).
     void takeLineOf(qsizetype i)
     {
-        for (int turn = 0; turn < 5000 && lineAt[i] < 0; ++turn) {
-            pollfd q{fd, POLLIN, 0};
-            ::poll(&q, 1, 1);
-            serve();
-        }
+        serve();
         check(lineAt[i] < 0, "a line the write reported gone out never reached the instrument");
     }
 
-    int untaken() const
-    {
-        int n = 0;
-        return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : 0;
-    }
-
-    // One turn: the lines the program wrote, then the pieces due.
+    // One turn: the lines the program wrote, then the pieces due. Over asrl
+    // the terminal passes bytes on a moment later in real time, which the
+    // instrument awaits however long it is: every byte the program wrote is
+    // heard, and each piece has reached the program's end (as much as that
+    // end holds: the rest goes with a later turn, once the program has read)
+    // before the turn ends. Over USB-TMC a packet is there at once, and the
+    // session's wait lets its thread take it before the clock moves on.
     void serve()
     {
         if (fd < 0)
@@ -170,8 +167,14 @@ struct Instrument {
         char buf[4096];
         for (;;) {
             const ssize_t n = usb ? ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) : ::read(fd, buf, sizeof buf);
+            if (n <= 0 && heard < written) {
+                pollfd q{fd, POLLIN, 0};
+                ::poll(&q, 1, 100);
+                continue;
+            }
             if (n <= 0)
                 break;
+            heard += n;
             partial.append(buf, n);
             qsizetype lf;
             while ((lf = partial.indexOf('\n')) >= 0) {
@@ -184,18 +187,13 @@ struct Instrument {
             Piece &p = pieces.front();
             if (usb) {
                 ::send(fd, p.bytes.constData(), size_t(p.bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-                // The session's thread takes it before the clock moves on,
-                // when a read awaits it (bounded: a packet nobody reads stays).
-                for (int spin = 0; spin < 20 && untaken() > 0; ++spin) {
-                    pollfd q{fd, POLLIN, 0};
-                    ::poll(&q, 1, 1);
-                }
             } else {
-                const ssize_t n = ::write(fd, p.bytes.constData(), size_t(p.bytes.size()));
+                const int before = std::max(fuzzlink::inputQueued(keep), 0);
+                const qsizetype n = fuzzlink::writeAll(fd, keep, p.bytes);
+                fuzzlink::awaitInput(keep, qint64(before) + n);
                 if (n < p.bytes.size()) {
-                    // The terminal is full: the rest goes with the next turn.
-                    if (n > 0)
-                        p.bytes.remove(0, n);
+                    // The terminal is full: the rest goes with a later turn.
+                    p.bytes.remove(0, n);
                     break;
                 }
             }
@@ -297,6 +295,8 @@ void runExchanges(ViSession vi, const QList<Exchange> &exchanges, bool usb)
             gInstrument.current = i;
             ViUInt32 written = 0;
             const ViStatus ws = viWrite(vi, reinterpret_cast<ViConstBuf>(line.constData()), ViUInt32(line.size()), &written);
+            if (!usb)
+                gInstrument.written += qint64(std::min<ViUInt32>(written, ViUInt32(line.size())));
             // A write the user gave up may still go out (USB-TMC queues it).
             const bool queryOut = ws == VI_SUCCESS || ws == VI_ERROR_ABORT;
             // The VISA serial resource's write that reports the line whole
@@ -397,6 +397,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (slave < 0)
             std::abort();
+        gInstrument.keep = slave;
         resource = QByteArray("ASRL") + name + "::INSTR";
     } else {
         registerVisaBackend(std::make_shared<UsbtmcBackend>(

@@ -29,13 +29,21 @@
 // is out, before its wait begins; and with byte c, a dialog that holds the
 // reply's wait, the port's own read before its read notification, a block
 // exchange (reader 0) that ends at a commit point, where the line is read
-// dry as a transfer's is after its last block, and a text reply's bytes
-// after its line feed: bytes nobody asked for.
+// dry as a transfer's is after its last block, a text reply's bytes after
+// its line feed: bytes nobody asked for, on the pseudo-terminal the
+// program's pauses after the query's line turning its event loop (what comes
+// meanwhile waits in the port until the pause ends), and (reader 0) a text
+// reply that comes late, in the identity's wait of the connect after its
+// exchange failed, and a line that asks nothing before a text query (it
+// finishes a reply given up before for a moment at most, and reads the line
+// dry).
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to readers 1 and 2, whole and at once (on either port),
 // the same with a fault on one query, and the link alone with each fault,
-// with lines nobody asked for, and on the pseudo-terminal, and stop.
+// with lines nobody asked for, on the pseudo-terminal, with replies that
+// come in a pause, late at a connect or after a line that asks nothing, and
+// stop.
 //
 // Invariants: a text query returns its own reply (the text before the line
 // feed, cut at a CR; for a line longer than the longest text reply, LF
@@ -74,9 +82,10 @@
 // (title "RS232 Send Message"), no reply taken for a line that never went out
 // nor one that never ended; the user then connects again, silently, and the
 // exchanges after it are held to the same rules, afresh: no byte of a reply
-// from before comes on the port opened again. A Stop once the line is out
-// ends the exchange at once, silently, with the link kept; its reply, when it
-// comes, is no later query's.
+// from before comes on the port opened again, but for a late reply in the
+// wait for the identity, which the connect passes over. A Stop once the line
+// is out ends the exchange at once, silently, with the link kept; its reply,
+// when it comes, is no later query's.
 // Readers 1 and 2: no setting, measurement or info text holds a line break,
 // or "inf" or "nan" unless a reply did; a transfer whose link failed before
 // a reply it asked for came, or that was stopped, is not committed, a failed
@@ -288,16 +297,36 @@ bool failureToldOnce(qsizetype messages, const QString &words)
 }
 
 // Connects again after the link failed, as the user would: the connect
-// succeeds, silently.
-void reconnect(fuzzlink::Script &script)
+// succeeds, silently, whatever late reply of before comes in the wait for
+// its identity, ahead of it (late: none when empty), the two in pieces of
+// chunk bytes (0: at once).
+void reconnect(fuzzlink::Script &script, const QByteArray &late = {}, int chunk = 0)
 {
     script.replies = {"OFF\n"};
     script.deliveries.clear();
     script.faults.clear();
+    const QByteArray identity = script.identity;
+    if (!late.isEmpty()) {
+        script.identity = late + identity;
+        script.identityDelivery.chunk = chunk;
+    }
     const qsizetype messages = gUi->messages().size();
     ConnectInstrument();
+    script.identity = identity;
+    script.identityDelivery = {};
     check(!app().link.LinkConnected, "no connect again after the link failed");
     check(gUi->messages().size() != messages, "the connect again spoke");
+}
+
+// The reply of an exchange whose link failed that comes late, at the connect
+// that follows (bit 5 of its byte c), in the exchange's pieces: a text reply,
+// whole to its line feed, that holds no comma (no identity does without
+// one); else none.
+QByteArray lateReply(const Exchange &e)
+{
+    if (!e.lateAtConnect || !e.reply.endsWith('\n') || e.reply.contains(','))
+        return {};
+    return e.reply;
 }
 
 void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const fuzzlink::ScriptedPort &port)
@@ -307,6 +336,10 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
     for (qsizetype i = 0; i <= exchanges.size(); ++i) {
         // The last query gets no reply at all.
         const Exchange e = i < exchanges.size() ? exchanges[i] : Exchange{};
+        // A line that asks nothing first: a reply given up before is
+        // finished for a moment at most, and the line read dry.
+        if (e.commandFirst)
+            SendCommand(QStringLiteral(":FUZZ:SET %1").arg(i));
         script.replies = {e.sent()};
         script.deliveries = {e.delivery};
         script.faults = {e.fault};
@@ -438,8 +471,9 @@ void runLink(const QList<Exchange> &exchanges, fuzzlink::Script &script, const f
         }
         if (lost && (refused || gone || e.fault != fuzzlink::Fault::None)) {
             // The user connects again: no byte of a reply given up before can
-            // come on the port opened again.
-            reconnect(script);
+            // come on the port opened again, but for the reply of this
+            // exchange when it comes late, in the wait for the identity.
+            reconnect(script, lateReply(e), e.delivery.chunk);
             trust = true;
             settled = true;
         }
@@ -506,8 +540,11 @@ void writeLinkSeeds(const QString &folder)
     constexpr uint8_t Pty = 0x80;
     // Byte c: a dialog holding the wait 0.5 s, the port read before its read
     // notification, the block's exchange ending at a commit point, a text
-    // reply's bytes after its line feed sent.
-    constexpr int Held = 1, ReadFirst = 4, CommitPoint = 8, Tail = 16;
+    // reply's bytes after its line feed sent, the reply late at the connect
+    // after a failure, the pauses after the line turning the event loop, a
+    // line that asks nothing before the query.
+    constexpr int Held = 1, ReadFirst = 4, CommitPoint = 8, Tail = 16, LateAtConnect = 32, PausesTurn = 64,
+                  CommandFirst = 128;
     const QByteArray ch1ThenOn = prefixedBy(601, levels(601) + "ON\n");
     const LinkSeed seeds[] = {
         // a: bits 0-2 piece size, 3-5 fault, 6 length first, 7 block; b: bits
@@ -577,6 +614,29 @@ void writeLinkSeeds(const QString &folder)
         {"link_pty_text_lost_before_its_reply", {{5 << 3, 2, "GONE\n"}, {0, 0, next}}, Pty},
         {"link_pty_block_lost_mid_reply", {{0xC0 | 6 << 3 | 5, 1 << 3, block}, {0, 0, next}}, Pty},
         {"link_pty_text_lost_after_its_reply", {{7 << 3, 0, "WHOLE\n"}, {0, 0, next}, {0, 0, "AFTER\n"}}, Pty},
+        // Replies that come at once, while the program pauses after the
+        // query's line, its event loop turning: the port holds their receive
+        // events until the pause ends (a text reply; CH1's block in 16-byte
+        // pieces).
+        {"link_pty_text_in_its_pause", {{0, 0, "IN THE PAUSE\n", PausesTurn}, {0, 0, next}}, Pty},
+        {"link_pty_named_block_in_its_pause", {{0xC0 | 5, 0x80, levels(601), PausesTurn}, {0, 0, next}}, Pty},
+        // The device gone once a query's line is out, or its output refused,
+        // and the query's reply late, ahead of the identity the connect
+        // after it asks: passed over, whether it comes with the identity or
+        // the two come a byte at a time.
+        {"link_text_lost_after_its_line_late_at_the_connect", {{4 << 3, 1, "GONE\n", LateAtConnect}, {0, 0, next}}},
+        {"link_text_lost_after_its_line_late_at_the_connect_in_bytes",
+         {{4 << 3 | 1, 1, "GONE\n", LateAtConnect}, {0, 0, next}}},
+        {"link_pty_text_write_refused_late_at_the_connect", {{2 << 3, 0, "NEVER SENT\n", LateAtConnect}, {0, 0, next}},
+         Pty},
+        // A text reply stopped before it came, whose bytes keep coming (a
+        // byte a piece, 0.9 s after its line, 0.1 s apart), and a line that asks
+        // nothing before the next query: it finishes the reply for 0.5 s,
+        // and reads the line dry while the reply's bytes still come.
+        {"link_text_stopped_then_a_line_that_asks_nothing",
+         {{1, 2 | 1 << 3 | 1 << 5, "STOPPED AND STILL COMING\n"}, {0, 0, next, CommandFirst}}},
+        {"link_pty_text_stopped_then_a_line_that_asks_nothing",
+         {{1, 2 | 1 << 3 | 1 << 5, "STOPPED AND STILL COMING\n"}, {0, 0, next, CommandFirst}}, Pty},
     };
     for (const LinkSeed &seed : seeds) {
         QByteArray file(1, char(seed.b0));

@@ -16,6 +16,8 @@
 // bytes nobody asked for) and a block to its count and the silence after
 // it; there, with bit 5, a block's bytes past the count the documents give
 // come once the program's read of the block has ended, before its next line.
+// Over USB, bits 4-6 (n, 1 to 7) have the instrument refuse the write of the
+// transfer's n-th line: the write fails, none of the line taken.
 // Byte 1 the
 // sources (waveforms: bits
 // 0-3 show CH1, CH2, MATH, LA; the data table: CH1, CH2 or LA by its value
@@ -46,7 +48,10 @@
 // refused by the name of its query, whether the bytes past its count came
 // with it, in a receive event while a dialog held its wait, or after its read
 // had ended. Bytes after a text reply's line feed are dropped: a transfer
-// given only replies their forms allow goes in whatever follows them.
+// given only replies their forms allow goes in whatever follows them. A
+// transfer whose line's write failed is not committed, its link is lost and
+// the user told once that the program cannot reach the instrument, and no
+// line goes out after it.
 //
 // Seeds: run with KELVO_FUZZ_SEEDS=<folder> to write the replies the
 // simulator gives to each kind of request (the roll mode's among them), and
@@ -60,6 +65,7 @@
 
 #include "common/constants.h"
 #include "common/wavedoc.h"
+#include "texts/messagetable.h"
 #include "texts/stringres.h"
 #include "transfer/transferrunner.h"
 #include "values/replynames.h"
@@ -318,10 +324,11 @@ void checkBlocksOfAnotherSize(const fuzzlink::Script &script, Road road)
 }
 
 // What the judge decided, against its own rules; a transfer given only
-// replies their forms allow and the blocks its queries ask for goes in. On
-// the pseudo-terminal a text reply is what came up to its line feed: the
-// bytes after it are nobody's.
-void checkJudged(const fuzzlink::Script &script, Road road)
+// replies their forms allow and the blocks its queries ask for goes in,
+// unless the write of one of its lines failed (failedWrite). On the
+// pseudo-terminal a text reply is what came up to its line feed: the bytes
+// after it are nobody's.
+void checkJudged(const fuzzlink::Script &script, Road road, bool failedWrite)
 {
     QList<replyforms::Asked> asked = script.asked;
     if (road == Road::VisaSerialPty) {
@@ -332,9 +339,10 @@ void checkJudged(const fuzzlink::Script &script, Road road)
         }
     }
     const bool lf = road == Road::Control || road == Road::VisaSerialPty;
-    replyforms::checkValidGoesIn(asked, app().xfer.Committed,
-                                 lf ? replyforms::Lines::EndInLf : replyforms::Lines::MayLackLf,
-                                 [road](const replyforms::Asked &a) { return documentedBlock(a, road); });
+    if (!failedWrite)
+        replyforms::checkValidGoesIn(asked, app().xfer.Committed,
+                                     lf ? replyforms::Lines::EndInLf : replyforms::Lines::MayLackLf,
+                                     [road](const replyforms::Asked &a) { return documentedBlock(a, road); });
     if (app().xfer.Committed) {
         replyforms::checkCommitted(asked);
         return;
@@ -408,6 +416,20 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
     script.recorded.clear();
     script.asked.clear();
     script.heard.clear();
+    // Over USB the instrument may refuse the write of one line of the
+    // transfer (its number, from 1): refusedAt is then what had gone out
+    // before it.
+    const int refusedLine = road == Road::Usb ? (b0 >> 4) & 7 : 0;
+    int lines = 0;
+    qsizetype refusedAt = -1;
+    if (refusedLine > 0) {
+        script.refuse = [&](const QByteArray &) {
+            if (++lines != refusedLine)
+                return false;
+            refusedAt = script.written.size();
+            return true;
+        };
+    }
     fuzzlink::takeSizedReplies(replies, &script);
     if (control) {
         static constexpr int chunks[8] = {0, 1, 2, 3, 7, 64, 601, 4096};
@@ -449,11 +471,21 @@ void runRequest(uint8_t b0, uint8_t b1, fuzzlink::Script &script, const QByteArr
         runner.dispatch();
     }
     checkBlocksOfAnotherSize(script, road);
+    if (refusedAt >= 0) {
+        // The line did not go out: the transfer failed there, lost its link
+        // and said so once; nothing more went out.
+        const QList<RecordedMessage> &shown = gUi->messages();
+        check(app().xfer.Committed);
+        check(app().link.LinkConnected);
+        check(script.written.size() != refusedAt);
+        check(shown.size() != 1 || shown.last().title != message(Msg::MsgDeviceSendTitle)
+              || shown.last().text != message(Msg::MsgCannotConnect));
+    }
     if (table)
         checkDataTable(kind, infNan);
     else
         checkWaveforms(before, doc, infNan);
-    checkJudged(script, road);
+    checkJudged(script, road, refusedAt >= 0);
     if (!table && app().xfer.Committed)
         checkFormat(doc, script.asked);
     fuzzlink::disconnect();
@@ -581,6 +613,10 @@ void writeSeeds(const QString &folder)
         {"table_ch1_then_a_line_pty_late", 3 | Pty | Late, 0, {}, Plain,
          {{":WAVEFORM:DATA? CHANNEL1", levels(601) + "STOP\n"}}},
         {"wave_scale_then_a_line_pty", 2 | Pty | Late, 3, {}, Plain, {{":TIMEBASE:SCALE?", "5.000e-04\nOFF\n"}}},
+        // Over USB, the instrument refuses the write of the transfer's third
+        // line (bits 4-6 of byte 0), or of its first.
+        {"wave_ch1_ch2_third_write_refused_usb", 3 << 4, 3, {}, Plain, {}},
+        {"table_ch1_first_write_refused_usb", 1 | 1 << 4, 0, {}, Plain, {}},
     };
     QDir().mkpath(folder);
     for (const Seed &seed : seeds) {
@@ -597,8 +633,9 @@ void writeSeeds(const QString &folder)
         fuzzlink::Script script;
         script.sim = &sim;
         runRequest(seed.b0, seed.b1, script, {}, false);
-        if (!app().xfer.Committed) {
-            qCritical("seed %s: the simulator's transfer was not committed", seed.name);
+        const bool refusing = !(seed.b0 & 6) && (seed.b0 & 0x70);
+        if (app().xfer.Committed == refusing) {
+            qCritical("seed %s: the simulator's transfer was %scommitted", seed.name, refusing ? "" : "not ");
             std::abort();
         }
         QList<QByteArray> replies = script.recorded;

@@ -214,17 +214,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray bytes = in.bytes(arg);
             if (model.asrl) {
                 // Only as much as the terminal queues whole; then wait until
-                // every byte has crossed, so that a read sees what the model does.
+                // every byte has crossed, so that a read sees what the model
+                // does. The terminal passes them on a moment later in real
+                // time, however long a loaded machine makes that moment.
                 const int before = inputQueued(slave);
                 if (size_t(before) + size_t(bytes.size()) > PtyLimit)
                     continue;
                 if (::write(master, bytes.constData(), size_t(bytes.size())) != bytes.size())
                     std::abort();
-                for (int spin = 0; inputQueued(slave) < before + bytes.size(); ++spin) {
-                    if (spin > 20000)
-                        std::abort(); // the terminal lost bytes
+                while (inputQueued(slave) < before + bytes.size())
                     ::usleep(50);
-                }
                 model.stream.append(bytes);
             } else {
                 const ssize_t n = ::send(gPeer, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT);

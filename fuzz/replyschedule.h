@@ -24,7 +24,16 @@
 //           port's own before its read notification comes, bit 3 (a block)
 //           its exchange ends at a commit point, where the line is read dry,
 //           bit 4 (a text reply) the bytes after its first line feed sent
-//           after it: bytes nobody asked for;
+//           after it: bytes nobody asked for, bit 5 (fuzz_seriallink's link
+//           alone, a text reply without a comma) when the link fails in its
+//           exchange, the reply comes late, ahead of the identity the
+//           connect that follows asks, the two in the reply's piece size,
+//           bit 6 (the serial control on a
+//           pseudo-terminal) the program's pauses after the query's line
+//           turn its event loop, as they do on the real clock: what comes
+//           meanwhile reaches the port, which holds its receive events until
+//           the pause ends, bit 7 (fuzz_seriallink's link alone, a text
+//           reply) a line that asks nothing goes out before its query;
 //   then the reply's bytes.
 // A text reply ends at its first line feed: the instrument sends nothing after
 // it (bytes after it are left out) unless byte c says so.
@@ -57,6 +66,8 @@ struct Exchange {
     // Bytes nobody asked for sent after the reply (bit 4 of c: a text reply's
     // bytes after its line feed).
     QByteArray unasked;
+    bool lateAtConnect = false; // bit 5 of c: the text reply comes late, at the connect after a failure
+    bool commandFirst = false;  // bit 7 of c: a line that asks nothing goes out before the text query
     // What the instrument sends: the reply and what follows it.
     QByteArray sent() const { return reply + unasked; }
 };
@@ -92,11 +103,13 @@ inline QList<Exchange> parseSchedule(QByteArrayView body, bool prefixLength)
                 e.reply.truncate(lf + 1); // the line end ends the reply
             }
         }
-        e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3], HoldMs[c & 3], bool(c & 0x04)};
+        e.delivery = {Chunks[a & 7], FirstMs[b & 7], GapMs[(b >> 3) & 3], HoldMs[c & 3], bool(c & 0x04), bool(c & 0x40)};
         e.stopMs = StopMs[(b >> 5) & 3];
         e.fault = Fault((a >> 3) & 7);
         e.named = e.block && (b & 0x80);
         e.commitPoint = e.block && (c & 0x08);
+        e.lateAtConnect = !e.block && (c & 0x20);
+        e.commandFirst = !e.block && (c & 0x80);
         out << e;
     }
     return out;

@@ -2,12 +2,12 @@
 // A VISA USB resource for the fuzz targets that answers every query with the
 // next reply of a script: an instrument that says whatever the input says.
 // Every line written is kept, so that a target can check what the program
-// sent. The identification query gets a proper identity unless the script
-// answers it itself. An empty reply, and every query after the last reply,
-// is a time-out. The same script answers over the serial-port control
-// (ScriptedPort: in process, or the program's own control on a
-// pseudo-terminal) and over a VISA serial resource of the asrl backend on a
-// pseudo-terminal (PtyResource).
+// sent; a line the script refuses fails its write. The identification query
+// gets a proper identity unless the script answers it itself. An empty
+// reply, and every query after the last reply, is a time-out. The same
+// script answers over the serial-port control (ScriptedPort: in process, or
+// the program's own control on a pseudo-terminal) and over a VISA serial
+// resource of the asrl backend on a pseudo-terminal (PtyResource).
 
 #include "app/appstate.h"
 #include "link/commport.h"
@@ -31,6 +31,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,17 +75,55 @@ inline QString openRawPty(int &master, int &keep)
     return QString::fromLocal8Bit(name);
 }
 
-// Writes bytes to the pseudo-terminal's master fd, waiting briefly while its
-// buffer is full (at most some 0.5 s); returns how many went.
-inline qsizetype writeAll(int fd, const QByteArray &bytes)
+// The bytes a pseudo-terminal passes on reach the other end a moment later,
+// in real time: the system hands them over on a thread of its own, and a
+// loaded machine makes that moment as long as it likes. The stand-ins never
+// let the program's clock stand for that moment. What they put on the line
+// they await at the program's end before the program's turn, and what the
+// program wrote they await at theirs before they answer, however long either
+// takes: a reply then comes when the schedule says, on the program's clock,
+// and a stop is always the program's own.
+
+// What the program's end of a pseudo-terminal holds at most unread (its line
+// discipline's buffer, less one byte); what more is written waits in the
+// terminal until the program reads.
+inline constexpr int TerminalHolds = 4095;
+
+// The bytes waiting unread at the program's end (keep: a descriptor of it).
+inline int inputQueued(int keep)
+{
+    int n = 0;
+    return ::ioctl(keep, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// Waits until the program's end (keep) holds at least want bytes unread, or
+// all it can hold: what was written at the other end has crossed.
+inline void awaitInput(int keep, qint64 want)
+{
+    const int target = int(std::clamp<qint64>(want, 0, TerminalHolds));
+    for (int n = inputQueued(keep); n >= 0 && n < target; n = inputQueued(keep))
+        ::usleep(20);
+}
+
+// Writes bytes to the pseudo-terminal's master fd and returns how many the
+// terminal took: all of them, unless it is full, the program's end (keep)
+// holding all it can, so that only the program's reads make room. A write
+// that finds the terminal still passing earlier bytes on waits until it has.
+inline qsizetype writeAll(int master, int keep, QByteArrayView bytes)
 {
     qsizetype done = 0;
-    for (int spin = 0; done < bytes.size() && spin < 10000; ++spin) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master, bytes.data() + done, size_t(bytes.size() - done));
+        if (n > 0) {
             done += n;
-        else
-            ::usleep(50);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break; // the line is gone
+        const int queued = inputQueued(keep);
+        if (queued < 0 || queued >= TerminalHolds)
+            break;
+        ::usleep(20);
     }
     return done;
 }
@@ -103,6 +142,11 @@ struct Delivery {
     // port's own before its read notification comes (the pieces after it
     // come by the port's notifications).
     bool readFirst = false;
+    // Over a pseudo-terminal: the program's pauses after the query's line
+    // turn its event loop (the clock's pauses turn the pump), so that the
+    // port reads what comes meanwhile, its receive events held until the
+    // pause ends.
+    bool pausesTurn = false;
 };
 
 // What befalls the serial-port control on a query's line (byte a, bits 3-5).
@@ -126,6 +170,8 @@ struct Script {
     std::function<void()> stop;
     bool ownIdentity = false;
     QByteArray identity = MonoIdentity;
+    // How the serial control hands the identity over (default: whole, at once).
+    Delivery identityDelivery;
     QList<QByteArray> written; // every line the program wrote
     // Every query line the program wrote (its line end left off) and the
     // reply it was given (nothing: none came).
@@ -137,6 +183,9 @@ struct Script {
     std::map<qsizetype, QByteArray> heard;
     // Answers a query before the script does (true: *reply is the answer).
     std::function<bool(const QByteArray &line, QByteArray *reply)> answer;
+    // The VISA instrument refuses the write of a line (true: it takes none
+    // of it, and the write fails).
+    std::function<bool(const QByteArray &line)> refuse;
     // Making seeds: a simulator answers every line, and its replies are kept.
     Qm4100Sim *sim = nullptr;
     QList<QByteArray> recorded;
@@ -147,8 +196,12 @@ public:
     explicit ScriptedInstrument(Script *s) : script_(s) {}
     ViStatus write(ViConstBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32) override
     {
-        *retCount = count;
         const QByteArray line(reinterpret_cast<const char *>(buf), qsizetype(count));
+        if (script_->refuse && script_->refuse(line)) {
+            *retCount = 0;
+            return VI_ERROR_IO;
+        }
+        *retCount = count;
         script_->written << line;
         pending_.clear();
         if (script_->sim) {
@@ -260,8 +313,13 @@ private:
 //   the port opened again gets a new line. A reply's first piece, when its
 //   delivery says so, is read in the turn after it came by a read of the
 //   port's own that runs before the port's read notification: the
-//   notification then finds nothing to read. The output refused is the stand-in's own refusal; the
-//   rest of what the control says is its own.
+//   notification then finds nothing to read. When its delivery says so, the
+//   program's pauses after a query's line turn the pump (its event loop, as
+//   on the real clock): the port reads what comes meanwhile and holds its
+//   receive events until the pause ends. Every byte put on the line has
+//   crossed the terminal before the program's turn, however long the system
+//   takes to pass it on (see awaitInput()). The output refused is the
+//   stand-in's own refusal; the rest of what the control says is its own.
 class ScriptedPort final : public CommPort {
 public:
     enum class Line { InProcess, PseudoTerminal };
@@ -282,6 +340,7 @@ public:
     }
     ~ScriptedPort() override
     {
+        turnPauses(false);
         if (!control_)
             return;
         control_->disconnect(this);
@@ -316,6 +375,7 @@ public:
         drainMaster();
         const bool ok = control_->setPortOpen(open);
         outstanding_ = 0; // an open port starts empty, a closed one holds nothing
+        unsent_.clear();
         return ok;
     }
     bool portOpen() const override { return control_ ? control_->portOpen() : open_; }
@@ -343,6 +403,7 @@ public:
             const QByteArray line = partial_.left(lf);
             partial_.remove(0, lf + 1);
             Answer a = answerTo(line);
+            turnPauses(control_ && a.query && a.delivery.pausesTurn);
             if (a.fault == Fault::WriteRefused) {
                 partial_.clear();
                 ++refusals_;
@@ -408,7 +469,7 @@ public:
             awaitCrossing();
             const QByteArray got = taken(control_->inputDry());
             all += got;
-            if (got.isEmpty() || outstanding_ <= 0)
+            if (got.isEmpty() || (outstanding_ <= 0 && unsent_.isEmpty()))
                 break;
         }
         return all;
@@ -443,7 +504,7 @@ public:
         }
         // What the system had not passed on to the port yet comes in the
         // next turn, at this moment.
-        if (took && outstanding_ > 0)
+        if (took && (outstanding_ > 0 || !unsent_.isEmpty()))
             return;
         qint64 step = 100;
         if (!pieces_.empty())
@@ -497,6 +558,7 @@ private:
         } else if (script_->answer && script_->answer(line, &a.reply)) {
         } else if (!script_->ownIdentity && line.startsWith("*IDN?")) {
             a.reply = script_->identity;
+            a.delivery = script_->identityDelivery;
         } else if (!script_->replies.empty()) {
             a.reply = script_->replies.front();
             script_->replies.pop_front();
@@ -583,12 +645,26 @@ private:
                 ::close(master_);
             master_ = -1;
             outstanding_ = 0;
+            unsent_.clear();
             return;
         }
         open_ = false;
         lost_ = true;
         error_ = lossText();
         emit DeviceLost();
+    }
+    // From a line on, the clock's pauses turn the pump, or (as before the
+    // first line that asked so) they do not.
+    void turnPauses(bool on)
+    {
+        if (on && !turned_) {
+            turned_ = dynamic_cast<VirtualClock *>(&appClock());
+            if (turned_)
+                turned_->setPauseTurnsPump(true);
+        } else if (!on && turned_) {
+            turned_->setPauseTurnsPump(false);
+            turned_ = nullptr;
+        }
     }
     // A dialog opened in the wait: its own loop turns the pump until the
     // clock has moved on by the time it stays open.
@@ -625,6 +701,7 @@ private:
             ::close(keep_);
         master_ = keep_ = -1;
         outstanding_ = 0;
+        unsent_.clear();
     }
     // The instrument hears what the program writes (the script has it
     // already, from the control's output): dropped.
@@ -634,24 +711,28 @@ private:
         while (master_ >= 0 && ::read(master_, buf, sizeof buf) > 0) {
         }
     }
-    // Bytes go on the line.
+    // Bytes go on the line: as many as the terminal takes now, the rest as
+    // the port makes room.
     void put(const QByteArray &bytes)
     {
-        const qsizetype done = writeAll(master_, bytes);
+        unsent_ += bytes;
+        pushUnsent();
+    }
+    void pushUnsent()
+    {
+        if (master_ < 0 || unsent_.isEmpty())
+            return;
+        const qsizetype done = writeAll(master_, keep_, unsent_);
+        unsent_.remove(0, done);
         outstanding_ += done;
     }
-    // The bytes on the line reach the port's side: the terminal passes them
-    // on a moment later in real time (as much as its buffer holds).
+    // The bytes on the line reach the port's side (as much as it holds): the
+    // terminal passes them on a moment later in real time, which is awaited
+    // however long it is.
     void awaitCrossing()
     {
-        const qint64 inSystem = outstanding_ - (control_->portOpen() ? control_->control().inBufferCount() : 0);
-        const int want = int(std::clamp<qint64>(inSystem, 0, 4095));
-        for (int spin = 0; want > 0 && spin < 5000; ++spin) {
-            int n = 0;
-            if (::ioctl(keep_, FIONREAD, &n) != 0 || n >= want)
-                return;
-            ::usleep(10);
-        }
+        pushUnsent();
+        awaitInput(keep_, outstanding_ - (control_->portOpen() ? control_->control().inBufferCount() : 0));
     }
     QByteArray taken(const QByteArray &bytes)
     {
@@ -695,6 +776,7 @@ private:
     bool holding_ = false;
     qint64 heldUntil_ = -1;
     int holds_ = 0;
+    VirtualClock *turned_ = nullptr; // the clock whose pauses turn the pump, as a line asked
     // Over a pseudo-terminal.
     std::unique_ptr<SerialCommPort> control_;
     int master_ = -1;
@@ -702,6 +784,7 @@ private:
     QString slavePath_;
     QString lossText_;
     qint64 outstanding_ = 0; // bytes put on the line that the port has not handed over
+    QByteArray unsent_;      // bytes handed over that the full terminal has not taken yet
     bool readFirst_ = false;
 };
 
@@ -768,6 +851,11 @@ inline void setUpSimulator(Qm4100Sim &sim, const char *seed, const QList<QByteAr
 // until the program is between its waits, its read of the reply over; the
 // next line heard drops what is still waiting. Bytes on the line wait in the
 // system until the program reads them.
+//
+// The backend's sessions are counted (sessions()): every byte the program
+// wrote is heard in the turn after its write, however late the terminal
+// passes it on, and every byte put on the line has reached the program's end
+// when the turn ends.
 class PtyResource {
 public:
     explicit PtyResource(Script *s) : script_(s)
@@ -786,25 +874,37 @@ public:
 
     std::function<qsizetype(const QByteArray &query)> lateFrom;
 
+    // The asrl backend of the table in force, its sessions' writes and
+    // clears told to this line.
+    std::shared_ptr<VisaBackend> sessions(std::shared_ptr<VisaBackend> asrl)
+    {
+        return std::make_shared<CountedBackend>(std::move(asrl), this);
+    }
+
     // One turn: the lines the program wrote are heard and answered, and the
     // late part of a reply goes on the line once no wait of the link runs.
     void serve()
     {
         char buf[4096];
-        ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n <= 0 && linkWaitRunning()) {
-            // A line just written reaches this end a moment later.
+        for (;;) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                partial_.append(buf, n);
+                heard_ += n;
+                continue;
+            }
+            if (heard_ >= written_)
+                break;
+            // What the program wrote reaches this end a moment later.
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 2) > 0)
-                n = ::read(master_, buf, sizeof buf);
+            ::poll(&p, 1, 100);
         }
-        for (; n > 0; n = ::read(master_, buf, sizeof buf))
-            partial_.append(buf, n);
         for (qsizetype lf; (lf = partial_.indexOf('\n')) >= 0;) {
             const QByteArray line = partial_.left(lf);
             partial_.remove(0, lf + 1);
             hear(line);
         }
+        pushUnsent();
         if (!late_.isEmpty() && !linkWaitRunning()) {
             put(late_);
             late_.clear();
@@ -812,6 +912,58 @@ public:
     }
 
 private:
+    // A session of the asrl backend whose writes and clears the line is told.
+    class CountedInstrument final : public VisaInstrument {
+    public:
+        CountedInstrument(std::unique_ptr<VisaInstrument> inner, PtyResource *line)
+            : inner_(std::move(inner)), line_(line)
+        {
+        }
+        ViStatus write(ViConstBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32 timeoutMs) override
+        {
+            const ViStatus st = inner_->write(buf, count, retCount, timeoutMs);
+            line_->written_ += *retCount;
+            return st;
+        }
+        ViStatus read(ViBuf buf, ViUInt32 count, ViUInt32 *retCount, ViUInt32 timeoutMs) override
+        {
+            return inner_->read(buf, count, retCount, timeoutMs);
+        }
+        // A device clear flushes the terminal both ways: what the program
+        // wrote and this end has not heard is gone.
+        ViStatus clear() override
+        {
+            const ViStatus st = inner_->clear();
+            line_->written_ = line_->heard_;
+            return st;
+        }
+        ViStatus setAttribute(ViAttr attr, ViAttrState value) override { return inner_->setAttribute(attr, value); }
+        ViStatus getAttribute(ViAttr attr, ViAttrState *value) override { return inner_->getAttribute(attr, value); }
+
+    private:
+        std::unique_ptr<VisaInstrument> inner_;
+        PtyResource *line_;
+    };
+    class CountedBackend final : public VisaBackend {
+    public:
+        CountedBackend(std::shared_ptr<VisaBackend> inner, PtyResource *line) : inner_(std::move(inner)), line_(line) {}
+        QString name() const override { return inner_->name(); }
+        QStringList resources() override { return inner_->resources(); }
+        ViStatus open(const QString &resource, std::unique_ptr<VisaInstrument> *out) override
+        {
+            std::unique_ptr<VisaInstrument> session;
+            const ViStatus st = inner_->open(resource, &session);
+            if (session)
+                *out = std::make_unique<CountedInstrument>(std::move(session), line_);
+            return st;
+        }
+        QString identity(const QString &resource) override { return inner_->identity(resource); }
+
+    private:
+        std::shared_ptr<VisaBackend> inner_;
+        PtyResource *line_;
+    };
+
     void hear(QByteArray line)
     {
         late_.clear();
@@ -839,20 +991,21 @@ private:
         }
         put(reply);
     }
-    // Bytes go on the line, and reach the program's end (as much as the
-    // terminal's buffer holds) before the turn ends.
+    // Bytes go on the line, and reach the program's end (as much as it
+    // holds; the rest as the program makes room) before the turn ends.
     void put(const QByteArray &bytes)
     {
-        int before = 0;
-        ::ioctl(keep_, FIONREAD, &before);
-        const qsizetype done = writeAll(master_, bytes);
-        const int want = int(std::min<qint64>(qint64(before) + done, 4095));
-        for (int spin = 0; spin < 5000; ++spin) {
-            int now = 0;
-            if (::ioctl(keep_, FIONREAD, &now) != 0 || now >= want)
-                return;
-            ::usleep(10);
-        }
+        unsent_ += bytes;
+        pushUnsent();
+    }
+    void pushUnsent()
+    {
+        if (unsent_.isEmpty())
+            return;
+        const int before = std::max(inputQueued(keep_), 0);
+        const qsizetype done = writeAll(master_, keep_, unsent_);
+        unsent_.remove(0, done);
+        awaitInput(keep_, qint64(before) + done);
     }
 
     Script *script_;
@@ -861,6 +1014,9 @@ private:
     QString path_;
     QByteArray partial_;
     QByteArray late_;
+    QByteArray unsent_;
+    qint64 written_ = 0; // bytes the program wrote
+    qint64 heard_ = 0;   // bytes this end read of them
 };
 
 // A fresh program state for a connect to the scripted instrument: the
@@ -904,6 +1060,7 @@ inline void connectPty(Script *script, PtyResource *line, VirtualClock *clock, S
     });
     resetVisa();
     unregisterVisaBackend(QStringLiteral("usbtmc"));
+    registerVisaBackend(line->sessions(visaBackend(QStringLiteral("asrl"))));
     app().link.IoType = 0;
     OpenVisaRM();
     ConnectInstrument();
