@@ -1233,8 +1233,9 @@ private slots:
         checkShutDown(f);
     }
 
-    // A close in a transfer's first moments, between the click on Download
-    // or Upload and the transfer's first line, is held as one during the
+    // A close in a transfer's first moments, between the click on Download,
+    // Upload or a waveform window's Refresh and the transfer's first line,
+    // is held as one during the
     // transfer: its question comes with the transfer held beneath it (no
     // line goes out while it is open). Cancel leaves the transfer to run
     // whole, and no question comes later by itself; No takes the window
@@ -1247,7 +1248,7 @@ private slots:
         QTest::addColumn<int>("afterMs");
         QTest::addColumn<bool>("cancel");
         for (Road r : {Road::Serial, Road::Usb})
-            for (Op o : {Op::Download, Op::Upload})
+            for (Op o : {Op::Download, Op::Upload, Op::Refresh})
                 for (int ms : {0, 10, 50, 90})
                     for (bool cancel : {true, false})
                         QTest::addRow("%s, %s, %d ms after the click, %s", roadName(r), opName(o), ms,
@@ -1264,6 +1265,12 @@ private slots:
         QVERIFY(useRoad(f, Road(road)));
         auto *pane = f.main->findChild<frmCtrlList *>();
         QVERIFY(pane);
+        frmWave *wave = nullptr;
+        if (Op(op) == Op::Refresh) {
+            app().shell.RefreshType = QStringLiteral("Single");
+            wave = f.addWaveWindow();
+            QVERIFY(wave);
+        }
         // The clock moves on 10 ms a turn, so that the close lands where it
         // is meant to.
         setPump([&f] {
@@ -1303,10 +1310,12 @@ private slots:
         };
         const int end = runProgram(f, [&] {
             clickAt = appClock().nowMs();
-            if (Op(op) == Op::Download)
-                pane->cmdDownload()->click();
-            else
-                pane->cmdUpload()->click();
+            switch (Op(op)) {
+            case Op::Download: pane->cmdDownload()->click(); break;
+            case Op::Upload: pane->cmdUpload()->click(); break;
+            case Op::Refresh: wave->cmdRefresh->click(); break;
+            case Op::Nothing: break;
+            }
         });
         f.atTurn = {};
         f.fakeUi.onMessage = {};
@@ -1328,12 +1337,18 @@ private slots:
             QVERIFY2(end == StayedInView, qPrintable(endName(end)));
             QVERIFY(inView(f));
             QVERIFY(!lastExchangeAbandoned());
-            if (Op(op) == Op::Download) {
+            switch (Op(op)) {
+            case Op::Download:
                 QVERIFY(app().xfer.RequestComplete);
                 QVERIFY(treeShows(f, FiveVolts));
                 QVERIFY(app().ctrl.CtrlFileModified);
-            } else {
-                QVERIFY(app().updown.UploadWhole);
+                break;
+            case Op::Upload: QVERIFY(app().updown.UploadWhole); break;
+            case Op::Refresh:
+                QVERIFY(app().xfer.RequestComplete);
+                QVERIFY(app().Sheet.WaveDocs[0].HasData);
+                break;
+            case Op::Nothing: break;
             }
             QCOMPARE(f.fakeUi.messages().size(), 1);
             return;
