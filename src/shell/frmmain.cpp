@@ -1055,12 +1055,7 @@ bool frmMain::commitSessionData(const std::function<bool()> &mayAsk)
     // manager that would not wait for the answer): it joined them. Answered,
     // the program ends now, asking nothing again; cancelled, it runs on.
     if (std::exchange(sessionEndJoined_, false) && goOn)
-        QMetaObject::invokeMethod(
-            this, [self = QPointer<frmMain>(this)] {
-                if (self)
-                    self->closeForSessionEnd();
-            },
-            Qt::QueuedConnection);
+        closeForSessionEndLater();
     return goOn;
 }
 
@@ -1093,18 +1088,23 @@ void frmMain::closeForSessionEnd()
         return;
     }
     if (closedADialog) {
-        QMetaObject::invokeMethod(
-            this, [self = QPointer<frmMain>(this)] {
-                if (self)
-                    self->closeForSessionEnd();
-            },
-            Qt::QueuedConnection);
+        closeForSessionEndLater();
         return;
     }
     sessionEnding_ = true;
     requestEnd();
     if (ending_ == Ending::No)
         sessionEnding_ = false; // cancelled
+}
+
+void frmMain::closeForSessionEndLater()
+{
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<frmMain>(this)] {
+            if (self)
+                self->closeForSessionEnd();
+        },
+        Qt::QueuedConnection);
 }
 
 bool frmMain::QueryUnload(bool askSheet, bool askCtrl)

@@ -231,6 +231,8 @@ private:
     // A logout's data request was told to go on while the decided close
     // waited: the end asks nothing more.
     bool logoutToldToGoOn_ = false;
+    // closeForSessionEnd() in a turn of the event loop of its own.
+    void closeForSessionEndLater();
     // A decided close takes from view the main window and every other window
     // of the program's own (floating panes, the transfer dialog, tool
     // windows); a cancel after its exchange unwound brings them back.

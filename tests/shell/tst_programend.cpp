@@ -1235,12 +1235,12 @@ private slots:
 
     // A close in a transfer's first moments, between the click on Download,
     // Upload or a waveform window's Refresh and the transfer's first line,
-    // is held as one during the
-    // transfer: its question comes with the transfer held beneath it (no
-    // line goes out while it is open). Cancel leaves the transfer to run
-    // whole, and no question comes later by itself; No takes the window
-    // from view, abandons the transfer before its first line and ends the
-    // program within 2 s of the answer, on the program's clock.
+    // is held as one during the transfer: its question comes with the
+    // transfer held beneath it (no line goes out while it is open). Cancel
+    // leaves the transfer to run whole, and no question comes later by
+    // itself; No takes the window from view, abandons the transfer before its
+    // first line and ends the program within 2 s of the answer, on the
+    // program's clock.
     void aCloseInATransfersFirstMomentsIsHeld_data()
     {
         QTest::addColumn<int>("road");
